@@ -29,3 +29,16 @@ function(ludo_fuzz name source)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
+
+# ludo_add_subfolders(): add_subdirectory for every direct subfolder that has
+# a CMakeLists.txt. Shared folders (tests/, bench/, fuzz/, server/, platform/)
+# use it so each area owns its own subfolder.
+macro(ludo_add_subfolders)
+  file(GLOB _ludo_children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _ludo_children)
+  foreach(_child ${_ludo_children})
+    if(IS_DIRECTORY ${_child} AND EXISTS ${_child}/CMakeLists.txt)
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endmacro()
