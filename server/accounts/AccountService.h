@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/accounts/AccountResult.h"
@@ -82,7 +83,7 @@ class AccountService {
                                       const std::string& playFabId,
                                       const std::vector<std::string>& keys = {});
   AccountResult<Done> updateUserData(const std::string& sessionTicket,
-                                     const std::map<std::string, std::string>& pairs,
+                                     const std::vector<std::pair<std::string, std::string>>& pairs,
                                      Permission permission);
   AccountResult<std::string> updateUserTitleDisplayName(const std::string& sessionTicket,
                                                         const std::string& displayName);
