@@ -1,0 +1,60 @@
+// One running ludo-server: the realtime secret, the data directory, the
+// HTTP(S)/WebSocket front, the room and chat services, and whatever HTTP
+// services installHttpServices() adds. Used by the ludo-server main and by
+// EmbeddedServer (the game's in-process server). Depends on server/net, rooms, chat.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/net/HttpServer.h"
+
+namespace ludo::server {
+
+struct ServerConfig {
+  std::string listen = "127.0.0.1:0";    // HOST:PORT; port 0 picks a free one
+  std::optional<TlsFiles> tls;
+  std::filesystem::path dataDir;          // created when missing (mode 0700)
+  std::filesystem::path secretFile;       // empty: <dataDir>/realtime.secret
+};
+
+class ServerApp {
+ public:
+  // Prepares everything but does not bind. Null with `error` set when the
+  // configuration cannot work (bad address, unreadable secret, no data dir).
+  static std::unique_ptr<ServerApp> create(const ServerConfig& config, std::string& error);
+  ~ServerApp();
+
+  // [For HTTP services] Valid from create() on; register before start().
+  HttpServer& http();
+  // The key that signs realtime tokens (mint with protocol/RealtimeToken.h).
+  const std::string& realtimeSecret() const;
+  const std::filesystem::path& dataDir() const;
+  // Keeps a service object alive as long as the server; returns it.
+  template <class T>
+  T& own(std::shared_ptr<T> service) {
+    owned_.push_back(service);
+    return *service;
+  }
+
+  // [Lifecycle]
+  [[nodiscard]] ListenResult start();
+  std::string boundAddress() const;  // "HOST:PORT" after start()
+  void run();                        // I/O loop on this thread until stop()
+  void stop();                       // any thread, signal handlers excluded
+
+ private:
+  ServerApp();
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  std::vector<std::shared_ptr<void>> owned_;
+};
+
+// Adds the account, REST and social HTTP services to `app`. Lives in
+// HttpServices.cpp so the ludo-server main and the embedded server share it.
+void installHttpServices(ServerApp& app);
+
+}  // namespace ludo::server
