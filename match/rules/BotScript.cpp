@@ -1,0 +1,88 @@
+#include "match/rules/BotScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace ludo::rules {
+
+int BotScript::dieAt(int botCounter) const {
+    if (botDiceValues.empty()) return 0;
+    const auto n = static_cast<long long>(botDiceValues.size());
+    return botDiceValues[static_cast<std::size_t>(((static_cast<long long>(botCounter) + 1) % n + n) % n)];
+}
+
+float BotScript::delayAt(int botCounter) const {
+    if (botDelays.empty()) return 0.0f;
+    const auto n = static_cast<long long>(botDelays.size());
+    return botDelays[static_cast<std::size_t>(((static_cast<long long>(botCounter) + 1) % n + n) % n)];
+}
+
+void botDelayBounds(float playerTime, float& low, float& high) {
+    low = std::max(playerTime / 10.0f, 1.5f);
+    high = playerTime * 0.125f;
+    if (low > high) std::swap(low, high);
+}
+
+std::string formatBotDelay(float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    const double value = seconds;
+    int integerDigits = value >= 1 ? static_cast<int>(std::floor(std::log10(value))) + 1 : 1;
+    int decimals = std::max(0, 7 - integerDigits);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string text = buffer;
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+namespace {
+
+template <class Fn>
+void forEachPiece(std::string_view list, Fn&& fn) {
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t comma = list.find(',', start);
+        if (comma == std::string_view::npos) comma = list.size();
+        fn(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+BotScript extractBotMoves(std::string_view text) {
+    BotScript script;
+    const std::size_t semicolon = text.find(';');
+    const std::string_view dice = text.substr(0, semicolon);
+    forEachPiece(dice, [&](std::string_view piece) {
+        piece = trimmed(piece);
+        int value = 0;
+        auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+        if (error == std::errc() && end == piece.data() + piece.size() && value >= 1 && value <= 6)
+            script.botDiceValues.push_back(value);
+    });
+    if (semicolon == std::string_view::npos) return script;
+    std::string_view delays = text.substr(semicolon + 1);
+    delays = delays.substr(0, delays.find(';'));
+    forEachPiece(delays, [&](std::string_view piece) {
+        piece = trimmed(piece);
+        float value = 0;
+        auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+        if (error == std::errc() && end == piece.data() + piece.size() && std::isfinite(value) && value >= 0)
+            script.botDelays.push_back(value);
+    });
+    return script;
+}
+
+}  // namespace ludo::rules
