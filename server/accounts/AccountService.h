@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,8 +21,11 @@
 namespace ludo::server {
 
 class Store;
+class StoreTx;
 class SocialProvider;
+class Outbox;
 struct ServerConfig;
+struct AccountRow;
 
 enum class CreateMode { ExistingOnly, CreateWhenMissing };
 enum class LinkMode { KeepExisting, Force };  // Force moves the social id off another account
@@ -58,6 +62,8 @@ class AccountService {
  public:
   AccountService(Store& store, SocialProvider& social, const ServerConfig& config,
                  RealtimeTokenMinter mintRealtimeToken, WallClock now);
+  // Where recovery mail goes; without one, sendAccountRecoveryEmail fails with Internal.
+  void setOutbox(Outbox* outbox);
 
   // [SECTION] Sign-in. Each success opens a new session.
   AccountResult<SignIn> loginWithCustomId(const std::string& titleId, const std::string& customId,
@@ -101,11 +107,16 @@ class AccountService {
   AccountResult<std::string> accountOfSession(const std::string& sessionTicket);
 
  private:
+  bool titleAccepted(const std::string& titleId) const;
+  std::string openSession(StoreTx& tx, const std::string& accountId);
+  std::optional<std::string> createAccount(StoreTx& tx, AccountRow row);
+
   Store& store_;
   SocialProvider& social_;
   const ServerConfig& config_;
   RealtimeTokenMinter mintRealtimeToken_;
   WallClock now_;
+  Outbox* outbox_ = nullptr;
 };
 
 }  // namespace ludo::server

@@ -16,6 +16,8 @@ class Database;
 
 namespace ludo::server {
 
+struct SqliteStatements;
+
 enum class Durability { Normal, Full };  // Full syncs the log on every commit
 
 class SqliteStore final : public Store {
@@ -34,6 +36,7 @@ class SqliteStore final : public Store {
   void migrate();
 
   std::unique_ptr<SQLite::Database> db_;
+  std::unique_ptr<SqliteStatements> statements_;
   std::mutex mutex_;
 };
 

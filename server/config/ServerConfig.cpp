@@ -1,0 +1,216 @@
+// Defaults and the TOML reader of the server's settings.
+#include "server/config/ServerConfig.h"
+
+#include <toml++/toml.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace ludo::server {
+
+ServerConfig ServerConfig::defaults() {
+  ServerConfig config;
+  // Prizes keep a small house share of the fees, as betting tables do.
+  config.tables = {
+      {1, "Two Player", 100, 190},    {2, "Two Player", 500, 950},
+      {3, "Two Player", 1000, 1900},  {4, "Two Player", 5000, 9500},
+      {5, "Four Player", 100, 380},   {6, "Four Player", 500, 1900},
+      {7, "Four Player", 1000, 3800}, {8, "Four Player", 5000, 19000},
+  };
+  config.versions = {AppVersionRow{}};
+  config.privacyPolicyPage =
+      "Ludo keeps your phone number, your name and your game statistics to run your "
+      "account. Nothing is shared with anyone else.";
+  config.aboutPage = "Ludo: the board game for two to four players.";
+  config.socialUsers = {
+      {"1001", "Asha Test", "", {"1002"}, {"1003"}},
+      {"1002", "Ben Test", "", {"1001"}, {}},
+      {"1003", "Chen Test", "", {}, {"1001"}},
+  };
+  return config;
+}
+
+namespace {
+
+struct Reader {
+  std::string error;
+
+  bool fail(const toml::node& node, const std::string& what) {
+    if (error.empty()) {
+      std::ostringstream out;
+      out << "line " << node.source().begin.line << ": " << what;
+      error = out.str();
+    }
+    return false;
+  }
+
+  template <class T>
+  void read(const toml::table& table, const char* key, T& target) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) return;
+    if constexpr (std::is_same_v<T, std::string>) {
+      if (auto value = node->value<std::string>()) target = *value;
+      else fail(*node, std::string(key) + " must be a text");
+    } else {
+      if (auto value = node->value<std::int64_t>()) {
+        if (*value < 0) fail(*node, std::string(key) + " must not be negative");
+        else target = static_cast<T>(*value);
+      } else {
+        fail(*node, std::string(key) + " must be a whole number");
+      }
+    }
+  }
+
+  void readLimit(const toml::table& table, const char* key, RateLimit& limit) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) return;
+    const toml::table* inner = node->as_table();
+    if (inner == nullptr) {
+      fail(*node, std::string(key) + " must be a table with count and window_seconds");
+      return;
+    }
+    read(*inner, "count", limit.count);
+    read(*inner, "window_seconds", limit.windowSeconds);
+    if (limit.windowSeconds <= 0) fail(*node, std::string(key) + ".window_seconds must be positive");
+  }
+
+  std::vector<std::string> readIds(const toml::table& table, const char* key) {
+    std::vector<std::string> ids;
+    const toml::node* node = table.get(key);
+    if (node == nullptr) return ids;
+    const toml::array* array = node->as_array();
+    if (array == nullptr) {
+      fail(*node, std::string(key) + " must be a list of texts");
+      return ids;
+    }
+    for (const toml::node& item : *array) {
+      if (auto value = item.value<std::string>()) ids.push_back(*value);
+      else fail(item, std::string(key) + " must be a list of texts");
+    }
+    return ids;
+  }
+
+  const toml::array* arrayOfTables(const toml::table& root, const char* key) {
+    const toml::node* node = root.get(key);
+    if (node == nullptr) return nullptr;
+    const toml::array* array = node->as_array();
+    if (array == nullptr || !array->is_array_of_tables()) {
+      fail(*node, std::string(key) + " must be written as [[" + key + "]] tables");
+      return nullptr;
+    }
+    return array;
+  }
+};
+
+std::optional<ServerConfig> readConfig(const toml::table& root, std::string& error) {
+  ServerConfig config = ServerConfig::defaults();
+  Reader r;
+  if (const toml::table* t = root["accounts"].as_table()) {
+    r.read(*t, "title_id", config.titleId);
+    r.read(*t, "realtime_app_id", config.realtimeAppId);
+    r.read(*t, "session_ticket_seconds", config.sessionTicketSeconds);
+    r.read(*t, "recovery_code_seconds", config.recoveryCodeSeconds);
+  }
+  if (const toml::table* t = root["signup"].as_table()) {
+    r.read(*t, "house_referral_code", config.houseReferralCode);
+    r.read(*t, "initial_coins", config.initialCoins);
+    r.read(*t, "otp_seconds", config.otpSeconds);
+    r.read(*t, "otp_tries", config.otpTries);
+    r.readLimit(*t, "otp_sends", config.otpSends);
+    r.read(*t, "signup_key_seconds", config.signupKeySeconds);
+    r.read(*t, "access_token_seconds", config.accessTokenSeconds);
+  }
+  if (const toml::array* tables = r.arrayOfTables(root, "tables")) {
+    config.tables.clear();
+    std::set<int> ids;
+    for (const toml::node& node : *tables) {
+      const toml::table& t = *node.as_table();
+      BettingTable table;
+      r.read(t, "id", table.id);
+      r.read(t, "type", table.bettingType);
+      r.read(t, "fee", table.bettingValue);
+      r.read(t, "prize", table.winningAmount);
+      if (table.bettingType != "Two Player" && table.bettingType != "Four Player")
+        r.fail(node, "a table's type is \"Two Player\" or \"Four Player\"");
+      if (!ids.insert(table.id).second) r.fail(node, "two tables have the id " + std::to_string(table.id));
+      config.tables.push_back(table);
+    }
+  }
+  if (const toml::array* versions = r.arrayOfTables(root, "versions")) {
+    config.versions.clear();
+    for (const toml::node& node : *versions) {
+      const toml::table& t = *node.as_table();
+      AppVersionRow row;
+      r.read(t, "device_id", row.deviceId);
+      r.read(t, "id", row.id);
+      r.read(t, "min", row.minVersion);
+      r.read(t, "max", row.maxVersion);
+      config.versions.push_back(row);
+    }
+  }
+  if (const toml::table* t = root["pages"].as_table()) {
+    r.read(*t, "privacy_policy", config.privacyPolicyPage);
+    r.read(*t, "about", config.aboutPage);
+  }
+  if (const toml::table* t = root["wheel"].as_table()) {
+    r.read(*t, "top_prize", config.wheelTopPrize);
+    r.read(*t, "max_lives", config.wheelMaxLives);
+    r.read(*t, "life_seconds", config.wheelLifeSeconds);
+    if (config.wheelLifeSeconds <= 0) r.fail(*t, "wheel.life_seconds must be positive");
+  }
+  if (const toml::table* t = root["limits"].as_table()) {
+    r.readLimit(*t, "add_spin_life", config.addSpinLife);
+    r.readLimit(*t, "add_user_coin", config.addUserCoin);
+    r.read(*t, "max_coin_reward", config.maxCoinReward);
+  }
+  if (const toml::table* social = root["social"].as_table()) {
+    if (const toml::array* users = r.arrayOfTables(*social, "users")) {
+      config.socialUsers.clear();
+      for (const toml::node& node : *users) {
+        const toml::table& t = *node.as_table();
+        SocialTestUser user;
+        r.read(t, "id", user.id);
+        r.read(t, "name", user.name);
+        r.read(t, "password", user.password);
+        user.friends = r.readIds(t, "friends");
+        user.invitableFriends = r.readIds(t, "invitable");
+        if (user.id.empty()) r.fail(node, "a social test user needs an id");
+        config.socialUsers.push_back(user);
+      }
+    }
+  }
+  if (!r.error.empty()) {
+    error = r.error;
+    return std::nullopt;
+  }
+  return config;
+}
+
+}  // namespace
+
+std::optional<ServerConfig> parseServerConfig(const std::string& text, std::string& error) {
+  try {
+    return readConfig(toml::parse(text), error);
+  } catch (const toml::parse_error& e) {
+    std::ostringstream out;
+    out << "line " << e.source().begin.line << ": " << e.description();
+    error = out.str();
+    return std::nullopt;
+  }
+}
+
+std::optional<ServerConfig> loadServerConfig(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot read the file";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto config = parseServerConfig(text.str(), error);
+  if (!config) error = path + ", " + error;
+  return config;
+}
+
+}  // namespace ludo::server
