@@ -1,0 +1,39 @@
+// msgpack encoding of room and chat frames: one WebSocket binary message is
+// one frame, an array [tag, fields...]. Decoding never throws: a frame that
+// does not parse, or that names an operation this side does not know, is
+// reported as such. Used by the network transports, the server and fuzz targets.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "protocol/ChatFrames.h"
+#include "protocol/RoomFrames.h"
+
+namespace ludo::protocol {
+
+// Frames larger than this are refused on both sides.
+inline constexpr size_t kMaxFrameBytes = 64 * 1024;
+
+enum class DecodeStatus { Ok, Malformed, UnknownTag };
+
+template <class Message>
+struct Decoded {
+  DecodeStatus status = DecodeStatus::Malformed;
+  std::optional<Message> message;  // set when status is Ok
+  std::string error;               // what was wrong, otherwise
+  uint32_t tag = 0;                // the frame's tag when it had one
+};
+
+std::string encodeFrame(const RoomRequest& message);
+std::string encodeFrame(const RoomReply& message);
+std::string encodeFrame(const ChatRequest& message);
+std::string encodeFrame(const ChatReply& message);
+
+[[nodiscard]] Decoded<RoomRequest> decodeRoomRequest(std::string_view frame);
+[[nodiscard]] Decoded<RoomReply> decodeRoomReply(std::string_view frame);
+[[nodiscard]] Decoded<ChatRequest> decodeChatRequest(std::string_view frame);
+[[nodiscard]] Decoded<ChatReply> decodeChatReply(std::string_view frame);
+
+}  // namespace ludo::protocol

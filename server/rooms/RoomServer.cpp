@@ -1,0 +1,565 @@
+// The room service's rules. Messages to one connection are queued in the
+// order the rules produce them, and the socket layer keeps that order, which
+// is what makes events reliable and ordered per sender to each receiver.
+#include "server/rooms/RoomServer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "protocol/FrameCodec.h"
+#include "server/rooms/Admission.h"
+
+namespace ludo::server {
+
+using namespace protocol;
+
+namespace {
+
+// [SECTION] Limits on what one peer may make us store
+
+constexpr size_t kMaxRoomNameLength = 128;
+constexpr size_t kMaxPropertyKeyLength = 64;
+constexpr size_t kMaxPropertiesPerRoom = 64;
+constexpr size_t kMaxTextValueLength = 16 * 1024;
+constexpr size_t kMaxArrayEntries = 16;
+
+bool validValue(const Value& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return text->size() <= kMaxTextValueLength;
+  if (const auto* array = std::get_if<TextArray>(&value)) {
+    if (array->size() > kMaxArrayEntries) return false;
+    for (const auto& entry : *array)
+      if (entry && entry->size() > kMaxTextValueLength) return false;
+  }
+  return true;
+}
+
+bool validProperties(const Properties& properties) {
+  if (properties.size() > kMaxPropertiesPerRoom) return false;
+  for (const auto& [key, value] : properties)
+    if (key.empty() || key.size() > kMaxPropertyKeyLength || !validValue(value)) return false;
+  return true;
+}
+
+bool sameValue(const Value& a, const Value& b) { return a == b; }
+
+bool listsInLobby(const RoomOptions& options, const std::string& key) {
+  return std::find(options.lobbyProperties.begin(), options.lobbyProperties.end(), key) !=
+         options.lobbyProperties.end();
+}
+
+template <class M>
+std::shared_ptr<const RoomReply> shared(M message) {
+  return std::make_shared<const RoomReply>(std::move(message));
+}
+
+uint64_t millisSinceEpoch(TimePoint t) {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+}
+
+}  // namespace
+
+RoomServer::RoomServer(RoomServerConfig config) : config_(std::move(config)), random_(config_.seed) {}
+
+size_t RoomServer::roomCount() const {
+  size_t count = 0;
+  for (const auto& [key, partition] : partitions_) count += partition.rooms.size();
+  return count;
+}
+
+// [SECTION] Connections
+
+void RoomServer::open(ConnectionId id, TimePoint now) {
+  Connection c;
+  c.id = id;
+  c.opened = now;
+  c.lastHeard = now;
+  connections_[id] = std::move(c);
+}
+
+void RoomServer::receiveFrame(ConnectionId id, std::string_view frame, TimePoint now) {
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  auto decoded = decodeRoomRequest(frame);
+  switch (decoded.status) {
+    case DecodeStatus::Ok: receive(id, *decoded.message, now); return;
+    case DecodeStatus::UnknownTag:
+      it->second.lastHeard = now;
+      fail(it->second, Operation::Other, ErrorCode::UnknownOperation, decoded.error);
+      return;
+    case DecodeStatus::Malformed:
+      disconnect(it->second, DisconnectCause::ProtocolError, "malformed frame: " + decoded.error, now);
+      return;
+  }
+}
+
+void RoomServer::receive(ConnectionId id, const RoomRequest& request, TimePoint now) {
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  Connection& c = it->second;
+  c.lastHeard = now;
+  if (!c.authenticated && !std::holds_alternative<Authenticate>(request) &&
+      !std::holds_alternative<Ping>(request)) {
+    fail(c, Operation::Other, ErrorCode::NotAuthenticated, "authenticate first");
+    return;
+  }
+  std::visit([&](const auto& m) { handle(c, m, now); }, request);
+}
+
+void RoomServer::closed(ConnectionId id, TimePoint now) {
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  Connection& c = it->second;
+  if (!c.room.empty()) removeFromRoom(c, Departure::Drop, now);
+  if (c.inLobby) partitions_[c.partition].lobby.erase(c.id);
+  connections_.erase(it);
+}
+
+void RoomServer::fail(Connection& c, Operation op, ErrorCode code, std::string message) {
+  outbox_.send(c.id, RoomReply{OperationFailed{op, code, std::move(message)}});
+}
+
+void RoomServer::disconnect(Connection& c, DisconnectCause cause, std::string message,
+                            TimePoint now) {
+  outbox_.send(c.id, RoomReply{Disconnect{cause, std::move(message)}}, AfterSend::Close);
+  // The core forgets the connection now; the transport's later close is ignored.
+  closed(c.id, now);
+}
+
+RoomServer::Room* RoomServer::roomOf(Connection& c) {
+  if (c.room.empty()) return nullptr;
+  auto& rooms = partitions_[c.partition].rooms;
+  auto it = rooms.find(c.room);
+  return it == rooms.end() ? nullptr : &it->second;
+}
+
+// [SECTION] Authentication and keep-alive
+
+void RoomServer::handle(Connection& c, const Authenticate& m, TimePoint now) {
+  if (c.authenticated) {
+    fail(c, Operation::Authenticate, ErrorCode::InvalidOperation, "already authenticated");
+    return;
+  }
+  const auto admission = admit(config_.secret, m, now);
+  if (!admission.admitted) {
+    disconnect(c, admission.cause, admission.message, now);
+    return;
+  }
+  c.authenticated = true;
+  c.userId = m.userId;
+  c.nickname = m.nickname;
+  c.partition = partitionOf(m);
+  outbox_.send(c.id, RoomReply{Authenticated{c.userId}});
+}
+
+void RoomServer::handle(Connection& c, const Ping& m, TimePoint now) {
+  outbox_.send(c.id, RoomReply{Pong{m.clientTimeMs, millisSinceEpoch(now)}});
+}
+
+// [SECTION] Lobby
+
+void RoomServer::handle(Connection& c, const JoinLobby&, TimePoint) {
+  if (!c.room.empty() || c.inLobby) {
+    fail(c, Operation::JoinLobby, ErrorCode::InvalidOperation,
+         c.inLobby ? "already in the lobby" : "leave the room first");
+    return;
+  }
+  auto& partition = partitions_[c.partition];
+  c.inLobby = true;
+  partition.lobby.insert(c.id);
+  outbox_.send(c.id, RoomReply{LobbyJoined{}});
+  // The newcomer gets the list at once; the others keep their coalesced pace.
+  outbox_.send(c.id, RoomReply{roomListOf(partition)});
+}
+
+void RoomServer::handle(Connection& c, const LeaveLobby&, TimePoint) {
+  if (!c.inLobby) {
+    fail(c, Operation::LeaveLobby, ErrorCode::InvalidOperation, "not in the lobby");
+    return;
+  }
+  c.inLobby = false;
+  partitions_[c.partition].lobby.erase(c.id);
+  outbox_.send(c.id, RoomReply{LobbyLeft{}});
+}
+
+void RoomServer::markListDirty(Partition& partition, const Room& room) {
+  if (room.options.visible) partition.listDirty = true;
+}
+
+RoomList RoomServer::roomListOf(const Partition& partition) const {
+  RoomList list;
+  for (const auto& [name, room] : partition.rooms) {
+    if (!room.options.visible) continue;
+    RoomInfo info{room.name, static_cast<uint32_t>(room.players.size()), room.options.maxPlayers,
+                  room.options.open, {}};
+    for (const auto& key : room.options.lobbyProperties)
+      if (auto p = room.options.customProperties.find(key); p != room.options.customProperties.end())
+        info.properties[key] = p->second;
+    list.rooms.push_back(std::move(info));
+  }
+  return list;
+}
+
+void RoomServer::sendRoomList(Partition& partition, TimePoint now) {
+  partition.listDirty = false;
+  partition.lastListSent = now;
+  if (partition.lobby.empty()) return;
+  const auto message = shared(roomListOf(partition));
+  for (ConnectionId id : partition.lobby) outbox_.send(id, message);
+}
+
+// [SECTION] Create, join, random join, rejoin
+
+std::string RoomServer::freshRoomName(const Partition& partition) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (;;) {
+    uint64_t bits = random_();
+    std::string name(16, '0');
+    for (auto& ch : name) {
+      ch = kDigits[bits & 15];
+      bits >>= 4;
+    }
+    if (!partition.rooms.count(name)) return name;
+  }
+}
+
+void RoomServer::handle(Connection& c, const CreateRoom& m, TimePoint) {
+  if (!c.room.empty()) {
+    fail(c, Operation::CreateRoom, ErrorCode::InvalidOperation, "already in a room");
+    return;
+  }
+  if (m.name.size() > kMaxRoomNameLength || !validProperties(m.options.customProperties) ||
+      m.options.lobbyProperties.size() > kMaxPropertiesPerRoom) {
+    fail(c, Operation::CreateRoom, ErrorCode::InvalidArguments, "room name or properties too large");
+    return;
+  }
+  auto& partition = partitions_[c.partition];
+  const std::string name = m.name.empty() ? freshRoomName(partition) : m.name;
+  if (partition.rooms.count(name)) {
+    fail(c, Operation::CreateRoom, ErrorCode::RoomNameTaken, "a room named \"" + name + "\" exists");
+    return;
+  }
+  Room& room = partition.rooms[name];
+  room.name = name;
+  room.order = nextRoomOrder_++;
+  room.options = m.options;
+  // None values mean "absent"; they are not stored.
+  for (auto it = room.options.customProperties.begin(); it != room.options.customProperties.end();)
+    it = isNone(it->second) ? room.options.customProperties.erase(it) : std::next(it);
+  outbox_.send(c.id, RoomReply{RoomCreated{name}});
+  enterRoom(c, room);
+}
+
+void RoomServer::handle(Connection& c, const JoinRoom& m, TimePoint) {
+  if (!c.room.empty()) {
+    fail(c, Operation::JoinRoom, ErrorCode::InvalidOperation, "already in a room");
+    return;
+  }
+  auto& rooms = partitions_[c.partition].rooms;
+  auto it = rooms.find(m.name);
+  if (it == rooms.end()) {
+    fail(c, Operation::JoinRoom, ErrorCode::RoomNotFound, "no room named \"" + m.name + "\"");
+    return;
+  }
+  Room& room = it->second;
+  for (auto& player : room.players) {
+    if (player.info.userId != c.userId) continue;
+    if (player.info.active) {
+      fail(c, Operation::JoinRoom, ErrorCode::AlreadyInRoom, "this user is already in the room");
+      return;
+    }
+    // The user's place is held for them: closed or full does not matter.
+    restorePlayer(c, room, player);
+    return;
+  }
+  if (m.mode == JoinMode::Rejoin) {
+    fail(c, Operation::JoinRoom, ErrorCode::UserNotInactive,
+         "no inactive place of this user in \"" + m.name + "\"");
+    return;
+  }
+  if (!room.options.open) {
+    fail(c, Operation::JoinRoom, ErrorCode::RoomClosed, "the room is closed");
+    return;
+  }
+  if (room.options.maxPlayers != 0 && room.players.size() >= room.options.maxPlayers) {
+    fail(c, Operation::JoinRoom, ErrorCode::RoomFull, "the room is full");
+    return;
+  }
+  enterRoom(c, room);
+}
+
+void RoomServer::handle(Connection& c, const JoinRandomRoom& m, TimePoint) {
+  if (!c.room.empty()) {
+    fail(c, Operation::JoinRandomRoom, ErrorCode::InvalidOperation, "already in a room");
+    return;
+  }
+  Room* best = nullptr;
+  for (auto& [name, room] : partitions_[c.partition].rooms) {
+    const auto& o = room.options;
+    if (!o.visible || !o.open) continue;
+    if (o.maxPlayers != 0 && room.players.size() >= o.maxPlayers) continue;
+    if (m.maxPlayers != 0 && o.maxPlayers != m.maxPlayers) continue;
+    bool matches = true;
+    for (const auto& [key, expected] : m.expected) {
+      auto p = o.customProperties.find(key);
+      if (p == o.customProperties.end() || !sameValue(p->second, expected)) matches = false;
+    }
+    if (!matches) continue;
+    bool alreadyThere = false;
+    for (const auto& player : room.players) alreadyThere |= player.info.userId == c.userId;
+    if (alreadyThere) continue;
+    if (!best || room.order < best->order) best = &room;
+  }
+  if (!best) {
+    fail(c, Operation::JoinRandomRoom, ErrorCode::NoMatchingRoom, "no open room matches");
+    return;
+  }
+  enterRoom(c, *best);
+}
+
+void RoomServer::enterRoom(Connection& c, Room& room) {
+  auto& partition = partitions_[c.partition];
+  if (c.inLobby) {
+    // A member of a room is not a member of the lobby; it rejoins the lobby after leaving.
+    c.inLobby = false;
+    partition.lobby.erase(c.id);
+  }
+  Player player;
+  player.info.actorNumber = room.nextActor++;
+  player.info.userId = c.userId;
+  player.info.nickname = c.nickname;
+  player.info.active = true;
+  player.info.properties = c.playerProperties;
+  player.connection = c.id;
+  room.players.push_back(player);
+  room.emptySince.reset();
+  c.room = room.name;
+  c.actor = player.info.actorNumber;
+
+  broadcast(room, shared(PlayerEntered{player.info}), c.id);
+  updateMaster(room, c.id);
+  outbox_.send(c.id, RoomReply{RoomJoined{snapshot(room, c.actor)}});
+  markListDirty(partition, room);
+}
+
+void RoomServer::restorePlayer(Connection& c, Room& room, Player& player) {
+  auto& partition = partitions_[c.partition];
+  if (c.inLobby) {
+    c.inLobby = false;
+    partition.lobby.erase(c.id);
+  }
+  player.info.active = true;
+  player.info.nickname = c.nickname;
+  player.connection = c.id;
+  room.emptySince.reset();
+  c.room = room.name;
+  c.actor = player.info.actorNumber;
+  // Properties the player set while away from the room are not lost.
+  applyPropertyChanges(player.info.properties, c.playerProperties);
+  c.playerProperties = player.info.properties;
+
+  broadcast(room, shared(PlayerEntered{player.info}), c.id);
+  updateMaster(room, c.id);
+  outbox_.send(c.id, RoomReply{RoomJoined{snapshot(room, c.actor)}});
+  markListDirty(partition, room);
+}
+
+// [SECTION] Leaving, dropping, master client
+
+void RoomServer::handle(Connection& c, const LeaveRoom&, TimePoint now) {
+  if (c.room.empty()) {
+    fail(c, Operation::LeaveRoom, ErrorCode::InvalidOperation, "not in a room");
+    return;
+  }
+  removeFromRoom(c, Departure::Leave, now);
+  outbox_.send(c.id, RoomReply{RoomLeft{}});
+}
+
+void RoomServer::removeFromRoom(Connection& c, Departure how, TimePoint now) {
+  auto& partition = partitions_[c.partition];
+  Room* room = roomOf(c);
+  const int32_t actor = c.actor;
+  c.room.clear();
+  c.actor = 0;
+  if (!room) return;
+  auto player = std::find_if(room->players.begin(), room->players.end(),
+                             [&](const Player& p) { return p.info.actorNumber == actor; });
+  if (player == room->players.end()) return;
+
+  LeaveKind kind = LeaveKind::Left;
+  if (how == Departure::Drop && room->options.playerTtlMs > 0) {
+    kind = LeaveKind::Inactive;
+    player->info.active = false;
+    player->connection = 0;
+    player->inactiveSince = now;
+  } else {
+    room->players.erase(player);
+  }
+  broadcast(*room, shared(PlayerLeft{actor, kind}));
+  updateMaster(*room, 0);
+  const bool anyActive = std::any_of(room->players.begin(), room->players.end(),
+                                     [](const Player& p) { return p.info.active; });
+  if (!anyActive && !room->emptySince) room->emptySince = now;
+  markListDirty(partition, *room);
+  removeRoomIfDone(partition, room->name, now);
+}
+
+void RoomServer::updateMaster(Room& room, ConnectionId except) {
+  int32_t master = 0;
+  for (const auto& p : room.players)
+    if (p.info.active) {
+      master = p.info.actorNumber;
+      break;
+    }
+  if (master == room.master) return;
+  room.master = master;
+  if (master != 0) broadcast(room, shared(MasterChanged{master}), except);
+}
+
+void RoomServer::removeRoomIfDone(Partition& partition, const std::string& name, TimePoint now) {
+  auto it = partition.rooms.find(name);
+  if (it == partition.rooms.end()) return;
+  const Room& room = it->second;
+  if (!room.emptySince) return;
+  if (now - *room.emptySince < std::chrono::milliseconds(room.options.emptyRoomTtlMs)) return;
+  // Inactive players of a room that ran empty lose their places with it.
+  if (room.options.visible) partition.listDirty = true;
+  partition.rooms.erase(it);
+}
+
+// [SECTION] Events and properties
+
+void RoomServer::handle(Connection& c, const RaiseEvent& m, TimePoint) {
+  Room* room = roomOf(c);
+  if (!room) {
+    fail(c, Operation::RaiseEvent, ErrorCode::InvalidOperation, "events need a room; join one first");
+    return;
+  }
+  if (!validValue(m.content)) {
+    fail(c, Operation::RaiseEvent, ErrorCode::InvalidArguments, "event content too large");
+    return;
+  }
+  const auto message = shared(EventReceived{m.code, m.content, c.actor});
+  switch (m.receivers) {
+    case Receivers::Others: broadcast(*room, message, c.id); break;
+    case Receivers::All: broadcast(*room, message); break;
+    case Receivers::MasterClient:
+      for (const auto& p : room->players)
+        if (p.info.actorNumber == room->master && p.connection) outbox_.send(p.connection, message);
+      break;
+  }
+}
+
+void RoomServer::handle(Connection& c, const SetRoomProperties& m, TimePoint) {
+  Room* room = roomOf(c);
+  if (!room) {
+    fail(c, Operation::SetRoomProperties, ErrorCode::InvalidOperation, "not in a room");
+    return;
+  }
+  Properties merged = room->options.customProperties;
+  applyPropertyChanges(merged, m.changes);
+  if (!validProperties(m.changes) || !validProperties(merged)) {
+    fail(c, Operation::SetRoomProperties, ErrorCode::InvalidArguments, "properties too large");
+    return;
+  }
+  bool lobbyRelevant = false;
+  for (const auto& [key, value] : m.changes) lobbyRelevant |= listsInLobby(room->options, key);
+  room->options.customProperties = std::move(merged);
+  if (m.visible && *m.visible != room->options.visible) {
+    room->options.visible = *m.visible;
+    partitions_[c.partition].listDirty = true;  // appears in or vanishes from the list
+  }
+  if (m.open && *m.open != room->options.open) {
+    room->options.open = *m.open;
+    lobbyRelevant = true;
+  }
+  if (lobbyRelevant) markListDirty(partitions_[c.partition], *room);
+  broadcast(*room, shared(RoomPropertiesChanged{m.changes, m.visible, m.open}));
+}
+
+void RoomServer::handle(Connection& c, const SetPlayerProperties& m, TimePoint) {
+  Properties merged = c.playerProperties;
+  applyPropertyChanges(merged, m.changes);
+  if (!validProperties(m.changes) || !validProperties(merged)) {
+    fail(c, Operation::SetPlayerProperties, ErrorCode::InvalidArguments, "properties too large");
+    return;
+  }
+  c.playerProperties = std::move(merged);
+  Room* room = roomOf(c);
+  if (!room) return;  // kept for the next join
+  for (auto& p : room->players)
+    if (p.info.actorNumber == c.actor) p.info.properties = c.playerProperties;
+  broadcast(*room, shared(PlayerUpdated{c.actor, std::nullopt, m.changes}));
+}
+
+void RoomServer::handle(Connection& c, const SetNickname& m, TimePoint) {
+  if (m.nickname.size() > kMaxIdentityLength) {
+    fail(c, Operation::SetNickname, ErrorCode::InvalidArguments, "nickname too long");
+    return;
+  }
+  c.nickname = m.nickname;
+  Room* room = roomOf(c);
+  if (!room) return;
+  for (auto& p : room->players)
+    if (p.info.actorNumber == c.actor) p.info.nickname = m.nickname;
+  broadcast(*room, shared(PlayerUpdated{c.actor, m.nickname, {}}));
+}
+
+void RoomServer::broadcast(const Room& room, const std::shared_ptr<const RoomReply>& message,
+                           ConnectionId except) {
+  for (const auto& p : room.players)
+    if (p.connection != 0 && p.connection != except) outbox_.send(p.connection, message);
+}
+
+RoomSnapshot RoomServer::snapshot(const Room& room, int32_t localActor) const {
+  RoomSnapshot s;
+  s.name = room.name;
+  s.options = room.options;
+  s.masterActor = room.master;
+  s.localActor = localActor;
+  for (const auto& p : room.players) s.players.push_back(p.info);
+  return s;
+}
+
+// [SECTION] Timers
+
+void RoomServer::tick(TimePoint now) {
+  // Silence and unfinished authentication.
+  std::vector<ConnectionId> silent;
+  std::vector<ConnectionId> unauthenticated;
+  for (const auto& [id, c] : connections_) {
+    if (now - c.lastHeard > config_.silenceTimeout) silent.push_back(id);
+    else if (!c.authenticated && now - c.opened > config_.authenticationTimeout)
+      unauthenticated.push_back(id);
+  }
+  for (ConnectionId id : silent)
+    if (auto it = connections_.find(id); it != connections_.end())
+      disconnect(it->second, DisconnectCause::ServerTimeout, "no message within the time-out", now);
+  for (ConnectionId id : unauthenticated)
+    if (auto it = connections_.find(id); it != connections_.end())
+      disconnect(it->second, DisconnectCause::InvalidAuthentication, "authentication took too long",
+                 now);
+
+  for (auto& [key, partition] : partitions_) {
+    std::vector<std::string> toCheck;
+    for (auto& [name, room] : partition.rooms) {
+      // Inactive players whose time-to-live ran out.
+      const auto ttl = std::chrono::milliseconds(room.options.playerTtlMs);
+      std::vector<int32_t> expired;
+      for (const auto& p : room.players)
+        if (!p.info.active && now - p.inactiveSince >= ttl) expired.push_back(p.info.actorNumber);
+      for (int32_t actor : expired) {
+        std::erase_if(room.players, [&](const Player& p) { return p.info.actorNumber == actor; });
+        broadcast(room, shared(PlayerLeft{actor, LeaveKind::Expired}));
+        markListDirty(partition, room);
+      }
+      if (room.emptySince) toCheck.push_back(name);
+    }
+    for (const auto& name : toCheck) removeRoomIfDone(partition, name, now);
+    if (partition.listDirty &&
+        (!partition.lastListSent || now - *partition.lastListSent >= config_.lobbyUpdateInterval))
+      sendRoomList(partition, now);
+  }
+}
+
+}  // namespace ludo::server
