@@ -1,0 +1,34 @@
+// Counts requests per key (e.g. "spin:<player>") in a sliding window and says
+// whether one more is allowed. In memory: limits start afresh when the server
+// restarts, which only ever allows a little more, never less. Thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "server/config/ServerConfig.h"
+
+namespace ludo::server {
+
+enum class RateDecision { Allowed, Limited };
+
+class RateLimiter {
+ public:
+  explicit RateLimiter(std::function<std::int64_t()> nowMs);
+
+  // Records the request when allowed; a limited request is not recorded.
+  RateDecision take(const std::string& key, const RateLimit& limit);
+  // Seconds until `key` may be used again under `limit` (0 when it may now).
+  std::int64_t retryAfterSeconds(const std::string& key, const RateLimit& limit);
+
+ private:
+  std::function<std::int64_t()> nowMs_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::deque<std::int64_t>> hits_;
+};
+
+}  // namespace ludo::server

@@ -1,0 +1,720 @@
+// The REST backend's rules.
+//
+// Money is never created by the client's word alone: a fee opens a match
+// ticket only when the balance covers it, a result settles one open ticket
+// and pays the prize only for a win, the wheel pays at most its top prize and
+// only by spending a free spin, and rewards are capped and rate-limited.
+// Every balance change is one transaction together with its ledger row.
+//
+// Index: [SECTION] Answers, [SECTION] Routing, [SECTION] Sign-up,
+// [SECTION] Profile, tables and version, [SECTION] Match money,
+// [SECTION] Wheel and rewards, [SECTION] Pages.
+#include "server/rest/RestService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <ctime>
+
+#include "server/accounts/Outbox.h"
+#include "server/accounts/Secrets.h"
+#include "server/config/ServerConfig.h"
+#include "server/rest/WheelLives.h"
+#include "server/store/Store.h"
+
+namespace ludo::server {
+
+using nlohmann::json;
+
+// [SECTION] Answers
+namespace {
+
+// Response codes of the auth API, as the client's response-code table names them.
+enum Rs : int {
+  kFailed = 0,
+  kSuccess = 1,
+  kInvalidRequest = 3,
+  kMobileVerificationRequired = 101,
+  kTokenInvalid = 102,
+  kMobileNoRequired = 103,
+  kOtpVerificationRequired = 104,
+  kInvalidReferCode = 105,
+  kMobileNoAlreadyExists = 106,
+  kInvalidOtp = 107,
+};
+
+constexpr size_t kMaxBody = 64 * 1024;
+constexpr size_t kMaxName = 50;
+constexpr int kOtpDigits = 6;
+constexpr int kReferralCodeLength = 8;
+
+HttpResponse jsonAnswer(int status, const json& body) {
+  HttpResponse response;
+  response.status = status;
+  // Invalid UTF-8 in stored text must not make an answer impossible to write.
+  response.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+  return response;
+}
+
+HttpResponse refusal(int status, int rs, const std::string& message) {
+  return jsonAnswer(status, {{"rs", rs}, {"message", message}});
+}
+
+HttpResponse unauthorized() {
+  HttpResponse response = refusal(401, kTokenInvalid, "Token is invalid");
+  response.headers.emplace_back("WWW-Authenticate", "Bearer");
+  return response;
+}
+
+HttpResponse storageFailure() {
+  return refusal(500, 2, "The service could not complete the request; nothing was changed");
+}
+
+HttpResponse rateLimited(std::int64_t retryAfter) {
+  HttpResponse response = refusal(429, kFailed, "Too many requests; try again later");
+  response.headers.emplace_back("Retry-After", std::to_string(retryAfter));
+  return response;
+}
+
+// One row lists: the game API answers every call with a `result_push` list.
+HttpResponse rows(const json& row) { return jsonAnswer(200, {{"result_push", json::array({row})}}); }
+
+// The auth API's answer: a code and a `res` object read by both of the
+// client's answer models. Refusals carry no tokens.
+json sinup(int rs, const std::string& userKey) {
+  return {{"rs", rs},
+          {"res",
+           {{"tkn", ""},
+            {"nm", nullptr},
+            {"img", ""},
+            {"uk", userKey},
+            {"token_type", ""},
+            {"refresh_token", ""},
+            {"isprofileactivated", false}}}};
+}
+
+std::string isoTime(std::int64_t unixMs) {
+  if (unixMs <= 0) return "";
+  const std::time_t seconds = static_cast<std::time_t>(unixMs / 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+// A phone number is an optional '+' and 6 to 15 digits; spaces around it are dropped.
+std::optional<std::string> normalisedPhone(const std::string& typed) {
+  const std::string phone = trimmed(typed);
+  size_t digits = 0;
+  for (size_t i = 0; i < phone.size(); ++i) {
+    if (i == 0 && phone[i] == '+') continue;
+    if (phone[i] < '0' || phone[i] > '9') return std::nullopt;
+    ++digits;
+  }
+  if (digits < 6 || digits > 15) return std::nullopt;
+  return phone;
+}
+
+std::string upperCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// A JSON body's text field; empty when absent or null, nullopt when another type.
+std::optional<std::string> textField(const json& body, const char* key) {
+  auto found = body.find(key);
+  if (found == body.end() || found->is_null()) return std::string();
+  if (!found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+std::string otpHash(const std::string& phone, const std::string& code) {
+  return hashSecret("otp:" + phone + ":" + code);
+}
+
+// Names the bots of a paid match carry, so opponents look like people.
+constexpr std::array<const char*, 16> kOpponentNames = {
+    "Aarav", "Priya", "Rohan", "Meera", "Kabir", "Ananya", "Vikram", "Sara",
+    "Dev",   "Isha",  "Arjun", "Nisha", "Kiran", "Tara",   "Rahul",  "Zoya"};
+
+std::string opponentName(std::int64_t ticketId, int seat) {
+  const std::uint64_t index = static_cast<std::uint64_t>(ticketId) * 7 + static_cast<std::uint64_t>(seat) * 5;
+  return kOpponentNames[index % kOpponentNames.size()];
+}
+
+const BettingTable* findTable(const ServerConfig& config, std::int64_t id) {
+  for (const BettingTable& table : config.tables)
+    if (table.id == id) return &table;
+  return nullptr;
+}
+
+}  // namespace
+
+RestService::RestService(Store& store, const ServerConfig& config, Outbox& outbox,
+                         std::function<std::int64_t()> now)
+    : store_(store), config_(config), outbox_(outbox), now_(now), limiter_(now) {}
+
+// [SECTION] Routing
+
+HttpResponse RestService::handle(const HttpRequest& request) {
+  auto target = parseRequestTarget(request.target);
+  if (!target || target->path.rfind("/api/", 0) != 0)
+    return refusal(404, kInvalidRequest, "Invalid request");
+  const std::string route = target->path.substr(5);
+  const bool post = request.method == "POST";
+  const bool get = request.method == "GET";
+  if (request.body.size() > kMaxBody) return refusal(413, kInvalidRequest, "Invalid request");
+
+  struct AuthRoute {
+    const char* path;
+    HttpResponse (RestService::*call)(const HttpRequest&);
+  };
+  static const AuthRoute authRoutes[] = {
+      {"auth/GetUser", &RestService::getUser},
+      {"Auth/VerifyMobileNumber", &RestService::verifyMobileNumber},
+      {"Auth/VerifyOtp", &RestService::verifyOtp},
+      {"Auth/ResendOtpForLoginSignUp", &RestService::resendOtp},
+  };
+  for (const AuthRoute& r : authRoutes)
+    if (equalsIgnoreCase(route, r.path))
+      return post ? (this->*r.call)(request) : refusal(405, kInvalidRequest, "Use POST");
+
+  if (equalsIgnoreCase(route, "Ludo/GetTableBet"))
+    return get ? getTableBet() : refusal(405, kInvalidRequest, "Use GET");
+  if (equalsIgnoreCase(route, "Ludo/GetStaticPages")) {
+    if (!get) return refusal(405, kInvalidRequest, "Use GET");
+    return getStaticPage(*target);
+  }
+
+  using PlayerCall = HttpResponse (RestService::*)(std::int64_t, const RequestTarget&);
+  struct GameRoute {
+    const char* path;
+    PlayerCall call;
+  };
+  static const GameRoute gameRoutes[] = {
+      {"Ludo/DetectUserCoin", &RestService::detectUserCoin},
+      {"Ludo/UpdatePlayerStats", &RestService::updatePlayerStats},
+      {"Ludo/GetSpinLife", &RestService::getSpinLife},
+      {"Ludo/AddUserCoin", &RestService::addUserCoin},
+  };
+  const GameRoute* found = nullptr;
+  for (const GameRoute& r : gameRoutes)
+    if (equalsIgnoreCase(route, r.path)) found = &r;
+  const bool simple = equalsIgnoreCase(route, "Ludo/GetUserData") ||
+                      equalsIgnoreCase(route, "Ludo/GetAppversion") ||
+                      equalsIgnoreCase(route, "Ludo/AddSpinLife");
+  if (found == nullptr && !simple) return refusal(404, kInvalidRequest, "Invalid request");
+  if (!get) return refusal(405, kInvalidRequest, "Use GET");
+
+  const auto player = authorizedPlayer(request);
+  if (!player) return unauthorized();
+  if (found != nullptr) return (this->*found->call)(*player, *target);
+  if (equalsIgnoreCase(route, "Ludo/GetUserData")) return getUserData(*player);
+  if (equalsIgnoreCase(route, "Ludo/GetAppversion")) return getAppVersion(*target);
+  return addSpinLife(*player);
+}
+
+std::optional<std::int64_t> RestService::authorizedPlayer(const HttpRequest& request) {
+  const std::string header = trimmed(request.header("Authorization"));
+  const size_t space = header.find(' ');
+  if (space == std::string::npos || !equalsIgnoreCase(header.substr(0, space), "Bearer"))
+    return std::nullopt;
+  const std::string token = trimmed(header.substr(space + 1));
+  if (token.empty() || token.size() > 256) return std::nullopt;
+  std::optional<std::int64_t> player;
+  if (store_.transact(TxKind::Read, [&](StoreTx& tx) {
+        player = tx.accessTokenPlayer(hashSecret(token), now_());
+        return true;
+      }) == TxOutcome::Failed)
+    return std::nullopt;
+  return player;
+}
+
+// [SECTION] Sign-up
+
+bool RestService::sendOtp(StoreTx& tx, const std::string& phone) {
+  if (limiter_.take("otp:" + phone, config_.otpSends) == RateDecision::Limited) return false;
+  const std::string code = randomDigits(kOtpDigits);
+  tx.putOtp({phone, otpHash(phone, code), now_() + config_.otpSeconds * 1000, config_.otpTries});
+  return outbox_.deliver("otp", phone, "Your Ludo code",
+                         "Your Ludo code is " + code + ". It expires in " +
+                             std::to_string(config_.otpSeconds / 60) + " minutes.");
+}
+
+std::string RestService::uniqueReferralCode(StoreTx& tx) {
+  static constexpr char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";  // no 0/O, 1/I
+  while (true) {
+    std::string code;
+    const std::string bytes = randomDigits(kReferralCodeLength * 2);
+    for (int i = 0; i < kReferralCodeLength; ++i) {
+      const int value = (bytes[2 * i] - '0') * 10 + (bytes[2 * i + 1] - '0');
+      code += kAlphabet[value % (sizeof kAlphabet - 1)];
+    }
+    if (code != upperCase(config_.houseReferralCode) && !tx.playerByReferralCode(code)) return code;
+  }
+}
+
+HttpResponse RestService::getUser(const HttpRequest& request) {
+  const json body = json::parse(request.body, nullptr, false);
+  if (!body.is_object()) return jsonAnswer(200, sinup(kInvalidRequest, ""));
+  const auto typed = textField(body, "mn");
+  if (!typed) return jsonAnswer(200, sinup(kInvalidRequest, ""));
+  if (trimmed(*typed).empty()) return jsonAnswer(200, sinup(kMobileNoRequired, ""));
+  const auto phone = normalisedPhone(*typed);
+  if (!phone) return jsonAnswer(200, sinup(kInvalidRequest, ""));
+
+  const std::string userKey = randomToken();
+  json answer;
+  const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
+    tx.insertSignupKey(hashSecret(userKey), *phone, now_() + config_.signupKeySeconds * 1000);
+    auto player = tx.playerByPhone(*phone);
+    if (!player) {
+      answer = sinup(kMobileVerificationRequired, userKey);
+      return true;
+    }
+    if (!sendOtp(tx, *phone)) {
+      answer = sinup(kFailed, "");
+      return false;
+    }
+    answer = sinup(kOtpVerificationRequired, userKey);
+    answer["res"]["nm"] = player->name;
+    answer["res"]["isprofileactivated"] = true;
+    return true;
+  });
+  if (outcome == TxOutcome::Failed) return storageFailure();
+  return jsonAnswer(200, answer);
+}
+
+HttpResponse RestService::verifyMobileNumber(const HttpRequest& request) {
+  const json body = json::parse(request.body, nullptr, false);
+  if (!body.is_object()) return jsonAnswer(200, sinup(kInvalidRequest, ""));
+  const auto typed = textField(body, "mn");
+  const auto name = textField(body, "nm");
+  const auto referral = textField(body, "rc");
+  const auto userKey = textField(body, "tkn");
+  if (!typed || !name || !referral || !userKey) return jsonAnswer(200, sinup(kInvalidRequest, ""));
+  const auto phone = normalisedPhone(*typed);
+  if (!phone) return jsonAnswer(200, sinup(kMobileNoRequired, *userKey));
+  const std::string profileName = trimmed(*name);
+  const std::string code = upperCase(trimmed(*referral));
+  if (profileName.empty() || profileName.size() > kMaxName)
+    return jsonAnswer(200, sinup(kInvalidRequest, *userKey));
+
+  json answer;
+  const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
+    auto keyPhone = tx.signupKeyPhone(hashSecret(*userKey), now_());
+    if (!keyPhone || *keyPhone != *phone) {
+      answer = sinup(kTokenInvalid, *userKey);
+      return false;
+    }
+    if (tx.playerByPhone(*phone)) {
+      answer = sinup(kMobileNoAlreadyExists, *userKey);
+      return false;
+    }
+    const bool houseCode = !code.empty() && code == upperCase(config_.houseReferralCode);
+    if (!houseCode && (code.empty() || !tx.playerByReferralCode(code))) {
+      answer = sinup(kInvalidReferCode, *userKey);
+      return false;
+    }
+    tx.putPendingProfile({*phone, profileName, code});
+    if (!sendOtp(tx, *phone)) {
+      answer = sinup(kFailed, *userKey);
+      return false;
+    }
+    answer = sinup(kOtpVerificationRequired, *userKey);
+    return true;
+  });
+  if (outcome == TxOutcome::Failed) return storageFailure();
+  return jsonAnswer(200, answer);
+}
+
+HttpResponse RestService::verifyOtp(const HttpRequest& request) {
+  const json body = json::parse(request.body, nullptr, false);
+  if (!body.is_object()) return jsonAnswer(200, sinup(kInvalidRequest, ""));
+  const auto typed = textField(body, "mn");
+  const auto code = textField(body, "otp");
+  const auto userKey = textField(body, "tkn");
+  if (!typed || !code || !userKey) return jsonAnswer(200, sinup(kInvalidRequest, ""));
+  const auto phone = normalisedPhone(*typed);
+  if (!phone) return jsonAnswer(200, sinup(kMobileNoRequired, *userKey));
+
+  const std::string accessToken = randomToken();
+  const std::string refreshToken = randomToken();
+  json answer;
+  const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
+    auto keyPhone = tx.signupKeyPhone(hashSecret(*userKey), now_());
+    if (!keyPhone || *keyPhone != *phone) {
+      answer = sinup(kTokenInvalid, *userKey);
+      return false;
+    }
+    // A wrong try is counted and committed; an expired or used-up code is deleted.
+    auto stored = tx.otp(*phone);
+    const std::int64_t now = now_();
+    if (!stored || stored->expiresMs <= now || stored->triesLeft <= 0) {
+      if (stored) tx.deleteOtp(*phone);
+      answer = sinup(kInvalidOtp, *userKey);
+      return true;
+    }
+    if (!sameSecret(stored->codeHash, otpHash(*phone, trimmed(*code)))) {
+      tx.setOtpTries(*phone, stored->triesLeft - 1);
+      answer = sinup(kInvalidOtp, *userKey);
+      return true;
+    }
+    tx.deleteOtp(*phone);
+
+    auto player = tx.playerByPhone(*phone);
+    if (!player) {
+      auto profile = tx.pendingProfile(*phone);
+      if (!profile) {
+        answer = sinup(kMobileVerificationRequired, *userKey);
+        return true;
+      }
+      PlayerRow row;
+      row.phone = *phone;
+      row.name = profile->name;
+      row.referralCode = uniqueReferralCode(tx);
+      row.referredBy = profile->referralCode;
+      row.bonusAmount = config_.initialCoins;
+      row.createdMs = now;
+      auto id = tx.insertPlayer(row);
+      if (!id) throw StoreFailure("phone number or referral code taken during sign-up");
+      if (!tx.adjustBalance(*id, config_.initialCoins, LedgerReason::SignUp, "signup", now))
+        throw StoreFailure("start coins could not be credited");
+      tx.deletePendingProfile(*phone);
+      player = tx.playerById(*id);
+    }
+    tx.insertAccessToken(hashSecret(accessToken), player->id,
+                         now + config_.accessTokenSeconds * 1000);
+    answer = sinup(kSuccess, *userKey);
+    answer["res"]["tkn"] = accessToken;
+    answer["res"]["token_type"] = "Bearer";
+    answer["res"]["refresh_token"] = refreshToken;
+    answer["res"]["nm"] = player->name;
+    answer["res"]["isprofileactivated"] = true;
+    return true;
+  });
+  if (outcome == TxOutcome::Failed) return storageFailure();
+  return jsonAnswer(200, answer);
+}
+
+HttpResponse RestService::resendOtp(const HttpRequest& request) {
+  const json body = json::parse(request.body, nullptr, false);
+  if (!body.is_object()) return jsonAnswer(200, sinup(kInvalidRequest, ""));
+  const auto typed = textField(body, "mn");
+  const auto userKey = textField(body, "tkn");
+  if (!typed || !userKey) return jsonAnswer(200, sinup(kInvalidRequest, ""));
+  const auto phone = normalisedPhone(*typed);
+  if (!phone) return jsonAnswer(200, sinup(kMobileNoRequired, *userKey));
+
+  json answer;
+  const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
+    auto keyPhone = tx.signupKeyPhone(hashSecret(*userKey), now_());
+    if (!keyPhone || *keyPhone != *phone) {
+      answer = sinup(kTokenInvalid, *userKey);
+      return false;
+    }
+    if (!tx.playerByPhone(*phone) && !tx.pendingProfile(*phone)) {
+      answer = sinup(kMobileVerificationRequired, *userKey);
+      return false;
+    }
+    if (!sendOtp(tx, *phone)) {
+      answer = sinup(kFailed, *userKey);
+      return false;
+    }
+    // A resend only sends a code; signing in still needs the code itself.
+    answer = sinup(kOtpVerificationRequired, *userKey);
+    return true;
+  });
+  if (outcome == TxOutcome::Failed) return storageFailure();
+  return jsonAnswer(200, answer);
+}
+
+// [SECTION] Profile, tables and version
+
+HttpResponse RestService::getUserData(std::int64_t playerId) {
+  std::optional<PlayerRow> player;
+  if (store_.transact(TxKind::Read, [&](StoreTx& tx) {
+        player = tx.playerById(playerId);
+        return true;
+      }) == TxOutcome::Failed)
+    return storageFailure();
+  if (!player) return unauthorized();
+  return rows({{"name", player->name},
+               {"coins", player->coins},
+               {"winammont", player->winAmount},
+               {"totalearning", player->totalEarning},
+               {"bonusamount", player->bonusAmount},
+               {"two_player_count", player->twoPlayerWins},
+               {"refcode", player->referralCode},
+               {"four_player_count", player->fourPlayerWins},
+               {"game_played_count", player->gamesPlayed},
+               {"status", "TRUE"}});
+}
+
+HttpResponse RestService::getAppVersion(const RequestTarget& target) {
+  const auto device = target.param("deviceid");
+  const auto deviceId = device ? parseStrictInteger(*device) : std::nullopt;
+  if (!deviceId) return refusal(400, kInvalidRequest, "deviceid must be a whole number");
+  json list = json::array();
+  for (const AppVersionRow& row : config_.versions)
+    if (row.deviceId == *deviceId)
+      list.push_back({{"id", row.id},
+                      {"minversion", row.minVersion},
+                      {"maxversion", row.maxVersion},
+                      {"status", "TRUE"}});
+  return jsonAnswer(200, {{"result_push", list}});
+}
+
+HttpResponse RestService::getTableBet() {
+  json list = json::array();
+  for (const BettingTable& table : config_.tables)
+    list.push_back({{"id", table.id},
+                    {"bettingtype", table.bettingType},
+                    {"bettingvalue", table.bettingValue},
+                    {"winningamount", table.winningAmount}});
+  return jsonAnswer(200, {{"result_push", list}});
+}
+
+// [SECTION] Match money
+
+HttpResponse RestService::detectUserCoin(std::int64_t playerId, const RequestTarget& target) {
+  const auto mode = target.param("GameMode");
+  const auto tableId = mode ? parseStrictInteger(*mode) : std::nullopt;
+  if (!tableId) return refusal(400, kInvalidRequest, "GameMode must be a table id");
+  const BettingTable* table = findTable(config_, *tableId);
+
+  json row;
+  const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
+    auto player = tx.playerById(playerId);
+    if (!player) throw StoreFailure("token of a removed player");
+    row = {{"current_coin_balance", player->coins}, {"status", "False"},
+           {"name", ""}, {"name2", ""}, {"name3", ""}};
+    if (table == nullptr) {
+      row["message"] = "No table has this id";
+      return false;
+    }
+    if (player->coins < table->bettingValue) {
+      row["message"] = "The balance does not cover the entry fee";
+      return false;
+    }
+    TicketRow ticket;
+    ticket.playerId = playerId;
+    ticket.tableId = table->id;
+    ticket.fee = table->bettingValue;
+    ticket.prize = table->winningAmount;
+    ticket.seats = table->bettingType == "Four Player" ? 4 : 2;
+    ticket.openedMs = now_();
+    const std::int64_t ticketId = tx.insertTicket(ticket);
+    auto balance = tx.adjustBalance(playerId, -table->bettingValue, LedgerReason::EntryFee,
+                                    "ticket:" + std::to_string(ticketId), ticket.openedMs);
+    if (!balance) {
+      row["message"] = "The balance does not cover the entry fee";
+      return false;
+    }
+    row = {{"current_coin_balance", *balance},
+           {"status", "True"},
+           {"message", "Entry fee taken"},
+           {"name", opponentName(ticketId, 0)},
+           {"name2", opponentName(ticketId, 1)},
+           {"name3", opponentName(ticketId, 2)}};
+    return true;
+  });
+  if (outcome == TxOutcome::Failed) return storageFailure();
+  return rows(row);
+}
+
+HttpResponse RestService::updatePlayerStats(std::int64_t playerId, const RequestTarget& target) {
+  const auto mode = target.param("GameMode");
+  const auto stats = target.param("GameStats");
+  const auto tableId = mode ? parseStrictInteger(*mode) : std::nullopt;
+  const auto result = stats ? parseStrictInteger(*stats) : std::nullopt;
+  if (!tableId || !result || (*result != 0 && *result != 1))
+    return refusal(400, kInvalidRequest, "GameMode must be a table id and GameStats 0 or 1");
+  const bool won = *result == 1;
+
+  json row;
+  const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
+    auto player = tx.playerById(playerId);
+    if (!player) throw StoreFailure("token of a removed player");
+    auto ticket = tx.oldestOpenTicket(playerId, static_cast<int>(*tableId));
+    if (!ticket) {
+      row = {{"coins", player->coins},
+             {"winammont", player->winAmount},
+             {"bonusamount", player->bonusAmount},
+             {"two_player_count", player->twoPlayerWins},
+             {"four_player_count", player->fourPlayerWins},
+             {"game_played_count", player->gamesPlayed},
+             {"status", "FALSE"},
+             {"message", "No entry fee was paid for a match at this table"}};
+      return false;
+    }
+    const std::int64_t now = now_();
+    tx.closeTicket(ticket->id, won ? TicketState::Won : TicketState::Lost, now);
+    player->gamesPlayed += 1;
+    if (won) {
+      auto balance = tx.adjustBalance(playerId, ticket->prize, LedgerReason::Prize,
+                                      "ticket:" + std::to_string(ticket->id), now);
+      if (!balance) throw StoreFailure("prize could not be credited");
+      player->coins = *balance;
+      player->winAmount += ticket->prize;
+      player->totalEarning += ticket->prize;
+      if (ticket->seats == 4)
+        player->fourPlayerWins += 1;
+      else
+        player->twoPlayerWins += 1;
+    }
+    tx.updatePlayerCounters(*player);
+    row = {{"coins", player->coins},
+           {"winammont", player->winAmount},
+           {"bonusamount", player->bonusAmount},
+           {"two_player_count", player->twoPlayerWins},
+           {"four_player_count", player->fourPlayerWins},
+           {"game_played_count", player->gamesPlayed},
+           {"status", "TRUE"}};
+    return true;
+  });
+  if (outcome == TxOutcome::Failed) return storageFailure();
+  return rows(row);
+}
+
+// [SECTION] Wheel and rewards
+
+namespace {
+json wheelRow(const WheelRow& wheel, std::int64_t balance, std::int64_t now,
+              const WheelRules& rules, const char* status) {
+  return {{"remainingLife", wheel.lives},
+          {"nextLifeinsec", secondsToNextLife(wheel, now, rules)},
+          {"canAddLife", wheel.lives < rules.maxLives ? 1 : 0},
+          {"lastPlayed", isoTime(wheel.lastPlayedMs)},
+          {"current_coin_balance", balance},
+          {"status", status}};
+}
+}  // namespace
+
+HttpResponse RestService::getSpinLife(std::int64_t playerId, const RequestTarget& target) {
+  const auto text = target.param("Amount");
+  const auto amount = text ? parseStrictInteger(*text) : std::nullopt;
+  if (!amount || *amount < 0) return refusal(400, kInvalidRequest, "Amount must be 0 or more");
+  const WheelRules rules{config_.wheelMaxLives, config_.wheelLifeSeconds * 1000};
+
+  json row;
+  const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
+    auto player = tx.playerById(playerId);
+    if (!player) throw StoreFailure("token of a removed player");
+    const std::int64_t now = now_();
+    WheelRow wheel = advanceWheel(tx.wheel(playerId), now, rules);
+    if (*amount > config_.wheelTopPrize) {
+      row = wheelRow(wheel, player->coins, now, rules, "FALSE");
+      row["message"] = "The amount is above the wheel's top prize";
+      return false;
+    }
+    if (*amount > 0) {
+      if (wheel.lives <= 0) {
+        row = wheelRow(wheel, player->coins, now, rules, "FALSE");
+        row["message"] = "No free spin is left";
+        return false;
+      }
+      if (wheel.lives >= rules.maxLives) wheel.lifeClockMs = now;  // the clock starts now
+      wheel.lives -= 1;
+      wheel.lastPlayedMs = now;
+      auto balance = tx.adjustBalance(playerId, *amount, LedgerReason::Wheel, "spin", now);
+      if (!balance) throw StoreFailure("wheel prize could not be credited");
+      player->coins = *balance;
+      player->totalEarning += *amount;
+      tx.updatePlayerCounters(*player);
+    }
+    tx.putWheel(playerId, wheel);
+    row = wheelRow(wheel, player->coins, now, rules, "TRUE");
+    return true;
+  });
+  if (outcome == TxOutcome::Failed) return storageFailure();
+  return rows(row);
+}
+
+HttpResponse RestService::addSpinLife(std::int64_t playerId) {
+  const std::string key = "spin:" + std::to_string(playerId);
+  if (limiter_.take(key, config_.addSpinLife) == RateDecision::Limited)
+    return rateLimited(limiter_.retryAfterSeconds(key, config_.addSpinLife));
+  const WheelRules rules{config_.wheelMaxLives, config_.wheelLifeSeconds * 1000};
+  json row;
+  const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
+    auto player = tx.playerById(playerId);
+    if (!player) throw StoreFailure("token of a removed player");
+    const std::int64_t now = now_();
+    WheelRow wheel = advanceWheel(tx.wheel(playerId), now, rules);
+    // A watched video adds one spin, but never beyond the most a player can hold.
+    if (wheel.lives < rules.maxLives) {
+      wheel.lives += 1;
+      if (wheel.lives >= rules.maxLives) wheel.lifeClockMs = now;
+    }
+    tx.putWheel(playerId, wheel);
+    row = wheelRow(wheel, player->coins, now, rules, "TRUE");
+    return true;
+  });
+  if (outcome == TxOutcome::Failed) return storageFailure();
+  return rows(row);
+}
+
+HttpResponse RestService::addUserCoin(std::int64_t playerId, const RequestTarget& target) {
+  const auto text = target.param("Amount");
+  const auto amount = text ? parseStrictInteger(*text) : std::nullopt;
+  const std::string identifier = target.param("identifier").value_or("");
+  if (!amount || *amount <= 0)
+    return refusal(400, kInvalidRequest, "Amount must be a positive whole number");
+  if (identifier != "addMoreCoins" && identifier != "giftButton" && identifier != "unknown")
+    return refusal(400, kInvalidRequest, "identifier names the ad placement");
+  const std::string key = "coin:" + std::to_string(playerId);
+  if (*amount <= config_.maxCoinReward &&
+      limiter_.take(key, config_.addUserCoin) == RateDecision::Limited)
+    return rateLimited(limiter_.retryAfterSeconds(key, config_.addUserCoin));
+
+  json row;
+  const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
+    auto player = tx.playerById(playerId);
+    if (!player) throw StoreFailure("token of a removed player");
+    row = {{"current_coin_balance", player->coins}, {"status", "False"},
+           {"name", ""}, {"name2", ""}, {"name3", ""}};
+    if (*amount > config_.maxCoinReward) {
+      row["message"] = "The amount is above the reward of one video";
+      return false;
+    }
+    auto balance = tx.adjustBalance(playerId, *amount, LedgerReason::Reward, identifier, now_());
+    if (!balance) throw StoreFailure("reward could not be credited");
+    player->totalEarning += *amount;
+    tx.updatePlayerCounters(*player);
+    row["current_coin_balance"] = *balance;
+    row["status"] = "True";
+    row["message"] = "Reward added";
+    return true;
+  });
+  if (outcome == TxOutcome::Failed) return storageFailure();
+  return rows(row);
+}
+
+// [SECTION] Pages
+
+HttpResponse RestService::getStaticPage(const RequestTarget& target) {
+  const auto type = target.param("pagetype");
+  HttpResponse response;
+  response.contentType = "text/plain; charset=utf-8";
+  if (type == "1") {
+    response.body = config_.privacyPolicyPage;
+  } else if (type == "2") {
+    response.body = config_.aboutPage;
+  } else {
+    response.status = 404;
+    response.body = "No such page";
+  }
+  return response;
+}
+
+}  // namespace ludo::server

@@ -1,0 +1,66 @@
+// The REST backend of the game: the auth API (phone sign-up with one-time
+// passwords) and the game API (profile, tables, entry fees, results, app
+// version, wheel lives, coin rewards, static pages), answered with the JSON
+// models the game's client reads. Blocking: RestHttpHandler runs it on a
+// worker pool. Depends on the Store, the Outbox, the RateLimiter and config.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "server/net/HttpExchange.h"
+#include "server/rest/RateLimiter.h"
+#include "server/rest/RequestTarget.h"
+
+namespace ludo::server {
+
+class Store;
+class StoreTx;
+class Outbox;
+struct ServerConfig;
+struct PlayerRow;
+
+class RestService {
+ public:
+  // `now` gives Unix milliseconds (a virtual clock in tests).
+  RestService(Store& store, const ServerConfig& config, Outbox& outbox,
+              std::function<std::int64_t()> now);
+
+  // Answers one request whose target starts with "/api/". Never throws; a
+  // storage failure answers 500 and changes nothing.
+  HttpResponse handle(const HttpRequest& request);
+
+ private:
+  // [SECTION] Auth API (POST, JSON bodies)
+  HttpResponse getUser(const HttpRequest& request);
+  HttpResponse verifyMobileNumber(const HttpRequest& request);
+  HttpResponse verifyOtp(const HttpRequest& request);
+  HttpResponse resendOtp(const HttpRequest& request);
+
+  // [SECTION] Game API (GET; all but tables and pages need Authorization)
+  HttpResponse getUserData(std::int64_t playerId);
+  HttpResponse getAppVersion(const RequestTarget& target);
+  HttpResponse getTableBet();
+  HttpResponse detectUserCoin(std::int64_t playerId, const RequestTarget& target);
+  HttpResponse updatePlayerStats(std::int64_t playerId, const RequestTarget& target);
+  HttpResponse getSpinLife(std::int64_t playerId, const RequestTarget& target);
+  HttpResponse addSpinLife(std::int64_t playerId);
+  HttpResponse addUserCoin(std::int64_t playerId, const RequestTarget& target);
+  HttpResponse getStaticPage(const RequestTarget& target);
+
+  std::optional<std::int64_t> authorizedPlayer(const HttpRequest& request);
+  // Writes a fresh one-time password for `phone` and delivers it; false when
+  // the phone has asked for too many or the outbox cannot be written.
+  bool sendOtp(StoreTx& tx, const std::string& phone);
+  std::string uniqueReferralCode(StoreTx& tx);
+
+  Store& store_;
+  const ServerConfig& config_;
+  Outbox& outbox_;
+  std::function<std::int64_t()> now_;
+  RateLimiter limiter_;
+};
+
+}  // namespace ludo::server
