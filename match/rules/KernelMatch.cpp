@@ -15,11 +15,14 @@ namespace {
 class Match {
 public:
     Match(const KernelMatchSetup& setup, MatchLog* log)
-        : setup_(setup), log_(log), board_(*setup.layout, boardSeats(setup)) {
+        : setup_(setup), log_(log), board_(setup.initialBoard ? *setup.initialBoard : BoardState(*setup.layout, boardSeats(setup))) {
         const int seats = board_.seatCount();
         for (int s = 0; s < seats; ++s) {
-            contexts_[static_cast<std::size_t>(s)] = {setup.mode, captureNeededForHome(setup.mode), false};
-            playing_[static_cast<std::size_t>(s)] = true;
+            const auto i = static_cast<std::size_t>(s);
+            contexts_[i] = {setup.mode, captureNeededForHome(setup.mode), setup.initialCanEnterHome[i]};
+            playing_[i] = true;
+            for (int slot = 0; slot < BoardState::kPawnsPerSeat; ++slot)
+                if (board_.position(BoardState::pawnOf(s, slot)) == board_.layout().homeIndex()) ++finishedPawns_[i];
         }
     }
 
@@ -223,6 +226,7 @@ KernelMatchResult Match::play(int matchNumber) {
             // A bot thinks before a real choice; that wait moves the script on.
             if (pick.kind == PickKind::BestScore && isBot(current_)) ++botCounter_;
             executeMove(pick.pawn, value);
+            if (setup_.afterMove) setup_.afterMove(board_);
             if (seatFinished_) {
                 recordFinish(current_);
                 over = matchOver();
@@ -242,6 +246,8 @@ KernelMatchResult Match::play(int matchNumber) {
 
 KernelMatchResult playKernelMatch(const KernelMatchSetup& setup, MatchLog* log, int matchNumber) {
     assert(setup.layout && !setup.seats.empty() && "a kernel match needs a board and at least one seat");
+    assert((!setup.initialBoard || setup.initialBoard->seatCount() == static_cast<int>(setup.seats.size())) &&
+           "the initial board must have one seat per entry of `seats`");
     assert((setup.rollSource || (setup.botDice == BotDice::Script && !setup.script.empty())) &&
            "bots need a script or a roll source; humans always need a roll source");
     Match match(setup, log);

@@ -4,10 +4,13 @@
 // Depends on the rest of match/rules only.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "match/rules/BoardState.h"
 #include "match/rules/BotScript.h"
 #include "match/rules/MatchLog.h"
 #include "match/rules/RuleMode.h"
@@ -34,6 +37,13 @@ struct KernelMatchSetup {
     BotDice botDice = BotDice::Script;
     std::function<int(int seat)> rollSource;  // humans' rolls (and bots' with BotDice::Source)
     int rollLimit = 20000;                // a periodic script can make a match cycle forever
+
+    // Optional: play on from this position instead of all pawns in their yards (its seats
+    // must match `seats`), with these seats already allowed into their home columns.
+    std::optional<BoardState> initialBoard;
+    std::array<bool, BoardState::kMaxSeats> initialCanEnterHome{};
+    // Optional: called after every move has fully arrived, to watch the board.
+    std::function<void(const BoardState&)> afterMove;
 };
 
 struct KernelMatchResult {
