@@ -12,7 +12,7 @@
 #include "server/accounts/EmailCheck.h"
 #include "server/accounts/Outbox.h"
 #include "server/accounts/Secrets.h"
-#include "server/config/ServerConfig.h"
+#include "server/config/BackendConfig.h"
 #include "server/social/SocialProvider.h"
 #include "server/store/Store.h"
 
@@ -91,7 +91,7 @@ AccountResult<T> inTransaction(Store& store, TxKind kind, Body&& body) {
 
 }  // namespace
 
-AccountService::AccountService(Store& store, SocialProvider& social, const ServerConfig& config,
+AccountService::AccountService(Store& store, SocialProvider& social, const BackendConfig& config,
                                RealtimeTokenMinter mintRealtimeToken, WallClock now)
     : store_(store),
       social_(social),

@@ -2,7 +2,7 @@
 // recovery mail, session tickets, user data, display names, friends, server
 // time and realtime tokens. Plain blocking C++ calls with result values; the
 // HTTP front (AccountHttpHandler) and the in-process account client both call
-// it. Depends on the Store, the SocialProvider and the ServerConfig.
+// it. Depends on the Store, the SocialProvider and the BackendConfig.
 //
 // Thread safety: every call may run on any thread; state lives in the Store.
 // Calls block on storage, so network code runs them on a worker pool.
@@ -24,7 +24,7 @@ class Store;
 class StoreTx;
 class SocialProvider;
 class Outbox;
-struct ServerConfig;
+struct BackendConfig;
 struct AccountRow;
 
 enum class CreateMode { ExistingOnly, CreateWhenMissing };
@@ -60,7 +60,7 @@ using WallClock = std::function<std::int64_t()>;
 
 class AccountService {
  public:
-  AccountService(Store& store, SocialProvider& social, const ServerConfig& config,
+  AccountService(Store& store, SocialProvider& social, const BackendConfig& config,
                  RealtimeTokenMinter mintRealtimeToken, WallClock now);
   // Where recovery mail goes; without one, sendAccountRecoveryEmail fails with Internal.
   void setOutbox(Outbox* outbox);
@@ -113,7 +113,7 @@ class AccountService {
 
   Store& store_;
   SocialProvider& social_;
-  const ServerConfig& config_;
+  const BackendConfig& config_;
   RealtimeTokenMinter mintRealtimeToken_;
   WallClock now_;
   Outbox* outbox_ = nullptr;

@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "server/config/ServerConfig.h"
+#include "server/config/BackendConfig.h"
 
 namespace ludo::server {
 

@@ -18,7 +18,7 @@
 
 #include "server/accounts/Outbox.h"
 #include "server/accounts/Secrets.h"
-#include "server/config/ServerConfig.h"
+#include "server/config/BackendConfig.h"
 #include "server/rest/WheelLives.h"
 #include "server/store/Store.h"
 
@@ -151,7 +151,7 @@ std::string opponentName(std::int64_t ticketId, int seat) {
   return kOpponentNames[index % kOpponentNames.size()];
 }
 
-const BettingTable* findTable(const ServerConfig& config, std::int64_t id) {
+const BettingTable* findTable(const BackendConfig& config, std::int64_t id) {
   for (const BettingTable& table : config.tables)
     if (table.id == id) return &table;
   return nullptr;
@@ -159,7 +159,7 @@ const BettingTable* findTable(const ServerConfig& config, std::int64_t id) {
 
 }  // namespace
 
-RestService::RestService(Store& store, const ServerConfig& config, Outbox& outbox,
+RestService::RestService(Store& store, const BackendConfig& config, Outbox& outbox,
                          std::function<std::int64_t()> now)
     : store_(store), config_(config), outbox_(outbox), now_(now), limiter_(now) {}
 

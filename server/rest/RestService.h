@@ -19,13 +19,13 @@ namespace ludo::server {
 class Store;
 class StoreTx;
 class Outbox;
-struct ServerConfig;
+struct BackendConfig;
 struct PlayerRow;
 
 class RestService {
  public:
   // `now` gives Unix milliseconds (a virtual clock in tests).
-  RestService(Store& store, const ServerConfig& config, Outbox& outbox,
+  RestService(Store& store, const BackendConfig& config, Outbox& outbox,
               std::function<std::int64_t()> now);
 
   // Answers one request whose target starts with "/api/". Never throws; a
@@ -57,7 +57,7 @@ class RestService {
   std::string uniqueReferralCode(StoreTx& tx);
 
   Store& store_;
-  const ServerConfig& config_;
+  const BackendConfig& config_;
   Outbox& outbox_;
   std::function<std::int64_t()> now_;
   RateLimiter limiter_;

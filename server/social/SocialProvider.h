@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/config/ServerConfig.h"
+#include "server/config/BackendConfig.h"
 
 namespace ludo::server {
 

@@ -38,7 +38,7 @@ struct SocialTestUser {
   std::vector<std::string> invitableFriends; // ids of friends who could be invited
 };
 
-struct ServerConfig {
+struct BackendConfig {
   // [SECTION] Accounts
   std::string titleId;  // empty: accept any title id the client sends
   std::string realtimeAppId;  // empty: mint tokens for any app id
@@ -70,13 +70,13 @@ struct ServerConfig {
   std::vector<SocialTestUser> socialUsers;
 
   // The defaults: four tables of each kind, version 1, short pages, three test users.
-  static ServerConfig defaults();
+  static BackendConfig defaults();
 };
 
 // Reads a TOML file over the defaults. On failure returns nullopt and puts a
 // message that names the file, line and key into `error`.
-[[nodiscard]] std::optional<ServerConfig> loadServerConfig(const std::string& path, std::string& error);
+[[nodiscard]] std::optional<BackendConfig> loadBackendConfig(const std::string& path, std::string& error);
 // The same from TOML text (for tests and fuzzing).
-[[nodiscard]] std::optional<ServerConfig> parseServerConfig(const std::string& text, std::string& error);
+[[nodiscard]] std::optional<BackendConfig> parseBackendConfig(const std::string& text, std::string& error);
 
 }  // namespace ludo::server

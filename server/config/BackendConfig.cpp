@@ -1,5 +1,5 @@
 // Defaults and the TOML reader of the server's settings.
-#include "server/config/ServerConfig.h"
+#include "server/config/BackendConfig.h"
 
 #include <toml++/toml.h>
 
@@ -9,8 +9,8 @@
 
 namespace ludo::server {
 
-ServerConfig ServerConfig::defaults() {
-  ServerConfig config;
+BackendConfig BackendConfig::defaults() {
+  BackendConfig config;
   // Prizes keep a small house share of the fees, as betting tables do.
   config.tables = {
       {1, "Two Player", 100, 190},    {2, "Two Player", 500, 950},
@@ -103,8 +103,8 @@ struct Reader {
   }
 };
 
-std::optional<ServerConfig> readConfig(const toml::table& root, std::string& error) {
-  ServerConfig config = ServerConfig::defaults();
+std::optional<BackendConfig> readConfig(const toml::table& root, std::string& error) {
+  BackendConfig config = BackendConfig::defaults();
   Reader r;
   if (const toml::table* t = root["accounts"].as_table()) {
     r.read(*t, "title_id", config.titleId);
@@ -189,7 +189,7 @@ std::optional<ServerConfig> readConfig(const toml::table& root, std::string& err
 
 }  // namespace
 
-std::optional<ServerConfig> parseServerConfig(const std::string& text, std::string& error) {
+std::optional<BackendConfig> parseBackendConfig(const std::string& text, std::string& error) {
   try {
     return readConfig(toml::parse(text), error);
   } catch (const toml::parse_error& e) {
@@ -200,7 +200,7 @@ std::optional<ServerConfig> parseServerConfig(const std::string& text, std::stri
   }
 }
 
-std::optional<ServerConfig> loadServerConfig(const std::string& path, std::string& error) {
+std::optional<BackendConfig> loadBackendConfig(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot read the file";
@@ -208,7 +208,7 @@ std::optional<ServerConfig> loadServerConfig(const std::string& path, std::strin
   }
   std::ostringstream text;
   text << in.rdbuf();
-  auto config = parseServerConfig(text.str(), error);
+  auto config = parseBackendConfig(text.str(), error);
   if (!config) error = path + ", " + error;
   return config;
 }
