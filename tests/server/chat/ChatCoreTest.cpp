@@ -1,0 +1,149 @@
+// Presence, friends and private messages, driven through the chat core.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "protocol/RealtimeToken.h"
+#include "server/chat/ChatServer.h"
+
+namespace ludo::server {
+namespace {
+
+using namespace protocol;
+using namespace std::chrono_literals;
+
+constexpr const char* kSecret = "chat-test-secret";
+
+class ChatRules : public ::testing::Test {
+ protected:
+  ChatRules() : core_(ChatServerConfig{kSecret}) {}
+
+  ConnectionId connect(const std::string& user, std::string token = {}) {
+    const ConnectionId id = next_++;
+    core_.open(id, now_);
+    if (token.empty()) token = mintRealtimeToken(kSecret, user, now_ + 1h);
+    send(id, Authenticate{"chat", "1.4", user, {{"username", user}, {"Token", token}}, user});
+    return id;
+  }
+  void send(ConnectionId id, ChatRequest request) {
+    core_.receive(id, request, now_);
+    collect();
+  }
+  void drop(ConnectionId id) {
+    core_.closed(id, now_);
+    collect();
+  }
+  std::vector<ChatReply> take(ConnectionId id) { return std::exchange(inbox_[id], {}); }
+  template <class M>
+  std::vector<M> takeOf(ConnectionId id) {
+    std::vector<M> out;
+    for (auto& r : take(id))
+      if (auto* m = std::get_if<M>(&r)) out.push_back(*m);
+    return out;
+  }
+  std::vector<std::pair<std::string, int32_t>> statuses(ConnectionId id) {
+    std::vector<std::pair<std::string, int32_t>> out;
+    for (const auto& s : takeOf<StatusUpdate>(id)) out.emplace_back(s.userId, s.status);
+    return out;
+  }
+  void collect() {
+    for (auto& d : core_.outbox().take()) {
+      inbox_[d.to].push_back(*d.message);
+      if (d.after == AfterSend::Close) closed_.insert(d.to);
+    }
+  }
+
+  ChatServer core_;
+  ChatServer::TimePoint now_{std::chrono::seconds(1'800'000'000)};
+  ConnectionId next_ = 1;
+  std::map<ConnectionId, std::vector<ChatReply>> inbox_;
+  std::set<ConnectionId> closed_;
+};
+
+using Status = std::vector<std::pair<std::string, int32_t>>;
+
+TEST_F(ChatRules, AFollowerGetsTheStatusOnFollowOnEveryChangeAndOfflineOnDrop) {
+  const ConnectionId a = connect("alice");
+  const ConnectionId b = connect("bob");
+  send(b, SetStatus{2});
+  send(a, AddFriends{{"bob", "carol"}});
+  EXPECT_EQ(statuses(a), (Status{{"bob", 2}, {"carol", 0}})) << "carol is not connected: offline";
+
+  const ConnectionId c = connect("carol");
+  send(c, SetStatus{2});
+  send(b, SetStatus{5});
+  send(b, SetStatus{5});  // no change, no update
+  EXPECT_EQ(statuses(a), (Status{{"carol", 2}, {"bob", 5}}));
+
+  drop(b);
+  EXPECT_EQ(statuses(a), (Status{{"bob", 0}}));
+
+  send(a, RemoveFriends{{"carol"}});
+  send(c, SetStatus{3});
+  EXPECT_TRUE(statuses(a).empty());
+}
+
+TEST_F(ChatRules, PrivateMessagesReachTheTargetAndEchoToTheSender) {
+  const ConnectionId a = connect("alice");
+  const ConnectionId b = connect("bob");
+  take(a);
+  take(b);
+  send(a, SendPrivateMessage{"bob", "INVITE_TO_PLAY_PRIVATE;Alice;100;abc"});
+  const auto atB = takeOf<PrivateMessage>(b);
+  ASSERT_EQ(atB.size(), 1u);
+  EXPECT_EQ(atB[0].sender, "alice");
+  EXPECT_EQ(atB[0].target, "bob");
+  EXPECT_EQ(atB[0].text, "INVITE_TO_PLAY_PRIVATE;Alice;100;abc");
+  const auto echo = takeOf<PrivateMessage>(a);
+  ASSERT_EQ(echo.size(), 1u);
+  EXPECT_EQ(echo[0].sender, "alice");
+
+  // To someone offline: only the echo.
+  send(a, SendPrivateMessage{"nobody", "hi"});
+  EXPECT_EQ(takeOf<PrivateMessage>(a).size(), 1u);
+  EXPECT_TRUE(take(b).empty());
+}
+
+TEST_F(ChatRules, SubscriptionsAreConfirmedAndBadInputIsRefusedWithoutHarm) {
+  const ConnectionId a = connect("alice");
+  take(a);
+  send(a, Subscribe{{"invitationsChannel"}});
+  EXPECT_EQ(takeOf<Subscribed>(a).at(0).channels, std::vector<std::string>{"invitationsChannel"});
+
+  send(a, SendPrivateMessage{"bob", std::string(5000, 'x')});
+  EXPECT_EQ(takeOf<OperationFailed>(a).at(0).code, ErrorCode::InvalidArguments);
+  send(a, Subscribe{{std::string(100, 'c')}});
+  EXPECT_EQ(takeOf<OperationFailed>(a).at(0).code, ErrorCode::InvalidArguments);
+
+  const ConnectionId stranger = next_++;
+  core_.open(stranger, now_);
+  send(stranger, SetStatus{2});
+  EXPECT_EQ(takeOf<OperationFailed>(stranger).at(0).code, ErrorCode::NotAuthenticated);
+  core_.receiveFrame(stranger, "\x93\x01", now_);
+  collect();
+  EXPECT_EQ(takeOf<Disconnect>(stranger).at(0).cause, DisconnectCause::ProtocolError);
+  EXPECT_TRUE(take(a).empty());
+}
+
+TEST_F(ChatRules, RefusesBadTokensAndANewLoginReplacesTheOldConnection) {
+  const ConnectionId forged = connect("alice", mintRealtimeToken("wrong", "alice", now_ + 1h));
+  EXPECT_EQ(takeOf<Disconnect>(forged).at(0).cause, DisconnectCause::InvalidAuthentication);
+  const ConnectionId expired = connect("alice", mintRealtimeToken(kSecret, "alice", now_ - 1s));
+  EXPECT_EQ(takeOf<Disconnect>(expired).at(0).cause, DisconnectCause::AuthenticationExpired);
+
+  const ConnectionId watcher = connect("watcher");
+  const ConnectionId first = connect("alice");
+  send(first, SetStatus{2});
+  send(watcher, AddFriends{{"alice"}});
+  take(watcher);
+  const ConnectionId second = connect("alice");
+  EXPECT_EQ(takeOf<Disconnect>(first).at(0).cause, DisconnectCause::ReplacedByNewLogin);
+  EXPECT_TRUE(closed_.count(first));
+  EXPECT_EQ(statuses(watcher), (Status{{"alice", 0}}));
+  send(second, SetStatus{2});
+  EXPECT_EQ(statuses(watcher), (Status{{"alice", 2}}));
+}
+
+}  // namespace
+}  // namespace ludo::server
