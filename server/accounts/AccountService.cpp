@@ -10,7 +10,7 @@
 #include <set>
 
 #include "server/accounts/EmailCheck.h"
-#include "server/accounts/Outbox.h"
+#include "server/accounts/MailOutbox.h"
 #include "server/accounts/Secrets.h"
 #include "server/config/BackendConfig.h"
 #include "server/social/SocialProvider.h"
@@ -99,7 +99,7 @@ AccountService::AccountService(Store& store, SocialProvider& social, const Backe
       mintRealtimeToken_(std::move(mintRealtimeToken)),
       now_(std::move(now)) {}
 
-void AccountService::setOutbox(Outbox* outbox) { outbox_ = outbox; }
+void AccountService::setOutbox(MailOutbox* outbox) { outbox_ = outbox; }
 
 bool AccountService::titleAccepted(const std::string& titleId) const {
   return config_.titleId.empty() || titleId == config_.titleId;

@@ -23,7 +23,7 @@ namespace ludo::server {
 class Store;
 class StoreTx;
 class SocialProvider;
-class Outbox;
+class MailOutbox;
 struct BackendConfig;
 struct AccountRow;
 
@@ -63,7 +63,7 @@ class AccountService {
   AccountService(Store& store, SocialProvider& social, const BackendConfig& config,
                  RealtimeTokenMinter mintRealtimeToken, WallClock now);
   // Where recovery mail goes; without one, sendAccountRecoveryEmail fails with Internal.
-  void setOutbox(Outbox* outbox);
+  void setOutbox(MailOutbox* outbox);
 
   // [SECTION] Sign-in. Each success opens a new session.
   AccountResult<SignIn> loginWithCustomId(const std::string& titleId, const std::string& customId,
@@ -116,7 +116,7 @@ class AccountService {
   const BackendConfig& config_;
   RealtimeTokenMinter mintRealtimeToken_;
   WallClock now_;
-  Outbox* outbox_ = nullptr;
+  MailOutbox* outbox_ = nullptr;
 };
 
 }  // namespace ludo::server

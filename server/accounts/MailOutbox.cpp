@@ -1,4 +1,4 @@
-#include "server/accounts/Outbox.h"
+#include "server/accounts/MailOutbox.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 
 namespace ludo::server {
 
-Outbox::Outbox(std::filesystem::path directory) : directory_(std::move(directory)) {}
+MailOutbox::MailOutbox(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
-bool Outbox::deliver(const std::string& kind, const std::string& recipient,
+bool MailOutbox::deliver(const std::string& kind, const std::string& recipient,
                      const std::string& subject, const std::string& body) {
   std::lock_guard lock(mutex_);
   std::error_code error;

@@ -10,9 +10,9 @@
 
 namespace ludo::server {
 
-class Outbox {
+class MailOutbox {
  public:
-  explicit Outbox(std::filesystem::path directory);
+  explicit MailOutbox(std::filesystem::path directory);
 
   // Writes one message. `kind` ("otp", "mail") prefixes the file name, which
   // otherwise holds only a sequence number and the time, never the recipient.

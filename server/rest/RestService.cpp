@@ -16,7 +16,7 @@
 #include <array>
 #include <ctime>
 
-#include "server/accounts/Outbox.h"
+#include "server/accounts/MailOutbox.h"
 #include "server/accounts/Secrets.h"
 #include "server/config/BackendConfig.h"
 #include "server/rest/WheelLives.h"
@@ -159,7 +159,7 @@ const BettingTable* findTable(const BackendConfig& config, std::int64_t id) {
 
 }  // namespace
 
-RestService::RestService(Store& store, const BackendConfig& config, Outbox& outbox,
+RestService::RestService(Store& store, const BackendConfig& config, MailOutbox& outbox,
                          std::function<std::int64_t()> now)
     : store_(store), config_(config), outbox_(outbox), now_(now), limiter_(now) {}
 

@@ -2,7 +2,7 @@
 // passwords) and the game API (profile, tables, entry fees, results, app
 // version, wheel lives, coin rewards, static pages), answered with the JSON
 // models the game's client reads. Blocking: RestHttpHandler runs it on a
-// worker pool. Depends on the Store, the Outbox, the RateLimiter and config.
+// worker pool. Depends on the Store, the MailOutbox, the RateLimiter and config.
 #pragma once
 
 #include <cstdint>
@@ -18,14 +18,14 @@ namespace ludo::server {
 
 class Store;
 class StoreTx;
-class Outbox;
+class MailOutbox;
 struct BackendConfig;
 struct PlayerRow;
 
 class RestService {
  public:
   // `now` gives Unix milliseconds (a virtual clock in tests).
-  RestService(Store& store, const BackendConfig& config, Outbox& outbox,
+  RestService(Store& store, const BackendConfig& config, MailOutbox& outbox,
               std::function<std::int64_t()> now);
 
   // Answers one request whose target starts with "/api/". Never throws; a
@@ -58,7 +58,7 @@ class RestService {
 
   Store& store_;
   const BackendConfig& config_;
-  Outbox& outbox_;
+  MailOutbox& outbox_;
   std::function<std::int64_t()> now_;
   RateLimiter limiter_;
 };
