@@ -1,0 +1,21 @@
+// PNG encoding and decoding of Pixels on libpng, for screenshots, shared
+// screen captures and PNG bytes received from outside (profile pictures).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "engine/Pixels.h"
+
+namespace ludo::engine {
+
+// Empty when the picture is empty or encoding fails.
+std::vector<uint8_t> encodePng(const Pixels& pixels);
+// Nullopt when the bytes are not a valid PNG (never throws, never aborts).
+std::optional<Pixels> decodePng(const std::vector<uint8_t>& bytes);
+enum class WriteResult { Written, Failed };
+[[nodiscard]] WriteResult writePng(const std::filesystem::path& file, const Pixels& pixels);
+
+}  // namespace ludo::engine
