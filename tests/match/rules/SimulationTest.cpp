@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/sim/Simulation.h"
+
+namespace ludo::test {
+namespace {
+
+TEST(Simulation, GivesTheSameFiguresAndTheSameLogWhateverTheNumberOfJobs) {
+    for (rules::BotDice dice : {rules::BotDice::Script, rules::BotDice::Source}) {
+        SimOptions options;
+        options.matches = 600;  // more than one logging block
+        options.players = 3;
+        options.mode = rules::RuleMode::Master;
+        options.seed = 42;
+        options.dice = dice;
+        std::ostringstream oneLog, manyLog;
+        options.jobs = 1;
+        const SimReport one = runSimulation(options, &oneLog);
+        options.jobs = 4;
+        const SimReport many = runSimulation(options, &manyLog);
+        EXPECT_EQ(one.rolls, many.rolls);
+        EXPECT_EQ(one.moves, many.moves);
+        EXPECT_EQ(one.captures, many.captures);
+        EXPECT_EQ(one.winsBySeat, many.winsBySeat);
+        EXPECT_EQ(one.stalledMatches, many.stalledMatches);
+        EXPECT_EQ(oneLog.str(), manyLog.str());
+        const SimReport unlogged = runSimulation(options);
+        EXPECT_EQ(unlogged.moves, one.moves) << "logging must not change the matches";
+        EXPECT_EQ(one.matches, 600);
+        EXPECT_EQ(one.decidedMatches() + one.stalledMatches + one.rollLimitMatches, one.matches);
+    }
+}
+
+TEST(Simulation, ReportsEveryFigureAsJson) {
+    SimOptions options;
+    options.matches = 50;
+    const SimReport report = runSimulation(options);
+    const std::string json = simReportJson(options, report);
+    for (const char* key : {"matches", "seconds", "matches_per_second", "moves_per_second", "rolls_per_second",
+                            "rolls_per_match", "turns_per_match", "moves_per_match", "captures_per_match",
+                            "wins_by_seat", "first_seat_advantage", "stalled_matches"})
+        EXPECT_NE(json.find(std::string("\"") + key + "\":"), std::string::npos) << key;
+}
+
+}  // namespace
+}  // namespace ludo::test
