@@ -1,0 +1,30 @@
+// The local social provider over HTTP, under "/social/": a login that hands
+// out access tokens, the graph reads the game makes ("me?fields=name", the
+// profile picture, friends, invitable friends), app requests, link shares and
+// generated profile pictures. Blocking only on its own mutex; depends on
+// SocialProvider, nlohmann-json and libpng.
+#pragma once
+
+#include <string>
+
+#include "server/net/HttpExchange.h"
+#include "server/social/SocialProvider.h"
+
+namespace ludo::server {
+
+class SocialHttpHandler {
+ public:
+  // `publicBaseUrl` ("https://127.0.0.1:4433") is where picture addresses point.
+  SocialHttpHandler(SocialProvider& provider, std::string publicBaseUrl);
+
+  HttpResponse handle(const HttpRequest& request);
+
+ private:
+  HttpResponse graph(const SocialIdentity& me, const std::string& path,
+                     const std::string& query);
+
+  SocialProvider& provider_;
+  std::string publicBaseUrl_;
+};
+
+}  // namespace ludo::server
