@@ -1,0 +1,62 @@
+// A match from the command line is set up exactly as the setup screens would
+// set it up: session flags, opponent count, rule set and a fresh bot script,
+// then the match scene is loaded at the end of the frame.
+#include "app/MatchOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include "core/GameManager.h"
+#include "engine/Device.h"
+#include "match/GameGUIController.h"
+#include "match/rules/BotScript.h"
+
+namespace ludo {
+
+void MatchOptions::addTo(CLI::App& cli) {
+    cli.add_option("--offline", offlineBots, "Play offline against N bots (1-3)")->check(CLI::Range(1, 3));
+    cli.add_option("--local", localSeats, "Pass-and-play with N seats on this device (2-4)")->check(CLI::Range(2, 4));
+    cli.add_option("--mode", mode, "Rule set: Classic, Master or Quick")
+        ->check(CLI::IsMember({"Classic", "Master", "Quick"}));
+    cli.add_flag("--autoplay", autoplay, "The local seats play by themselves, through taps on the die and pawns");
+    cli.add_flag("--until-result", untilResult, "Stop once the result window has been open for a second");
+    cli.add_option("--log", logFile, "Write the match log (JSON Lines) to FILE");
+}
+
+std::optional<std::string> MatchOptions::validate() const {
+    if (offlineBots > 0 && localSeats > 0) return "--offline and --local cannot be combined: choose bots or pass-and-play";
+    if ((autoplay || untilResult) && !wantsMatch()) return "--autoplay and --until-result need --offline N or --local N";
+    return std::nullopt;
+}
+
+MatchOptions::Kind MatchOptions::kind() const {
+    if (localSeats > 0) return Kind::Local;
+    if (offlineBots > 0) return Kind::Offline;
+    return Kind::None;
+}
+
+int MatchOptions::seats() const { return kind() == Kind::Local ? localSeats : offlineBots + 1; }
+
+MyGameMode MatchOptions::gameMode() const {
+    if (mode == "Master") return MyGameMode::Master;
+    if (mode == "Quick") return MyGameMode::Quick;
+    return MyGameMode::Classic;
+}
+
+void MatchOptions::startMatch(engine::Device& device) const {
+    engine::Device::Scope scope(device);
+    GameManager& session = GameManager::Instance();
+    session.offlineMode = true;
+    session.LocalMode = kind() == Kind::Local;
+    session.mode = gameMode();
+    session.type = seats() == 2 ? MyGameType::TwoPlayer : seats() == 3 ? MyGameType::ThreePlayer : MyGameType::FourPlayer;
+    session.requiredPlayers = seats();
+    GameGUIController::offlinePlayer() = seats() - 1;
+    // Bots play from the same kind of script an online room shares; offline it
+    // is simply made here.
+    const auto script = rules::extractBotMoves(rules::generateBotMoves(session.playerTime, device.random()));
+    session.botDiceValues = script.botDiceValues;
+    session.botDelays = script.botDelays;
+    device.scenes().loadScene("GameScene");
+}
+
+}  // namespace ludo

@@ -1,0 +1,53 @@
+// MatchOptions: the command line that starts `ludo` straight into a match —
+// --offline N (bots), --local N (pass-and-play seats), --mode, --autoplay,
+// --until-result, --log FILE — and what it does to the session before the
+// match scene loads. Used by app/main.cpp; depends on CLI11, the session state
+// and the rules kernel's bot script.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/MyGameMode.h"
+
+namespace CLI {
+class App;
+}
+
+namespace ludo {
+
+namespace engine {
+class Device;
+}
+
+class MatchOptions {
+public:
+    enum class Kind { None, Offline, Local };
+
+    // Adds the match options to `cli`; the values land in this object.
+    void addTo(CLI::App& cli);
+
+    // A message saying what is wrong with the options, or nothing.
+    std::optional<std::string> validate() const;
+
+    // True when a match was asked for on the command line.
+    bool wantsMatch() const { return offlineBots > 0 || localSeats > 0; }
+    Kind kind() const;
+    int seats() const;                  // seats in play, the local player's included
+
+    // Sets the session up for the match (offline or pass-and-play, rule set,
+    // opponents, a fresh bot script from the device's random source) and asks
+    // for the scene "GameScene". Call on the device that will run the match.
+    void startMatch(engine::Device& device) const;
+
+    int offlineBots = 0;                // 1..3
+    int localSeats = 0;                 // 2..4
+    std::string mode = "Classic";
+    bool autoplay = false;
+    bool untilResult = false;
+    std::string logFile;
+
+    MyGameMode gameMode() const;
+};
+
+}  // namespace ludo
