@@ -27,7 +27,7 @@ class AccountClient {
   // Every call returns at once. Exactly one of its two callbacks runs later, on
   // the game thread inside the owning device's frame (never inside the call).
   // An empty callback is allowed and simply skipped. Calls that act on "the
-  // signed-in account" fail with error "NotLoggedIn" before any sign-in.
+  // signed-in account" fail with the backend's "NotSignedIn" before any sign-in.
 
   // True once a sign-in succeeded; the online manager then skips signing in again.
   [[nodiscard]] virtual bool isClientLoggedIn() const = 0;
