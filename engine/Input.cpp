@@ -103,6 +103,7 @@ void Input::dispatch() {
         // A click needs the release over the same widget, still usable.
         if (hitTest(e.point) == pressed && pressed->interactable() && pressed->isActiveAndEnabled()) {
           lastClicked_ = &pressed->gameObject();
+          ++clickCount_;
           pressed->onPointerClick();
         }
         break;

@@ -5,6 +5,7 @@
 // device back key; typed text goes to the focused InputField.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ class Input {
   // nothing or a non-selectable raycast target (a panel) is on top there.
   Selectable* hitTest(Vec2 screenPoint) const;
   Object* lastClicked() const { return lastClicked_; }  // cleared when that object is swept
+  uint64_t clickCount() const { return clickCount_; }   // clicks delivered since the device started
 
   // [SECTION] Focus
   InputField* focused() const { return focused_; }
@@ -72,6 +74,7 @@ class Input {
   Selectable* pressed_ = nullptr;
   InputField* focused_ = nullptr;
   Object* lastClicked_ = nullptr;
+  uint64_t clickCount_ = 0;
 };
 
 }  // namespace ludo::engine

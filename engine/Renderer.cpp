@@ -225,11 +225,6 @@ Vec2 uvOf(const Quad& q, Vec2 local) {
           q.half.y != 0 ? (local.y + q.half.y) / (2 * q.half.y) : 0};
 }
 
-void addRect(std::vector<SDL_Vertex>& v, const Quad& q, SDL_Color c, Vec2 topLeft, Vec2 bottomRight) {
-  const Vec2 tl = topLeft, br = bottomRight, tr{br.x, tl.y}, bl{tl.x, br.y};
-  for (Vec2 p : {tl, tr, br, tl, br, bl}) addVertex(v, q, p, c, uvOf(q, p));
-}
-
 // The rectangle's edge in direction `degrees` (0 = up, clockwise), from the centre.
 Vec2 edgePoint(const Quad& q, double degrees) {
   const double r = degrees * 3.14159265358979 / 180.0;
@@ -254,6 +249,34 @@ void addRadial(std::vector<SDL_Vertex>& v, const Quad& q, SDL_Color c, float fil
     addVertex(v, q, a, c, uvOf(q, a));
     addVertex(v, q, b, c, uvOf(q, b));
   }
+}
+
+void drawRect(Renderer::Impl& impl, const Quad& q, SDL_Texture* texture, SDL_Color color, Vec2 localTopLeft,
+              Vec2 localBottomRight, Vec2 uvTopLeft, Vec2 uvBottomRight) {
+  SDL_Renderer* sdl = impl.sdl;
+  const float w = localBottomRight.x - localTopLeft.x, h = localBottomRight.y - localTopLeft.y;
+  if (w <= 0 || h <= 0 || !texture) return;
+  // A plain unrotated rectangle needs no texture at all.
+  if (texture == impl.white && std::fmod(std::abs(q.rotation), 360.0f) < 1e-4f) {
+    const Vec2 tl = q.centre + localTopLeft;
+    const SDL_FRect r{tl.x, tl.y, w, h};
+    SDL_SetRenderDrawColor(sdl, color.r, color.g, color.b, color.a);
+    // Opaque fills skip per-pixel blending, which the software renderer pays dearly for.
+    SDL_SetRenderDrawBlendMode(sdl, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRectF(sdl, &r);
+    return;
+  }
+  int tw = 1, th = 1;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  const SDL_Rect src{static_cast<int>(std::lround(uvTopLeft.x * tw)), static_cast<int>(std::lround(uvTopLeft.y * th)),
+                     std::max(1, static_cast<int>(std::lround((uvBottomRight.x - uvTopLeft.x) * tw))),
+                     std::max(1, static_cast<int>(std::lround((uvBottomRight.y - uvTopLeft.y) * th)))};
+  // SDL rotates about a point of the target rectangle; ours is the object's centre.
+  const Vec2 centreOfPart = q.toScreen((localTopLeft + localBottomRight) / 2);
+  const SDL_FRect dst{centreOfPart.x - w / 2, centreOfPart.y - h / 2, w, h};
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_RenderCopyExF(sdl, texture, &src, &dst, q.rotation, nullptr, SDL_FLIP_NONE);
 }
 
 Quad quadOf(const Object& o) {
@@ -293,18 +316,20 @@ void Renderer::draw(const SceneManager& scenes) {
         const Quad q = quadOf(node);
         const SDL_Color sc = toSdl(color);
         const float f = image->fillAmount();
-        vertices.clear();
-        switch (f >= 1 ? FillMethod::None : image->fillMethod) {
-          case FillMethod::None: addRect(vertices, q, sc, {-q.half.x, -q.half.y}, {q.half.x, q.half.y}); break;
-          case FillMethod::Horizontal:
-            addRect(vertices, q, sc, {-q.half.x, -q.half.y}, {-q.half.x + 2 * q.half.x * f, q.half.y});
-            break;
-          case FillMethod::Vertical:
-            addRect(vertices, q, sc, {-q.half.x, q.half.y - 2 * q.half.y * f}, {q.half.x, q.half.y});
-            break;
-          case FillMethod::Radial360: addRadial(vertices, q, sc, f); break;
+        const FillMethod method = f >= 1 ? FillMethod::None : image->fillMethod;
+        if (method == FillMethod::Radial360) {
+          vertices.clear();
+          addRadial(vertices, q, sc, f);
+          SDL_RenderGeometry(sdl, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+          continue;
         }
-        SDL_RenderGeometry(sdl, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+        // Rectangles go through the blitter, far quicker than triangles on
+        // the software renderer; a partial fill crops source and target alike.
+        float x0 = -q.half.x, y0 = -q.half.y, x1 = q.half.x, y1 = q.half.y;
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        if (method == FillMethod::Horizontal) { x1 = x0 + (x1 - x0) * f; u1 = f; }
+        if (method == FillMethod::Vertical) { y0 = y1 - (y1 - y0) * f; v0 = 1 - f; }
+        drawRect(*impl_, q, texture, sc, {x0, y0}, {x1, y1}, {u0, v0}, {u1, v1});
       } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
         if (text->text.empty() || text->color.a <= 0) continue;
         const int wrap = text->wrap == TextWrap::Wrap ? static_cast<int>(node.size().x) : 0;
@@ -317,9 +342,7 @@ void Renderer::draw(const SceneManager& scenes) {
         const float left = column == 0 ? -box.half.x : column == 1 ? -tw / 2 : box.half.x - tw;
         const float top = row == 0 ? -box.half.y : row == 1 ? -th / 2 : box.half.y - th;
         const Quad glyphs{box.toScreen({left + tw / 2, top + th / 2}), box.rotation, {tw / 2, th / 2}};
-        vertices.clear();
-        addRect(vertices, glyphs, toSdl(text->color), {-tw / 2, -th / 2}, {tw / 2, th / 2});
-        SDL_RenderGeometry(sdl, t->texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+        drawRect(*impl_, glyphs, t->texture, toSdl(text->color), {-tw / 2, -th / 2}, {tw / 2, th / 2}, {0, 0}, {1, 1});
       }
     }
     for (auto& child : node.children()) self(self, *child);

@@ -1,0 +1,132 @@
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <thread>
+
+#include "engine/FrameClock.h"
+
+namespace ludo {
+
+namespace {
+// Ctrl-C or a kill ends the run like closing the window, so prefs are saved.
+volatile std::sig_atomic_t gStopSignal = 0;
+void onStopSignal(int) { gStopSignal = 1; }
+
+engine::DeviceOptions deviceOptions(const AppOptions& o) {
+  engine::DeviceOptions d;
+  d.name = "ludo";
+  d.dataDir = o.resolvedDataDir();
+  d.seed = o.seed ? *o.seed : std::random_device{}();
+  d.clock = o.headless ? engine::Time::ClockKind::Virtual : engine::Time::ClockKind::Real;
+  d.audio = o.headless ? engine::AudioBackend::Silent : engine::AudioBackend::Mixer;
+  d.logOutput = engine::LogOutput::Console;
+  return d;
+}
+
+std::optional<engine::Key> keyOf(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return engine::Key::Back;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return engine::Key::Return;
+    case SDLK_BACKSPACE: return engine::Key::Backspace;
+    case SDLK_DELETE: return engine::Key::Delete;
+    case SDLK_TAB: return engine::Key::Tab;
+    case SDLK_LEFT: return engine::Key::Left;
+    case SDLK_RIGHT: return engine::Key::Right;
+    case SDLK_HOME: return engine::Key::Home;
+    case SDLK_END: return engine::Key::End;
+    case SDLK_SPACE: return engine::Key::Space;
+    default: return std::nullopt;
+  }
+}
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)) {
+  device_ = std::make_unique<engine::Device>(deviceOptions(options_));
+  device_->log().info("Seed " + std::to_string(device_->random().seed()) + ", data in " +
+                      device_->options().dataDir.string());
+}
+
+App::~App() { device_.reset(); }
+
+bool App::finished() const {
+  if (gStopSignal || windowClosed_ || device_->quitRequested() || exitCode_ != 0) return true;
+  return options_.runSeconds && device_->time().unscaledTime() + 1e-9 >= *options_.runSeconds;
+}
+
+void App::pollWindowEvents() {
+  SDL_Event e;
+  auto& input = device_->input();
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: windowClosed_ = true; break;
+      // With a logical size set, SDL already reports the pointer in logical pixels.
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) input.pointerDown({float(e.button.x), float(e.button.y)});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) input.pointerUp({float(e.button.x), float(e.button.y)});
+        break;
+      case SDL_MOUSEMOTION: input.pointerMove({float(e.motion.x), float(e.motion.y)}); break;
+      case SDL_KEYDOWN:
+        if (auto key = keyOf(e.key.keysym.sym)) input.keyDown(*key);
+        break;
+      case SDL_TEXTINPUT: input.typeText(e.text.text); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) device_->setApplicationPaused(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) device_->setApplicationPaused(false);
+        break;
+      default: break;
+    }
+  }
+}
+
+int App::run(const std::string& firstScene) {
+  engine::Device& device = *device_;
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGTERM, onStopSignal);
+  device.scenes().sceneLoadFailed.addListener([this](const std::string&) { exitCode_ = 2; });
+
+  if (options_.headless) {
+    // The picture is only drawn when someone will look at it.
+    if (!options_.screenshot.empty()) device.setRenderer(engine::Renderer::createSoftware(device.log()));
+  } else {
+    auto window = engine::Renderer::createWindow(device.log(), "Ludo");
+    if (!window) return 3;
+    SDL_StartTextInput();
+    device.setRenderer(std::move(window));
+  }
+
+  device.scenes().loadScene(firstScene);
+  if (exitCode_ != 0) return exitCode_;
+
+  engine::FrameClock clock(options_.headless ? engine::FrameClock::Kind::Virtual : engine::FrameClock::Kind::Real);
+  const auto started = std::chrono::steady_clock::now();
+  double virtualElapsed = 0;
+  while (!finished()) {
+    const auto frameStart = std::chrono::steady_clock::now();
+    if (!options_.headless) pollWindowEvents();
+    const double dt = options_.headless ? clock.nextDelta() * options_.speed : clock.nextDelta();
+    device.tick(dt);
+    virtualElapsed += dt;
+    if (options_.headless && options_.paced) {
+      std::this_thread::sleep_until(started + std::chrono::duration<double>(virtualElapsed / options_.speed));
+    } else if (!options_.headless) {
+      // No vsync is asked for (Xvfb has none), so the loop holds itself to 60 frames a second.
+      std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(engine::FrameClock::kDefaultStep));
+    }
+  }
+
+  if (!options_.screenshot.empty()) {
+    if (!device.renderer() || !device.renderer()->saveScreenshot(options_.screenshot)) return 4;
+  }
+  if (exitCode_ != 0) return exitCode_;
+  return device.exitCode();
+}
+
+}  // namespace ludo

@@ -1,0 +1,40 @@
+// One run of `ludo`: owns the Device, picks a window or a headless software
+// surface, runs the frame loop (real clock in the window, fixed virtual
+// frames headless), feeds window events to Input, and writes the final
+// screenshot. main.cpp makes one, registers scenes on device().scenes() and
+// calls run(firstScene). Depends on engine/ and SDL2.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "engine/Device.h"
+
+namespace ludo {
+
+class App {
+ public:
+  explicit App(AppOptions options);
+  ~App();
+
+  engine::Device& device() { return *device_; }
+  const AppOptions& options() const { return options_; }
+
+  // Loads `firstScene` and runs frames until the game quits, the window is
+  // closed, --run game seconds have passed or a scene fails to load. Returns
+  // the process exit code: 0, the game's own code, 2 for an unknown scene, 3
+  // when no window could be opened, 4 when the screenshot could not be written.
+  int run(const std::string& firstScene);
+
+ private:
+  void pollWindowEvents();
+  bool finished() const;
+
+  AppOptions options_;
+  std::unique_ptr<engine::Device> device_;
+  int exitCode_ = 0;
+  bool windowClosed_ = false;
+};
+
+}  // namespace ludo
