@@ -69,8 +69,9 @@ class HttpServer {
   // Any thread. Runs `task` on the I/O thread.
   void post(std::function<void()> task);
 
+  class Impl;  // defined in HttpServer.cpp; public only so its sessions can name it
+
  private:
-  class Impl;
   std::unique_ptr<Impl> impl_;
 };
 

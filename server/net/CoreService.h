@@ -1,0 +1,63 @@
+// Puts a service core (RoomServer, ChatServer) behind a WebSocket path: frames
+// in go to the core with the current time, the core's outbox goes out to the
+// peers, each distinct message encoded once however many receive it.
+// Used by ServerApp; depends on WebSocketService.h and the core's headers.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "protocol/FrameCodec.h"
+#include "protocol/RealtimeToken.h"
+#include "server/net/WebSocketService.h"
+
+namespace ludo::server {
+
+template <class Core>
+class CoreService final : public WebSocketService {
+ public:
+  template <class... Args>
+  explicit CoreService(Args&&... args) : core_(std::forward<Args>(args)...) {}
+
+  void onOpen(ConnectionId id, WebSocketPeers& peers, const std::string&) override {
+    peers_ = &peers;
+    core_.open(id, now());
+    flush();
+  }
+  void onMessage(ConnectionId id, std::string_view frame) override {
+    core_.receiveFrame(id, frame, now());
+    flush();
+  }
+  void onClose(ConnectionId id) override {
+    core_.closed(id, now());
+    flush();
+  }
+  void onTick() override {
+    core_.tick(now());
+    flush();
+  }
+
+  Core& core() { return core_; }
+
+ private:
+  static protocol::WallClock::time_point now() { return protocol::WallClock::now(); }
+
+  void flush() {
+    auto deliveries = core_.outbox().take();
+    if (!peers_ || deliveries.empty()) return;
+    std::map<const void*, std::shared_ptr<const std::string>> encoded;
+    for (auto& d : deliveries) {
+      auto& frame = encoded[d.message.get()];
+      if (!frame) frame = std::make_shared<const std::string>(protocol::encodeFrame(*d.message));
+      peers_->send(d.to, frame);
+      if (d.after == AfterSend::Close) peers_->close(d.to);
+    }
+  }
+
+  Core core_;
+  WebSocketPeers* peers_ = nullptr;
+};
+
+}  // namespace ludo::server

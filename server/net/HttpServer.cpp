@@ -1,0 +1,429 @@
+// Boost.Beast lives here and only here on the server side: accepting, TLS,
+// HTTP keep-alive, WebSocket upgrade and the per-connection write queues.
+// Everything runs on one I/O thread, so services need no locks.
+#include "server/net/HttpServer.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace ludo::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// A client that does not read must not make us hold its frames forever.
+constexpr size_t kMaxQueuedBytesPerConnection = 4 * 1024 * 1024;
+constexpr auto kHttpIdleTimeout = std::chrono::seconds(30);
+
+std::string pathOf(std::string_view target) {
+  const auto q = target.find('?');
+  return std::string(target.substr(0, q));
+}
+
+bool isLoopback(const asio::ip::address& address) {
+  if (address.is_loopback()) return true;
+  return address.is_v4() && (address.to_v4().to_uint() >> 24) == 127;
+}
+
+}  // namespace
+
+// [SECTION] Shared state of the server
+
+class WebSocketSessionBase {
+ public:
+  virtual ~WebSocketSessionBase() = default;
+  virtual void queue(std::shared_ptr<const std::string> frame) = 0;
+  virtual void closeAfterQueue() = 0;
+  virtual void abort() = 0;
+};
+
+class HttpServer::Impl : public WebSocketPeers {
+ public:
+  explicit Impl(HttpServerOptions o) : options(std::move(o)), acceptor(ioc), ticker(ioc) {}
+
+  // WebSocketPeers
+  void send(ConnectionId id, std::shared_ptr<const std::string> frame) override {
+    if (auto it = sessions.find(id); it != sessions.end())
+      if (auto s = it->second.lock()) s->queue(std::move(frame));
+  }
+  void close(ConnectionId id) override {
+    if (auto it = sessions.find(id); it != sessions.end())
+      if (auto s = it->second.lock()) s->closeAfterQueue();
+  }
+
+  void accept();
+  void tick();
+  const HttpHandler* handlerFor(const std::string& path) const {
+    const HttpHandler* best = nullptr;
+    size_t bestLength = 0;
+    for (const auto& [prefix, handler] : handlers)
+      if (path.compare(0, prefix.size(), prefix) == 0 && (prefix.size() >= bestLength || !best)) {
+        best = &handler;
+        bestLength = prefix.size();
+      }
+    return best;
+  }
+
+  HttpServerOptions options;
+  asio::io_context ioc{1};
+  std::optional<ssl::context> tls;
+  tcp::acceptor acceptor;
+  asio::steady_timer ticker;
+  std::vector<std::pair<std::string, HttpHandler>> handlers;
+  std::map<std::string, WebSocketService*> services;
+  std::unordered_map<ConnectionId, std::weak_ptr<WebSocketSessionBase>> sessions;
+  ConnectionId nextId = 1;
+  std::atomic<bool> stopping{false};
+  uint16_t port = 0;
+  std::string host;
+};
+
+// [SECTION] WebSocket sessions
+
+template <class Stream>
+class WebSocketSession : public WebSocketSessionBase,
+                         public std::enable_shared_from_this<WebSocketSession<Stream>> {
+ public:
+  WebSocketSession(HttpServer::Impl& server, Stream&& stream, WebSocketService& service,
+                   std::string remote)
+      : server_(server), ws_(std::move(stream)), service_(service), remote_(std::move(remote)) {}
+
+  void start(http::request<http::string_body> request) {
+    ws_.binary(true);
+    ws_.read_message_max(server_.options.maxWebSocketMessageBytes);
+    beast::get_lowest_layer(ws_).expires_never();
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
+      if (ec) return;
+      self->opened();
+    });
+  }
+
+  void queue(std::shared_ptr<const std::string> frame) override {
+    if (closing_ || done_) return;
+    queuedBytes_ += frame->size();
+    if (queuedBytes_ > kMaxQueuedBytesPerConnection) {
+      abort();
+      return;
+    }
+    outgoing_.push_back(std::move(frame));
+    if (outgoing_.size() == 1) writeNext();
+  }
+
+  void closeAfterQueue() override {
+    if (closing_ || done_) return;
+    closing_ = true;
+    if (outgoing_.empty()) sendClose();
+  }
+
+  void abort() override {
+    if (done_) return;
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+    finish();
+  }
+
+ private:
+  void opened() {
+    id_ = server_.nextId++;
+    server_.sessions[id_] = this->weak_from_this();
+    service_.onOpen(id_, server_, remote_);
+    read();
+  }
+
+  void read() {
+    ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+      if (ec) {
+        self->finish();
+        return;
+      }
+      if (self->done_) return;
+      const auto data = self->buffer_.cdata();
+      const std::string_view frame(static_cast<const char*>(data.data()), data.size());
+      if (!self->ws_.got_binary()) {
+        // Text frames are not part of the protocol; say so the way a bad frame would.
+        self->service_.onMessage(self->id_, std::string_view("\xc1", 1));
+      } else {
+        self->service_.onMessage(self->id_, frame);
+      }
+      self->buffer_.consume(self->buffer_.size());
+      if (!self->done_) self->read();
+    });
+  }
+
+  void writeNext() {
+    auto frame = outgoing_.front();
+    ws_.async_write(asio::buffer(*frame),
+                    [self = this->shared_from_this(), frame](beast::error_code ec, size_t) {
+                      self->queuedBytes_ -= frame->size();
+                      self->outgoing_.pop_front();
+                      if (ec) {
+                        self->abort();
+                        return;
+                      }
+                      if (!self->outgoing_.empty())
+                        self->writeNext();
+                      else if (self->closing_)
+                        self->sendClose();
+                    });
+  }
+
+  void sendClose() {
+    ws_.async_close(websocket::close_code::normal,
+                    [self = this->shared_from_this()](beast::error_code) { self->abort(); });
+  }
+
+  void finish() {
+    if (done_) return;
+    done_ = true;
+    if (id_ != 0) {
+      server_.sessions.erase(id_);
+      service_.onClose(id_);
+    }
+  }
+
+  HttpServer::Impl& server_;
+  websocket::stream<Stream> ws_;
+  WebSocketService& service_;
+  std::string remote_;
+  beast::flat_buffer buffer_;
+  std::deque<std::shared_ptr<const std::string>> outgoing_;
+  size_t queuedBytes_ = 0;
+  ConnectionId id_ = 0;
+  bool closing_ = false;
+  bool done_ = false;
+};
+
+// [SECTION] HTTP sessions
+
+template <class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
+ public:
+  HttpSession(HttpServer::Impl& server, Stream&& stream, std::string remote)
+      : server_(server), stream_(std::move(stream)), remote_(std::move(remote)) {}
+
+  void start() {
+    if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
+      beast::get_lowest_layer(stream_).expires_after(kHttpIdleTimeout);
+      stream_.async_handshake(ssl::stream_base::server,
+                              [self = this->shared_from_this()](beast::error_code ec) {
+                                if (!ec) self->read();
+                              });
+    } else {
+      read();
+    }
+  }
+
+ private:
+  void read() {
+    parser_.emplace();
+    parser_->body_limit(server_.options.maxRequestBodyBytes);
+    beast::get_lowest_layer(stream_).expires_after(kHttpIdleTimeout);
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                       self->onRead(ec);
+                     });
+  }
+
+  void onRead(beast::error_code ec) {
+    if (ec == http::error::body_limit) {
+      respond(HttpResponse{413, "application/json", R"({"error":"request body too large"})", {}},
+              false);
+      return;
+    }
+    if (ec) return;  // closed, timed out or garbage: drop the connection
+    auto request = parser_->release();
+    const std::string path = pathOf(std::string_view(request.target().data(), request.target().size()));
+    if (websocket::is_upgrade(request)) {
+      auto service = server_.services.find(path);
+      if (service == server_.services.end()) {
+        respond(HttpResponse{404, "application/json", R"({"error":"no WebSocket service here"})", {}},
+                false);
+        return;
+      }
+      std::make_shared<WebSocketSession<Stream>>(server_, std::move(stream_), *service->second,
+                                                 remote_)
+          ->start(std::move(request));
+      return;
+    }
+    const HttpHandler* handler = server_.handlerFor(path);
+    if (!handler) {
+      respond(HttpResponse{404, "application/json", R"({"error":"not found"})", {}},
+              request.keep_alive());
+      return;
+    }
+    HttpRequest exchange;
+    exchange.method = std::string(request.method_string());
+    exchange.target = std::string(request.target());
+    for (const auto& field : request) exchange.headers.emplace_back(field.name_string(), field.value());
+    exchange.body = std::move(request.body());
+    exchange.remoteAddress = remote_;
+    const bool keepAlive = request.keep_alive();
+    // The service may answer from any thread; the answer is written on ours.
+    auto self = this->shared_from_this();
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    (*handler)(std::move(exchange), [self, keepAlive, answered](HttpResponse response) {
+      if (answered->exchange(true)) return;  // a second answer is a service bug; ignore it
+      asio::post(self->server_.ioc, [self, keepAlive, response = std::move(response)]() mutable {
+        self->respond(std::move(response), keepAlive);
+      });
+    });
+  }
+
+  void respond(HttpResponse answer, bool keepAlive) {
+    auto response = std::make_shared<http::response<http::string_body>>();
+    response->result(static_cast<unsigned>(answer.status));
+    response->version(11);
+    response->set(http::field::server, "ludo-server");
+    response->set(http::field::content_type, answer.contentType);
+    for (const auto& [key, value] : answer.headers) response->set(key, value);
+    response->body() = std::move(answer.body);
+    response->keep_alive(keepAlive);
+    response->prepare_payload();
+    http::async_write(stream_, *response,
+                      [self = this->shared_from_this(), response](beast::error_code ec, size_t) {
+                        if (ec) return;
+                        if (response->keep_alive())
+                          self->read();
+                        else
+                          self->shutdown();
+                      });
+  }
+
+  void shutdown() {
+    beast::error_code ignored;
+    if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
+      beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(2));
+      stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {});
+    } else {
+      stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
+  }
+
+  HttpServer::Impl& server_;
+  Stream stream_;
+  std::string remote_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+};
+
+// [SECTION] Listening and the tick
+
+void HttpServer::Impl::accept() {
+  acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+    if (stopping) return;
+    if (!ec) {
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      const auto endpoint = socket.remote_endpoint(ignored);
+      std::string remote = ignored ? std::string() : endpoint.address().to_string();
+      if (tls) {
+        std::make_shared<HttpSession<beast::ssl_stream<beast::tcp_stream>>>(
+            *this, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls),
+            std::move(remote))
+            ->start();
+      } else {
+        std::make_shared<HttpSession<beast::tcp_stream>>(
+            *this, beast::tcp_stream(std::move(socket)), std::move(remote))
+            ->start();
+      }
+    }
+    accept();
+  });
+}
+
+void HttpServer::Impl::tick() {
+  ticker.expires_after(options.tickInterval);
+  ticker.async_wait([this](beast::error_code ec) {
+    if (ec || stopping) return;
+    for (auto& [path, service] : services) service->onTick();
+    tick();
+  });
+}
+
+HttpServer::HttpServer(HttpServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+HttpServer::~HttpServer() = default;
+
+void HttpServer::addHandler(std::string prefix, HttpHandler handler) {
+  impl_->handlers.emplace_back(std::move(prefix), std::move(handler));
+}
+
+void HttpServer::addWebSocketService(std::string path, WebSocketService& service) {
+  impl_->services[std::move(path)] = &service;
+}
+
+ListenResult HttpServer::start() {
+  auto& o = impl_->options;
+  beast::error_code ec;
+  const auto address = asio::ip::make_address(o.host, ec);
+  if (ec) return {false, "\"" + o.host + "\" is not an IP address; give one like 127.0.0.1"};
+  if (!o.tls && !isLoopback(address))
+    return {false, "plain HTTP only on loopback: give --tls-cert and --tls-key to listen on " + o.host};
+  if (o.tls) {
+    impl_->tls.emplace(ssl::context::tls_server);
+    impl_->tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                            ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                            ssl::context::no_tlsv1_1);
+    impl_->tls->use_certificate_chain_file(o.tls->certificateFile, ec);
+    if (ec) return {false, "cannot load certificate " + o.tls->certificateFile + ": " + ec.message()};
+    impl_->tls->use_private_key_file(o.tls->privateKeyFile, ssl::context::pem, ec);
+    if (ec) return {false, "cannot load private key " + o.tls->privateKeyFile + ": " + ec.message()};
+  }
+  const tcp::endpoint endpoint(address, o.port);
+  impl_->acceptor.open(endpoint.protocol(), ec);
+  if (!ec) impl_->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) impl_->acceptor.bind(endpoint, ec);
+  if (!ec) impl_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return {false, "cannot listen on " + o.host + ":" + std::to_string(o.port) + ": " + ec.message()};
+  impl_->port = impl_->acceptor.local_endpoint().port();
+  impl_->host = address.to_string();
+  impl_->accept();
+  impl_->tick();
+  return {true, {}};
+}
+
+std::string HttpServer::boundAddress() const {
+  const bool v6 = impl_->host.find(':') != std::string::npos;
+  return (v6 ? "[" + impl_->host + "]" : impl_->host) + ":" + std::to_string(impl_->port);
+}
+uint16_t HttpServer::boundPort() const { return impl_->port; }
+bool HttpServer::usesTls() const { return impl_->tls.has_value(); }
+
+void HttpServer::run() { impl_->ioc.run(); }
+
+void HttpServer::stop() {
+  asio::post(impl_->ioc, [impl = impl_.get()] {
+    impl->stopping = true;
+    beast::error_code ignored;
+    impl->acceptor.close(ignored);
+    impl->ticker.cancel();
+    auto sessions = impl->sessions;
+    for (auto& [id, weak] : sessions)
+      if (auto s = weak.lock()) s->abort();
+    impl->ioc.stop();
+  });
+}
+
+void HttpServer::post(std::function<void()> task) { asio::post(impl_->ioc, std::move(task)); }
+
+}  // namespace ludo::server
