@@ -10,6 +10,7 @@
 #include "engine/Device.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
+#include "match/ChatWindowController.h"
 #include "match/GameFinishWindowController.h"
 #include "match/GameGUIController.h"
 #include "match/PlayerAvatarController.h"
@@ -147,6 +148,38 @@ void addResultWindow(GameSceneLayout& layout) {
     }
 }
 
+// The controller sits on an object that is always active, so it fills the
+// window at the start of the match even while the window is closed.
+void addChatWindow(GameSceneLayout& layout) {
+    Object* holder = Object::create("ChatWindowController", layout.root);
+    auto* chat = holder->addComponent<ChatWindowController>();
+    chat->gridView = layout.gridView;
+    chat->horizontalEmojiView = layout.horizontalEmojiView;
+    chat->chatWindow = layout.chatWindow;
+    chat->ChatButton = layout.chatButton;
+    chat->myChatBubble = layout.seats[0].chatBubble;
+    chat->myChatBubbleText = layout.seats[0].chatBubbleText;
+    chat->myChatBubbleImage = layout.seats[0].chatBubbleImage;
+    chat->phraseButtonTemplate = [](Object* parent) {
+        Object* button = Object::create("Phrase", parent);
+        button->setSize({150, 50});
+        button->addComponent<engine::Image>(ArtLibrary::sprite(ArtId::ChatPhrase));
+        button->addComponent<engine::Button>();
+        Object* text = Object::create("Text", button);
+        text->setSize({142, 44});
+        auto* label = text->addComponent<engine::Text>("", 18, engine::Color::hex(0x28305c));
+        label->fontStyle = engine::FontStyle::Bold;
+        return button;
+    };
+    chat->emojiButtonTemplate = [](Object* parent) {
+        Object* button = Object::create("Emoji", parent);
+        button->setSize({58, 58});
+        button->addComponent<engine::Image>();
+        button->addComponent<engine::Button>();
+        return button;
+    };
+}
+
 }  // namespace
 
 GameSceneLayout GameSceneBuilder::build() {
@@ -155,6 +188,7 @@ GameSceneLayout GameSceneBuilder::build() {
     Object* gameGui = Object::create("GameGui", layout.root);
     addMatchFlow(layout, gameGui);
     addResultWindow(layout);
+    addChatWindow(layout);
     return layout;
 }
 
