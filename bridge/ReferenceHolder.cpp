@@ -1,0 +1,71 @@
+#include "bridge/ReferenceHolder.h"
+
+#include "engine/Device.h"
+#include "engine/Object.h"
+#include "online/PlayFabManager.h"
+#include "platform/rooms/RoomClient.h"
+
+namespace ludo {
+
+namespace {
+struct Slot {
+  ReferenceHolder* holder = nullptr;
+};
+
+std::string localRoomName(const platform::RoomClient& client) {
+  if (const auto* me = client.localPlayer()) return me->nickname;
+  return client.settings().nickname;
+}
+}  // namespace
+
+ReferenceHolder*& ReferenceHolder::instance() {
+  return engine::Device::current().statics<Slot>().holder;
+}
+
+void ReferenceHolder::applyPlayerOrder(const std::string& order, const std::string& localName) {
+  // Without a name of our own (never connected) only the empty entry after
+  // the closing "," would match, and that is no position.
+  if (localName.empty()) return;
+  int position = 0;
+  size_t begin = 0;
+  while (begin <= order.size()) {
+    size_t end = order.find(',', begin);
+    if (end == std::string::npos) end = order.size();
+    if (order.compare(begin, end - begin, localName) == 0) PlayerIndexInPlayerList = position;
+    ++position;
+    begin = end + 1;
+  }
+}
+
+void ReferenceHolder::awake() {
+  auto*& current = instance();
+  if (current != nullptr && current != this) {
+    // A later duplicate takes itself out of play; the first keeps its value.
+    setEnabled(false);
+    return;
+  }
+  current = this;
+  gameObject().dontDestroyOnLoad();
+  subscribed_ = PlayFabManager::room();
+  if (subscribed_ != nullptr) subscribed_->addListener(*this);
+}
+
+void ReferenceHolder::onDestroy() {
+  if (subscribed_ != nullptr) subscribed_->removeListener(*this);
+  subscribed_ = nullptr;
+  if (instance() == this) instance() = nullptr;
+}
+
+void ReferenceHolder::onEvent(uint8_t code, const protocol::Value& content, int32_t) {
+  if (code != 184 || subscribed_ == nullptr || instance() != this) return;
+  std::string text;
+  if (const auto* s = std::get_if<std::string>(&content))
+    text = *s;
+  else if (const auto* i = std::get_if<int32_t>(&content))
+    text = std::to_string(*i);
+  else
+    return;
+  applyPlayerOrder(text, localRoomName(*subscribed_));
+}
+
+}  // namespace ludo

@@ -1,0 +1,143 @@
+#include "match/ChatWindowController.h"
+
+#include "core/GameManager.h"
+#include "core/StaticGameVariablesController.h"
+#include "core/StaticStrings.h"
+#include "engine/Animator.h"
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Text.h"
+#include "match/GameGUIController.h"
+#include "match/QuickChatText.h"
+#include "online/PlayFabManager.h"
+#include "platform/rooms/RoomClient.h"
+
+namespace ludo {
+
+namespace {
+
+constexpr uint8_t kSendChatMessage = 175;
+constexpr uint8_t kSendChatEmojiMessage = 176;
+
+void show(engine::Object* object, bool visible) {
+  if (object != nullptr) object->setActive(visible);
+}
+
+engine::Text* textOf(engine::Object* object) {
+  return object != nullptr ? object->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive)
+                           : nullptr;
+}
+
+engine::Object* plainPhraseButton(engine::Object* parent) {
+  auto* button = engine::Object::create("PhraseButton", parent);
+  button->setSize({300, 64});
+  button->addComponent<engine::Image>(engine::Color::white());
+  button->addComponent<engine::Button>();
+  auto* label = engine::Object::create("Text", button);
+  label->setSize({290, 60});
+  label->addComponent<engine::Text>("", 26);
+  return button;
+}
+
+engine::Object* plainEmojiButton(engine::Object* parent) {
+  auto* button = engine::Object::create("EmojiButton", parent);
+  button->setSize({80, 80});
+  button->addComponent<engine::Image>();
+  button->addComponent<engine::Button>();
+  return button;
+}
+
+// Online only, and only while in a room; offline nothing is sent.
+void sendToRoom(uint8_t code, const std::string& text) {
+  if (GameManager::Instance().offlineMode) return;
+  auto* room = PlayFabManager::room();
+  if (room != nullptr && room->inRoom())
+    room->raiseEvent(code, text + ";" + GameGUIController::localNickname(), protocol::Receivers::Others);
+}
+
+}  // namespace
+
+void ChatWindowController::playBubble(engine::Object* bubble) {
+  if (bubble == nullptr) return;
+  if (auto* animator = bubble->getComponent<engine::Animator>();
+      animator != nullptr && animator->hasState("MessageBubbleAnimation"))
+    animator->play("MessageBubbleAnimation");
+  else
+    bubble->setActive(true);
+}
+
+void ChatWindowController::start() {
+  if (auto* carrier = engine::Object::find(StaticGameVariablesController::kObjectName))
+    if (auto* statics = carrier->getComponent<StaticGameVariablesController>()) {
+      emojiSprites = statics->emoji;
+      emojiPerPack = statics->emojiPerPack;
+      packsCount = statics->packsCount;
+    }
+
+  for (const auto& phrase : StaticStrings::chatMessages) addPhraseButton(phrase);
+
+  auto& record = GameManager::Instance().myPlayerData;
+  const std::string ownedEmoji = record.GetEmoji();
+  for (int pack = 1; pack <= packsCount - 1; ++pack) {
+    if (pack != 1 && !MyPlayerData::OwnsItem(ownedEmoji, pack - 1)) continue;
+    for (int k = 0; k < emojiPerPack; ++k) addEmojiButton(pack * emojiPerPack + k);
+  }
+
+  const std::string ownedChats = record.GetChats();
+  for (size_t pack = 0; pack < StaticStrings::chatMessagesExtended.size(); ++pack) {
+    if (!MyPlayerData::OwnsItem(ownedChats, static_cast<int>(pack))) continue;
+    for (const auto& phrase : StaticStrings::chatMessagesExtended[pack]) addPhraseButton(phrase);
+  }
+}
+
+void ChatWindowController::addPhraseButton(const std::string& phrase) {
+  if (gridView == nullptr) return;
+  auto* object = phraseButtonTemplate ? phraseButtonTemplate(gridView) : plainPhraseButton(gridView);
+  if (object == nullptr) return;
+  object->setLocalScale(1.0f);
+  if (auto* label = textOf(object)) label->text = phrase;
+  if (auto* button = object->getComponent<engine::Button>())
+    button->onClick.addListener([this, phrase] { SendMessageEvent(phrase); });
+}
+
+void ChatWindowController::addEmojiButton(int index) {
+  if (horizontalEmojiView == nullptr) return;
+  auto* object = emojiButtonTemplate ? emojiButtonTemplate(horizontalEmojiView) : plainEmojiButton(horizontalEmojiView);
+  if (object == nullptr) return;
+  object->setLocalScale(1.0f);
+  if (auto* image = object->getComponent<engine::Image>())
+    if (index >= 0 && index < static_cast<int>(emojiSprites.size())) image->sprite = emojiSprites[index];
+  if (auto* button = object->getComponent<engine::Button>())
+    button->onClick.addListener([this, index] { SendMessageEventEmoji(index); });
+}
+
+void ChatWindowController::closeWindow() {
+  show(chatWindow, false);
+  if (auto* label = textOf(ChatButton)) label->text = "CHAT";
+}
+
+void ChatWindowController::SendMessageEvent(const std::string& text) {
+  engine::debugLog("Button Clicked " + text);
+  sendToRoom(kSendChatMessage, text);
+  closeWindow();
+  show(myChatBubbleImage, false);
+  show(myChatBubbleText, true);
+  if (auto* label = textOf(myChatBubbleText)) label->text = text;
+  playBubble(myChatBubble);
+}
+
+void ChatWindowController::SendMessageEventEmoji(int index) {
+  engine::debugLog("Button Clicked " + std::to_string(index));
+  sendToRoom(kSendChatEmojiMessage, std::to_string(index));
+  closeWindow();
+  show(myChatBubbleImage, true);
+  show(myChatBubbleText, false);
+  if (const auto picture = emojiImageIndex(std::to_string(index), emojiSprites.size()))
+    if (myChatBubbleImage != nullptr)
+      if (auto* image = myChatBubbleImage->getComponent<engine::Image>()) image->sprite = emojiSprites[*picture];
+  playBubble(myChatBubble);
+}
+
+}  // namespace ludo

@@ -1,0 +1,15 @@
+#include "match/GameInitScript.h"
+
+#include "core/GameManager.h"
+#include "online/PlayFabManager.h"
+#include "platform/rooms/RoomClient.h"
+
+namespace ludo {
+
+void GameInitScript::start() {
+  if (!GameManager::Instance().roomOwner) return;
+  auto* room = PlayFabManager::room();
+  if (room != nullptr && room->inRoom()) room->raiseEvent(198, protocol::Value{}, protocol::Receivers::Others);
+}
+
+}  // namespace ludo

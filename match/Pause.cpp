@@ -1,0 +1,156 @@
+#include "match/Pause.h"
+
+#include <algorithm>
+
+#include "bridge/ReferenceHolder.h"
+#include "core/GameManager.h"
+#include "engine/Device.h"
+#include "engine/Image.h"
+#include "engine/Object.h"
+#include "match/GameGUIController.h"
+#include "match/UpdatePlayerTimer.h"
+#include "online/PlayFabManager.h"
+#include "platform/device/DeviceServices.h"
+#include "platform/rooms/RoomClient.h"
+
+namespace ludo {
+
+namespace {
+constexpr uint8_t kTestEvent = 183;
+constexpr uint8_t kSetIndex = 184;
+constexpr float kHeartbeatPeriod = 0.5f;
+constexpr float kConnectivityPeriod = 1.0f;
+
+struct Statics {
+  bool setPlayerCorrectly = false;
+};
+
+int roomPlayerCount() {
+  auto* room = PlayFabManager::room();
+  if (room == nullptr || !room->inRoom() || room->room() == nullptr) return 0;
+  return static_cast<int>(room->room()->players.size());
+}
+
+bool playsWithoutRoom() {
+  const auto& session = GameManager::Instance();
+  return session.offlineMode || session.LocalMode || session.LetPlayOffline;
+}
+}  // namespace
+
+bool& Pause::SetPlayerCorrectly() { return engine::Device::current().statics<Statics>().setPlayerCorrectly; }
+
+std::string Pause::playerOrderText() {
+  std::string text;
+  auto* room = PlayFabManager::room();
+  if (room == nullptr || !room->inRoom() || room->room() == nullptr) return text;
+  for (const auto& player : room->room()->players) text += player.nickname + ",";
+  return text;
+}
+
+void Pause::sendPlayerOrder() {
+  auto* room = PlayFabManager::room();
+  if (room != nullptr && room->inRoom()) room->raiseEvent(kSetIndex, playerOrderText(), protocol::Receivers::All);
+}
+
+void Pause::start() {
+  CurrentPlayers = roomPlayerCount();
+  auto* room = PlayFabManager::room();
+  if (room != nullptr && room->isMasterClient()) sendPlayerOrder();
+  TimeForNextQuatation = kHeartbeatPeriod;
+}
+
+void Pause::showOverlay(bool visible) {
+  if (WaitingCanvas != nullptr) WaitingCanvas->setActive(visible);
+}
+
+bool Pause::overlayShown() const { return WaitingCanvas != nullptr && WaitingCanvas->activeSelf(); }
+
+void Pause::update() {
+  const float dt = static_cast<float>(device().time().deltaTime());
+  if (playsWithoutRoom())
+    watchOffline(dt);
+  else
+    watchRoom(dt);
+}
+
+void Pause::watchOffline(float dt) {
+  TimeForNextQuatation = std::max(0.0f, TimeForNextQuatation - dt);
+  if (TimeForNextQuatation > 0) return;
+  TimeForNextQuatation = kConnectivityPeriod;
+  showOverlay(!platform::DeviceServices::current().connectivity->isConnectedFast());
+}
+
+void Pause::watchRoom(float dt) {
+  auto& session = GameManager::Instance();
+  auto* room = PlayFabManager::room();
+  const bool inRoom = room != nullptr && room->inRoom() && room->room() != nullptr;
+  // A device that lost the room keeps watching the players it last saw, so
+  // their missing heartbeats raise its overlay too.
+  const int players = inRoom ? roomPlayerCount() : CurrentPlayers;
+  if (players != CurrentPlayers) {
+    sendPlayerOrder();
+    CurrentPlayers = players;
+  }
+
+  const int watched = std::min<int>(players, static_cast<int>(session.PlayerActive.size()));
+  OnceWasFalse = false;
+  for (int i = 0; i < watched; ++i)
+    if (!session.PlayerActive[i]) OnceWasFalse = true;
+
+  if (!OnceWasFalse) {
+    if (overlayShown() && SetPlayerCorrectly() && SomeoneLostConnection) {
+      SomeoneLostConnection = false;
+      if (GUiController != nullptr) GUiController->SendPawnPosition();
+    }
+    showOverlay(false);
+  }
+
+  TimeForNextQuatation = std::max(0.0f, TimeForNextQuatation - dt);
+  if (TimeForNextQuatation > 0) return;
+  checkWindow(players);
+  TimeForNextQuatation = kHeartbeatPeriod;
+}
+
+void Pause::checkWindow(int players) {
+  auto& session = GameManager::Instance();
+  const int watched = std::min<int>(players, static_cast<int>(session.PlayerActive.size()));
+  for (int i = 0; i < watched; ++i) {
+    if (session.PlayerActive[i]) continue;
+    if (SetDeactive > 0) {
+      --SetDeactive;
+    } else {
+      for (size_t k = 0; k < Timers.size(); ++k)
+        if (Timers[k] != nullptr && Timers[k]->timer != nullptr) Timers[k]->timer->setFillAmount(TimersAmmount[k]);
+      SomeoneLostConnection = true;
+      showOverlay(true);
+    }
+  }
+  // The first missed window: remember where the clocks stood.
+  if (OnceWasFalse && SetDeactive == players - 1)
+    for (size_t k = 0; k < Timers.size(); ++k)
+      if (Timers[k] != nullptr && Timers[k]->timer != nullptr) TimersAmmount[k] = Timers[k]->timer->fillAmount();
+
+  if (!OnceWasFalse) {
+    SetDeactive = players;
+    if (overlayShown() && SetPlayerCorrectly() && SomeoneLostConnection && GUiController != nullptr)
+      GUiController->SendPawnPosition();
+    SomeoneLostConnection = false;
+    showOverlay(false);
+    for (int i = 0; i < watched; ++i) session.PlayerActive[i] = false;
+  }
+
+  auto* room = PlayFabManager::room();
+  if (room != nullptr && room->inRoom()) {
+    const int index = ReferenceHolder::instance() != nullptr ? ReferenceHolder::instance()->PlayerIndexInPlayerList : 0;
+    room->raiseEvent(kTestEvent, int32_t{index}, protocol::Receivers::All);
+  } else if (room != nullptr && device().scenes().activeScene() == "GameScene") {
+    if (!room->isConnected()) {
+      room->reconnect();
+    } else if (room->isConnectedAndReady() && !room->inRoom() && !GameGUIController::RoomName().empty()) {
+      room->rejoinRoom(GameGUIController::RoomName());
+    }
+    session.Rejoin = true;
+  }
+}
+
+}  // namespace ludo

@@ -1,0 +1,31 @@
+#include "online/PlayFabManager.h"
+
+#include "accounts/PlayerRecordOperations.h"
+#include "core/GameManager.h"
+#include "engine/Object.h"
+
+namespace ludo {
+
+platform::RoomClient* PlayFabManager::room() {
+  auto* manager = GameManager::Instance().playfabManager;
+  return manager != nullptr ? manager->roomClient : nullptr;
+}
+
+void PlayFabManager::addCoinsRequest(int count) { PlayerRecordOperations::addCoinsRequest(count); }
+
+void PlayFabManager::awake() {
+  auto& session = GameManager::Instance();
+  if (session.playfabManager != nullptr && session.playfabManager != this) {
+    engine::Object::destroy(&gameObject());
+    return;
+  }
+  session.playfabManager = this;
+  gameObject().dontDestroyOnLoad();
+}
+
+void PlayFabManager::onDestroy() {
+  auto& session = GameManager::Instance();
+  if (session.playfabManager == this) session.playfabManager = nullptr;
+}
+
+}  // namespace ludo

@@ -1,0 +1,39 @@
+// The online manager as far as the match reaches it today: the device's room
+// client, the REST component that takes fees and records results, the local
+// account id and the room-owner flag, and the coin write of the player record.
+// Registers itself in GameManager.playfabManager. Depends on the engine, the
+// room client interface and accounts/PlayerRecordOperations.
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+
+namespace ludo {
+
+namespace platform {
+class RoomClient;
+}
+class APIManager;
+
+class PlayFabManager : public engine::Component {
+ public:
+  platform::RoomClient* roomClient = nullptr;  // not owned; null: no realtime service
+  APIManager* apiManager = nullptr;            // not owned; null: results are not reported
+  std::string PlayFabId;                       // the local account id
+  bool roomOwner = false;
+
+  // The current device's room client (through GameManager.playfabManager),
+  // or null when there is no online manager or it has no client.
+  static platform::RoomClient* room();
+
+  // Adds `count` coins (negative spends) to the local player's record.
+  void addCoinsRequest(int count);
+
+  // The first instance registers itself in GameManager.playfabManager and
+  // survives scene loads; a later one destroys its own object.
+  void awake() override;
+  void onDestroy() override;
+};
+
+}  // namespace ludo
