@@ -28,7 +28,14 @@ BoardLayout BoardLayout::evenlySpaced(int trackLength) {
     layout.protectedTrack_.erase(std::unique(layout.protectedTrack_.begin(), layout.protectedTrack_.end()),
                                  layout.protectedTrack_.end());
 
-    layout.protected_.assign(static_cast<std::size_t>(layout.fieldCount()), 0);
+    layout.protected_.assign(static_cast<std::size_t>(trackLength + kBoardSeats * kHomeColumnLength), 0);
+    for (int seat = 0; seat < kBoardSeats; ++seat)
+        for (int i = 0; i < layout.pathLength_; ++i) {
+            const int field = i <= layout.lastTrackIndex()
+                                  ? (layout.startOffsets_[static_cast<std::size_t>(seat)] + i) % trackLength
+                                  : trackLength + seat * kHomeColumnLength + (i - layout.firstHomeColumnIndex());
+            layout.paths_.push_back(field);
+        }
     for (int track : layout.protectedTrack_) layout.protected_[static_cast<std::size_t>(track)] = 1;
     // Home is safe: two pawns at home must never form a joint that blocks the next one.
     for (int seat = 0; seat < kBoardSeats; ++seat)
@@ -36,15 +43,23 @@ BoardLayout BoardLayout::evenlySpaced(int trackLength) {
     return layout;
 }
 
-FieldId BoardLayout::fieldOf(int boardSeat, int pathIndex) const {
-    assert(boardSeat >= 0 && boardSeat < kBoardSeats && pathIndex >= 0 && pathIndex < pathLength_ &&
-           "fieldOf needs a board seat 0..3 and a path entry 0..L-1 (a pawn in its yard has no field)");
-    if (pathIndex <= lastTrackIndex()) return (startOffset(boardSeat) + pathIndex) % trackLength_;
-    return trackLength_ + boardSeat * kHomeColumnLength + (pathIndex - firstHomeColumnIndex());
+BoardLayout BoardLayout::fromPaths(const std::vector<std::vector<FieldId>>& paths, const std::vector<bool>& protectedFields) {
+    assert(!paths.empty() && paths.size() <= kBoardSeats && paths[0].size() > kHomeColumnLength &&
+           "a board needs one to four paths longer than a home column");
+    BoardLayout layout;
+    layout.pathLength_ = static_cast<int>(paths[0].size());
+    for (std::size_t seat = 0; seat < kBoardSeats; ++seat) {
+        // Seats without a path of their own reuse the first one; nobody stands on them.
+        const auto& path = seat < paths.size() ? paths[seat] : paths[0];
+        assert(static_cast<int>(path.size()) == layout.pathLength_ && "every path must have the same length");
+        layout.paths_.insert(layout.paths_.end(), path.begin(), path.end());
+    }
+    for (bool p : protectedFields) layout.protected_.push_back(p ? 1 : 0);
+    return layout;
 }
 
 int BoardLayout::trackIndexOf(int boardSeat, int pathIndex) const {
-    if (pathIndex < 0 || pathIndex > lastTrackIndex()) return -1;
+    if (trackLength_ == 0 || pathIndex < 0 || pathIndex > lastTrackIndex()) return -1;
     return (startOffset(boardSeat) + pathIndex) % trackLength_;
 }
 

@@ -40,6 +40,20 @@ std::string formatBotDelay(float seconds) {
     return text;
 }
 
+std::string botMovesText(const BotScript& script) {
+    std::string text;
+    for (std::size_t i = 0; i < script.botDiceValues.size(); ++i) {
+        if (i) text += ',';
+        text += std::to_string(script.botDiceValues[i]);
+    }
+    text += ';';
+    for (std::size_t i = 0; i < script.botDelays.size(); ++i) {
+        if (i) text += ',';
+        text += formatBotDelay(script.botDelays[i]);
+    }
+    return text;
+}
+
 namespace {
 
 template <class Fn>

@@ -51,6 +51,9 @@ std::string generateBotMoves(float playerTime, Rng& rng) {
     return text;
 }
 
+// The text of a script: its dice, a semicolon, its delays (as generateBotMoves writes them).
+std::string botMovesText(const BotScript& script);
+
 // Parses a bot moves text. Pieces that are not whole numbers 1..6 (dice) or finite,
 // non-negative decimals (delays) are skipped, so a damaged text never yields a die value
 // without a face or a negative wait; an unusable text gives empty lists.

@@ -46,6 +46,7 @@ TEST(BotMovesText, ReadsBackWhatWasWrittenAndTheSameTextGivesTheSameScript) {
     const std::string first = generateBotMoves(20, a);
     EXPECT_EQ(first, generateBotMoves(20, b));
     const BotScript script = extractBotMoves(first);
+    EXPECT_EQ(botMovesText(script), first) << "the lists give back the text they came from";
     for (std::size_t i = 0; i < 100; ++i)
         EXPECT_EQ(std::to_string(script.botDiceValues[i])[0], first[2 * i]) << "die " << i;
 }
