@@ -77,7 +77,7 @@ std::unique_ptr<BackendServices> BackendServices::open(BackendOptions options, s
   p.accounts->setOutbox(p.outbox.get());
   p.rest = std::make_unique<RestService>(*p.store, p.config, *p.outbox, p.now);
   p.accountHttp = std::make_unique<AccountHttpHandler>(*p.accounts);
-  p.socialHttp = std::make_unique<SocialHttpHandler>(*p.social, options.publicBaseUrl);
+  p.socialHttp = std::make_unique<SocialHttpHandler>(*p.social, options.scheme);
   p.pool = std::make_unique<WorkerPool>(std::max(1, options.workers));
   return services;
 }

@@ -28,7 +28,7 @@ struct BackendOptions {
   Durability durability = Durability::Full;
   int workers = 4;
   std::function<std::int64_t()> now;  // Unix ms; empty: the system clock
-  std::string publicBaseUrl;          // where social picture addresses point
+  std::string scheme = "https";       // how clients reach the server (picture addresses)
 };
 
 class BackendServices {

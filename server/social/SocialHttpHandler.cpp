@@ -108,6 +108,16 @@ std::vector<std::uint8_t> profilePicture(const std::string& userId, int size) {
   return out;
 }
 
+// The Host header names this server as the client reached it; anything but a
+// plain host and port falls back to loopback rather than being echoed.
+std::string baseUrlFor(const HttpRequest& request, const std::string& scheme) {
+  std::string host = request.header("Host");
+  const bool plain = !host.empty() && host.size() < 256 &&
+                     host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789.-:[]") == std::string::npos;
+  return scheme + "://" + (plain ? host : std::string("127.0.0.1"));
+}
+
 std::string bearerToken(const HttpRequest& request, const RequestTarget& target) {
   const std::string header = request.header("Authorization");
   if (header.size() > 7 && equalsIgnoreCase(header.substr(0, 7), "Bearer ")) return header.substr(7);
@@ -116,8 +126,8 @@ std::string bearerToken(const HttpRequest& request, const RequestTarget& target)
 
 }  // namespace
 
-SocialHttpHandler::SocialHttpHandler(SocialProvider& provider, std::string publicBaseUrl)
-    : provider_(provider), publicBaseUrl_(std::move(publicBaseUrl)) {}
+SocialHttpHandler::SocialHttpHandler(SocialProvider& provider, std::string scheme)
+    : provider_(provider), scheme_(std::move(scheme)) {}
 
 // [SECTION] Routes
 
@@ -164,7 +174,7 @@ HttpResponse SocialHttpHandler::handle(const HttpRequest& request) {
     if (request.method != "GET") return graphError(405, 100, "Use GET");
     std::string path = route.substr(6);
     while (!path.empty() && path.front() == '/') path.erase(0, 1);
-    return graph(*me, path, target->param("fields").value_or(""));
+    return graph(*me, path, target->param("fields").value_or(""), baseUrlFor(request, scheme_));
   }
   if (route == "apprequests" || route == "share") {
     if (request.method != "POST") return graphError(405, 100, "Use POST");
@@ -195,10 +205,10 @@ HttpResponse SocialHttpHandler::handle(const HttpRequest& request) {
 // [SECTION] Graph
 
 HttpResponse SocialHttpHandler::graph(const SocialIdentity& me, const std::string& path,
-                                      const std::string& fields) {
-  const auto picture = [this](const std::string& userId, int size) {
+                                      const std::string& fields, const std::string& baseUrl) {
+  const auto picture = [&baseUrl](const std::string& userId, int size) {
     return json{{"data",
-                 {{"url", publicBaseUrl_ + "/social/picture/" + percentEncoded(userId) +
+                 {{"url", baseUrl + "/social/picture/" + percentEncoded(userId) +
                               "?size=" + std::to_string(size)},
                   {"width", size},
                   {"height", size},

@@ -14,17 +14,18 @@ namespace ludo::server {
 
 class SocialHttpHandler {
  public:
-  // `publicBaseUrl` ("https://127.0.0.1:4433") is where picture addresses point.
-  SocialHttpHandler(SocialProvider& provider, std::string publicBaseUrl);
+  // Picture addresses point back at this server: `scheme` ("https" or
+  // "http") and the Host the request came to.
+  SocialHttpHandler(SocialProvider& provider, std::string scheme);
 
   HttpResponse handle(const HttpRequest& request);
 
  private:
-  HttpResponse graph(const SocialIdentity& me, const std::string& path,
-                     const std::string& query);
+  HttpResponse graph(const SocialIdentity& me, const std::string& path, const std::string& fields,
+                     const std::string& baseUrl);
 
   SocialProvider& provider_;
-  std::string publicBaseUrl_;
+  std::string scheme_;
 };
 
 }  // namespace ludo::server

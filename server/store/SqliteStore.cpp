@@ -7,6 +7,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <spdlog/spdlog.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <unordered_map>
 
 namespace ludo::server {
@@ -583,6 +586,12 @@ struct SqliteStatements {
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Durability durability,
                                                std::string& error) {
+  // The file holds phone numbers and balances: readable by the server's user only.
+  // SQLite gives its log files the same mode.
+  if (path != ":memory:") {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   try {
     auto db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db->setBusyTimeout(5000);
