@@ -13,6 +13,9 @@
 #include "match/ChatWindowController.h"
 #include "match/GameFinishWindowController.h"
 #include "match/GameGUIController.h"
+#include "match/GameInitScript.h"
+#include "match/Pause.h"
+#include "match/UIManagerGame.h"
 #include "match/PlayerAvatarController.h"
 #include "match/UpdatePlayerTimer.h"
 #include "scenes/ArtLibrary.h"
@@ -180,15 +183,37 @@ void addChatWindow(GameSceneLayout& layout) {
     };
 }
 
+// The back key and quit popup, the connection watch and the room-owner signal.
+void addScreenControls(GameSceneLayout& layout, GameGUIController& gui) {
+    Object* ui = Object::create("UIManagerGame", layout.root);
+    auto* back = ui->addComponent<UIManagerGame>();
+    back->quitPanel = layout.quitPanel;
+    back->quitPopup = layout.quitPopup;
+    layout.backButton->getComponent<engine::Button>()->onClick.addListener([back] { back->TogglePopup(); });
+    layout.quitNoButton->getComponent<engine::Button>()->onClick.addListener([back] { back->CloseWindow(); });
+    layout.quitYesButton->getComponent<engine::Button>()->onClick.addListener([back, gui = &gui] {
+        back->CloseWindow();
+        gui->LeaveGame(false);
+    });
+
+    auto* watch = gui.gameObject().addComponent<Pause>();
+    watch->WaitingCanvas = layout.waitingCanvas;
+    watch->GUiController = &gui;
+    for (int s = 0; s < 4; ++s) watch->Timers[s] = layout.seats[s].timer->getComponent<UpdatePlayerTimer>();
+
+    Object::create("GameInitScript", layout.root)->addComponent<GameInitScript>();
+}
+
 }  // namespace
 
 GameSceneLayout GameSceneBuilder::build() {
     ensureSharedImages();
     GameSceneLayout layout = GameSceneLayout::build(seatColours(GameGUIController::rotation()));
     Object* gameGui = Object::create("GameGui", layout.root);
-    addMatchFlow(layout, gameGui);
+    GameGUIController& gui = addMatchFlow(layout, gameGui);
     addResultWindow(layout);
     addChatWindow(layout);
+    addScreenControls(layout, gui);
     return layout;
 }
 
