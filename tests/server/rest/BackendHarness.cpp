@@ -1,0 +1,195 @@
+#include "tests/server/rest/BackendHarness.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "server/net/HttpServer.h"
+
+namespace ludo::server::testing {
+
+nlohmann::json Reply::json() const { return nlohmann::json::parse(body, nullptr, false); }
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ludo-backend-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+
+struct CertificateFiles {
+  TempDir dir;
+  std::filesystem::path cert;
+  std::filesystem::path key;
+  CertificateFiles() {
+    const std::string command = std::string(LUDO_SOURCE_DIR) + "/scripts/make-local-cert '" +
+                                dir.path().string() + "' > /dev/null";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("make-local-cert failed");
+    cert = dir.path() / "cert.pem";
+    key = dir.path() / "key.pem";
+  }
+};
+
+CertificateFiles& certificates() {
+  static CertificateFiles files;
+  return files;
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* out) {
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+const std::filesystem::path& harnessCertificate() { return certificates().cert; }
+
+BackendHarness::BackendHarness(BackendConfig config) {
+  static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (!curlReady) throw std::runtime_error("curl_global_init failed");
+
+  HttpServerOptions options;
+  options.host = "127.0.0.1";
+  options.port = 0;
+  options.tls = TlsFiles{certificates().cert.string(), certificates().key.string()};
+  http_ = std::make_unique<HttpServer>(options);
+
+  BackendOptions backend;
+  backend.dataDir = dir_.path() / "data";
+  backend.config = std::move(config);
+  backend.realtimeSecret = "test-realtime-secret";
+  backend.durability = Durability::Normal;
+  backend.now = [this] { return nowMs_.load(); };
+  std::string error;
+  services_ = BackendServices::open(std::move(backend), error);
+  if (!services_) throw std::runtime_error(error);
+  services_->registerHandlers(
+      [this](std::string prefix, HttpHandler handler) { http_->addHandler(prefix, handler); });
+  const ListenResult listening = http_->start();
+  if (!listening.ok) throw std::runtime_error(listening.error);
+  baseUrl_ = "https://127.0.0.1:" + std::to_string(http_->boundPort());
+  ioThread_ = std::thread([this] { http_->run(); });
+}
+
+BackendHarness::~BackendHarness() {
+  http_->stop();
+  ioThread_.join();
+  http_.reset();
+  services_.reset();
+}
+
+Reply BackendHarness::request(const std::string& method, const std::string& target,
+                              const std::string& body, const Headers& headers) {
+  Reply reply;
+  CURL* curl = curl_easy_init();
+  const std::string url = baseUrl_ + target;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_CAINFO, certificates().cert.c_str());
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  if (method == "POST") {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+  }
+  curl_slist* list = nullptr;
+  for (const auto& [name, value] : headers) {
+    // "Name;" sends a header with an empty value, as the client does without a stored token.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    list = curl_slist_append(list, line.c_str());
+  }
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+  if (curl_easy_perform(curl) == CURLE_OK) {
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    char* type = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
+    if (type != nullptr) reply.contentType = type;
+  }
+  curl_slist_free_all(list);
+  curl_easy_cleanup(curl);
+  return reply;
+}
+
+Reply BackendHarness::get(const std::string& target, const Headers& headers) {
+  return request("GET", target, "", headers);
+}
+
+Reply BackendHarness::post(const std::string& target, const nlohmann::json& body,
+                           const Headers& headers) {
+  Headers all = headers;
+  all.emplace_back("Content-Type", "application/json");
+  return request("POST", target, body.dump(), all);
+}
+
+Reply BackendHarness::game(const std::string& pathAndQuery, const std::string& authorization) {
+  return get("/api/" + pathAndQuery,
+             {{"Content-Type", "application/json"}, {"Authorization", authorization}});
+}
+
+Reply BackendHarness::auth(const std::string& path, const nlohmann::json& body) {
+  return post("/api/" + path, body);
+}
+
+std::string BackendHarness::latestOtp(const std::string& phone) const {
+  const auto outbox = services_->outbox().directory();
+  std::filesystem::path newest;
+  std::filesystem::file_time_type newestTime;
+  std::string code;
+  std::error_code error;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(outbox, error))
+    if (entry.path().filename().string().rfind("otp-", 0) == 0) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());  // names start with the time, then a sequence number
+  static const std::regex codePattern("code is ([0-9]+)");
+  for (const auto& file : files) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string content = text.str();
+    if (content.find("To: " + phone + "\n") != 0) continue;
+    std::smatch match;
+    if (std::regex_search(content, match, codePattern)) code = match[1];
+  }
+  return code;
+}
+
+std::string BackendHarness::signUp(const std::string& phone, const std::string& name) {
+  const auto user = auth("auth/GetUser", {{"languageTypeId", 1}, {"mn", phone}, {"ty", 4}}).json();
+  EXPECT_EQ(user.value("rs", -1), 101) << user.dump();
+  const std::string key = user["res"].value("uk", "");
+  const auto profile = auth("Auth/VerifyMobileNumber",
+                            {{"mn", phone}, {"nm", name}, {"rc", services_->config().houseReferralCode},
+                             {"tkn", key}, {"ty", 4}})
+                           .json();
+  EXPECT_EQ(profile.value("rs", -1), 104) << profile.dump();
+  const auto verified =
+      auth("Auth/VerifyOtp", {{"mn", phone}, {"otp", latestOtp(phone)}, {"tkn", key}, {"ty", 4}}).json();
+  EXPECT_EQ(verified.value("rs", -1), 1) << verified.dump();
+  return verified["res"].value("token_type", "") + " " + verified["res"].value("tkn", "");
+}
+
+std::string BackendHarness::signIn(const std::string& phone) {
+  const auto user = auth("auth/GetUser", {{"languageTypeId", 1}, {"mn", phone}, {"ty", 4}}).json();
+  EXPECT_EQ(user.value("rs", -1), 104) << user.dump();
+  const std::string key = user["res"].value("uk", "");
+  const auto verified =
+      auth("Auth/VerifyOtp", {{"mn", phone}, {"otp", latestOtp(phone)}, {"tkn", key}, {"ty", 4}}).json();
+  EXPECT_EQ(verified.value("rs", -1), 1) << verified.dump();
+  return verified["res"].value("token_type", "") + " " + verified["res"].value("tkn", "");
+}
+
+}  // namespace ludo::server::testing

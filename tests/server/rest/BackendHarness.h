@@ -1,0 +1,91 @@
+// A real ludo-server backend for tests: the account, REST and social services
+// over a fresh data directory, served over HTTPS on a loopback port with a
+// self-signed certificate, a virtual clock the test advances, and a libcurl
+// client that verifies the certificate. Used by the backend's tests.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/config/BackendConfig.h"
+#include "server/accounts/MailOutbox.h"
+#include "server/rest/BackendServices.h"
+
+namespace ludo::server {
+class HttpServer;
+}
+
+namespace ludo::server::testing {
+
+struct Reply {
+  long status = 0;  // 0: no answer arrived
+  std::string body;
+  std::string contentType;
+  nlohmann::json json() const;  // discarded value when the body is not JSON
+};
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// A temporary directory removed with everything in it when the object dies.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class BackendHarness {
+ public:
+  explicit BackendHarness(BackendConfig config = BackendConfig::defaults());
+  ~BackendHarness();
+
+  // [SECTION] Requests over HTTPS
+  Reply get(const std::string& target, const Headers& headers = {});
+  Reply post(const std::string& target, const nlohmann::json& body, const Headers& headers = {});
+  Reply request(const std::string& method, const std::string& target, const std::string& body,
+                const Headers& headers);
+  // Shorthands for the game API: "Authorization" and "Content-Type" set as the client does.
+  Reply game(const std::string& pathAndQuery, const std::string& authorization);
+  Reply auth(const std::string& path, const nlohmann::json& body);
+
+  // [SECTION] Phone sign-up
+  // The newest one-time password the outbox holds for `phone`; empty when none.
+  std::string latestOtp(const std::string& phone) const;
+  // Signs a new player up through every step (house referral code) and
+  // returns the value of the Authorization header ("Bearer <token>").
+  std::string signUp(const std::string& phone, const std::string& name = "Player");
+  // The same for an existing player: phone entry, code, verification.
+  std::string signIn(const std::string& phone);
+
+  // [SECTION] Clock and parts
+  void advance(std::chrono::seconds seconds) { nowMs_ += seconds.count() * 1000; }
+  std::int64_t nowMs() const { return nowMs_; }
+  BackendServices& services() { return *services_; }
+  const std::filesystem::path& dataDir() const { return dir_.path(); }
+  const std::string& baseUrl() const { return baseUrl_; }
+
+ private:
+  TempDir dir_;
+  std::atomic<std::int64_t> nowMs_{1'800'000'000'000};
+  std::unique_ptr<BackendServices> services_;
+  std::unique_ptr<HttpServer> http_;
+  std::thread ioThread_;
+  std::string baseUrl_;
+};
+
+// The PEM certificate the harness serves (made once per test process).
+const std::filesystem::path& harnessCertificate();
+
+}  // namespace ludo::server::testing
