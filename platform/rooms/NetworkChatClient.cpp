@@ -1,0 +1,30 @@
+#include "platform/rooms/NetworkChatClient.h"
+
+#include "protocol/FrameCodec.h"
+
+namespace ludo::platform {
+
+NetworkChatClient::NetworkChatClient(engine::MainThreadQueue& queue, NetworkClientOptions options)
+    : link_(queue, std::move(options)) {}
+
+void NetworkChatClient::openTransport() {
+  NetworkLink::Events events;
+  events.opened = [this] { transportOpened(); };
+  events.received = [this](const std::string& frame) {
+    auto decoded = protocol::decodeChatReply(frame);
+    if (decoded.status == protocol::DecodeStatus::Ok)
+      transportReceived(*decoded.message);
+    else if (decoded.status == protocol::DecodeStatus::Malformed)
+      link_.close(protocol::DisconnectCause::ProtocolError);
+  };
+  events.closed = [this](protocol::DisconnectCause cause) { transportClosed(cause); };
+  link_.open(std::move(events), protocol::encodeFrame(protocol::ChatRequest{protocol::Ping{}}));
+}
+
+void NetworkChatClient::sendRequest(const protocol::ChatRequest& request) {
+  link_.send(protocol::encodeFrame(request));
+}
+
+void NetworkChatClient::closeTransport() { link_.close(protocol::DisconnectCause::DisconnectByClient); }
+
+}  // namespace ludo::platform

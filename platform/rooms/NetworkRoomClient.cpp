@@ -1,0 +1,37 @@
+#include "platform/rooms/NetworkRoomClient.h"
+
+#include "protocol/FrameCodec.h"
+
+namespace ludo::platform {
+
+NetworkRoomClient::NetworkRoomClient(engine::MainThreadQueue& queue, NetworkClientOptions options)
+    : link_(queue, std::move(options)) {}
+
+void NetworkRoomClient::setBackgroundTimeout(std::chrono::milliseconds timeout) {
+  SessionRoomClient::setBackgroundTimeout(timeout);
+  link_.setBackgroundTimeout(timeout);
+}
+
+void NetworkRoomClient::openTransport() {
+  NetworkLink::Events events;
+  events.opened = [this] { transportOpened(); };
+  events.received = [this](const std::string& frame) {
+    auto decoded = protocol::decodeRoomReply(frame);
+    if (decoded.status == protocol::DecodeStatus::Ok)
+      transportReceived(*decoded.message);
+    else if (decoded.status == protocol::DecodeStatus::Malformed)
+      link_.close(protocol::DisconnectCause::ProtocolError);
+    // A reply kind this client does not know yet comes from a newer server: skipped.
+  };
+  events.closed = [this](protocol::DisconnectCause cause) { transportClosed(cause); };
+  link_.setBackgroundTimeout(backgroundTimeout());
+  link_.open(std::move(events), protocol::encodeFrame(protocol::RoomRequest{protocol::Ping{}}));
+}
+
+void NetworkRoomClient::sendRequest(const protocol::RoomRequest& request) {
+  link_.send(protocol::encodeFrame(request));
+}
+
+void NetworkRoomClient::closeTransport() { link_.close(protocol::DisconnectCause::DisconnectByClient); }
+
+}  // namespace ludo::platform

@@ -1,0 +1,295 @@
+// State changes follow the service's answers, never the calls: a call only
+// moves to a transition state (Joining, Leaving, ...) and the reply decides
+// where it ends, so every implementation reports the same sequence.
+#include "platform/rooms/SessionRoomClient.h"
+
+#include <algorithm>
+
+namespace ludo::platform {
+
+using namespace protocol;
+
+// [SECTION] Connection
+
+bool SessionRoomClient::connect(const RoomConnectSettings& settings) {
+  if (state_ != RoomClientState::Disconnected) return false;
+  settings_ = settings;
+  everConnected_ = true;
+  cause_ = DisconnectCause::None;
+  announcedCause_ = DisconnectCause::None;
+  setState(RoomClientState::Connecting);
+  openTransport();
+  return true;
+}
+
+bool SessionRoomClient::reconnect() {
+  if (!everConnected_) return false;
+  return connect(settings_);
+}
+
+void SessionRoomClient::disconnect() {
+  if (state_ == RoomClientState::Disconnected || state_ == RoomClientState::Disconnecting) return;
+  announcedCause_ = DisconnectCause::DisconnectByClient;
+  setState(RoomClientState::Disconnecting);
+  closeTransport();
+}
+
+void SessionRoomClient::transportOpened() {
+  if (state_ != RoomClientState::Connecting) return;
+  setState(RoomClientState::Authenticating);
+  sendRequest(Authenticate{settings_.appId, settings_.appVersion, settings_.userId,
+                           settings_.authParameters, settings_.nickname});
+}
+
+void SessionRoomClient::transportClosed(DisconnectCause cause) {
+  if (state_ == RoomClientState::Disconnected) return;
+  // What the service said before closing explains the close better than the socket can.
+  cause_ = announcedCause_ != DisconnectCause::None ? announcedCause_ : cause;
+  room_.reset();
+  roomList_.clear();
+  setState(RoomClientState::Disconnected);
+  listeners_.each([&](RoomListener& l) { l.onDisconnected(cause_); });
+}
+
+void SessionRoomClient::transportReceived(const RoomReply& reply) {
+  if (state_ == RoomClientState::Disconnected) return;
+  std::visit([&](const auto& m) { onReply(m); }, reply);
+}
+
+void SessionRoomClient::setState(RoomClientState next) {
+  if (next == state_) return;
+  const auto previous = state_;
+  state_ = next;
+  listeners_.each([&](RoomListener& l) { l.onStateChanged(previous, next); });
+}
+
+void SessionRoomClient::onReply(const Authenticated&) {
+  if (state_ != RoomClientState::Authenticating) return;
+  if (!localProperties_.empty()) sendRequest(SetPlayerProperties{localProperties_});
+  setState(RoomClientState::ConnectedToMaster);
+  listeners_.each([](RoomListener& l) { l.onConnectedToMaster(); });
+}
+
+void SessionRoomClient::onReply(const Disconnect& m) { announcedCause_ = m.cause; }
+
+// [SECTION] Lobby
+
+bool SessionRoomClient::joinLobby() {
+  if (state_ != RoomClientState::ConnectedToMaster) return false;
+  sendRequest(JoinLobby{});
+  return true;
+}
+
+bool SessionRoomClient::leaveLobby() {
+  if (state_ != RoomClientState::InLobby) return false;
+  sendRequest(LeaveLobby{});
+  return true;
+}
+
+void SessionRoomClient::onReply(const LobbyJoined&) {
+  if (state_ != RoomClientState::ConnectedToMaster) return;
+  setState(RoomClientState::InLobby);
+  listeners_.each([](RoomListener& l) { l.onJoinedLobby(); });
+}
+
+void SessionRoomClient::onReply(const LobbyLeft&) {
+  if (state_ != RoomClientState::InLobby) return;
+  roomList_.clear();
+  setState(RoomClientState::ConnectedToMaster);
+  listeners_.each([](RoomListener& l) { l.onLeftLobby(); });
+}
+
+void SessionRoomClient::onReply(const RoomList& m) {
+  roomList_ = m.rooms;
+  listeners_.each([&](RoomListener& l) { l.onRoomListUpdate(roomList_); });
+}
+
+// [SECTION] Rooms
+
+bool SessionRoomClient::readyForRooms() const {
+  return state_ == RoomClientState::ConnectedToMaster || state_ == RoomClientState::InLobby;
+}
+
+bool SessionRoomClient::beginJoin(RoomRequest request) {
+  if (!readyForRooms()) return false;
+  stateBeforeJoin_ = state_;
+  setState(RoomClientState::Joining);
+  sendRequest(request);
+  return true;
+}
+
+bool SessionRoomClient::createRoom(const std::string& name, const RoomOptions& options) {
+  return beginJoin(CreateRoom{name, options});
+}
+bool SessionRoomClient::joinRoom(const std::string& name) {
+  return beginJoin(JoinRoom{name, JoinMode::Join});
+}
+bool SessionRoomClient::rejoinRoom(const std::string& name) {
+  return beginJoin(JoinRoom{name, JoinMode::Rejoin});
+}
+bool SessionRoomClient::joinRandomRoom(const Properties& expected, uint32_t maxPlayers) {
+  return beginJoin(JoinRandomRoom{expected, maxPlayers});
+}
+
+bool SessionRoomClient::leaveRoom() {
+  if (state_ != RoomClientState::InRoom) return false;
+  setState(RoomClientState::Leaving);
+  sendRequest(LeaveRoom{});
+  return true;
+}
+
+void SessionRoomClient::onReply(const RoomCreated&) {
+  if (state_ != RoomClientState::Joining) return;
+  listeners_.each([](RoomListener& l) { l.onCreatedRoom(); });
+}
+
+void SessionRoomClient::onReply(const RoomJoined& m) {
+  if (state_ != RoomClientState::Joining) return;
+  room_ = m.room;
+  roomList_.clear();  // a room member is out of the lobby
+  setState(RoomClientState::InRoom);
+  listeners_.each([](RoomListener& l) { l.onJoinedRoom(); });
+}
+
+void SessionRoomClient::onReply(const RoomLeft&) {
+  if (state_ != RoomClientState::Leaving) return;
+  room_.reset();
+  setState(RoomClientState::ConnectedToMaster);
+  listeners_.each([](RoomListener& l) { l.onLeftRoom(); });
+  listeners_.each([](RoomListener& l) { l.onConnectedToMaster(); });
+}
+
+void SessionRoomClient::onReply(const OperationFailed& m) {
+  const bool joinFailure = m.operation == Operation::CreateRoom || m.operation == Operation::JoinRoom ||
+                           m.operation == Operation::JoinRandomRoom;
+  if (joinFailure && state_ == RoomClientState::Joining) {
+    setState(stateBeforeJoin_);
+    listeners_.each([&](RoomListener& l) {
+      if (m.operation == Operation::CreateRoom) l.onCreateRoomFailed(m.code, m.message);
+      else if (m.operation == Operation::JoinRoom) l.onJoinRoomFailed(m.code, m.message);
+      else l.onJoinRandomFailed(m.code, m.message);
+    });
+    return;
+  }
+  listeners_.each([&](RoomListener& l) { l.onOperationFailed(m.code, m.message); });
+}
+
+const RoomSnapshot* SessionRoomClient::room() const {
+  if (state_ != RoomClientState::InRoom && state_ != RoomClientState::Leaving) return nullptr;
+  return room_ ? &*room_ : nullptr;
+}
+
+// [SECTION] Players and the master client
+
+void SessionRoomClient::onReply(const PlayerEntered& m) {
+  if (!room_) return;
+  auto& players = room_->players;
+  auto it = std::find_if(players.begin(), players.end(),
+                         [&](const PlayerInfo& p) { return p.actorNumber == m.player.actorNumber; });
+  if (it != players.end()) {
+    *it = m.player;
+  } else {
+    players.push_back(m.player);
+    std::sort(players.begin(), players.end(),
+              [](const PlayerInfo& a, const PlayerInfo& b) { return a.actorNumber < b.actorNumber; });
+  }
+  const PlayerInfo player = m.player;
+  listeners_.each([&](RoomListener& l) { l.onPlayerEnteredRoom(player); });
+}
+
+void SessionRoomClient::onReply(const PlayerLeft& m) {
+  if (!room_) return;
+  auto& players = room_->players;
+  auto it = std::find_if(players.begin(), players.end(),
+                         [&](const PlayerInfo& p) { return p.actorNumber == m.actorNumber; });
+  if (it == players.end()) return;
+  PlayerInfo player = *it;
+  player.active = false;
+  if (m.kind == LeaveKind::Inactive)
+    it->active = false;
+  else
+    players.erase(it);
+  // An expiry only tidies the list: its players were reported gone when they dropped.
+  if (m.kind == LeaveKind::Expired) return;
+  listeners_.each([&](RoomListener& l) { l.onPlayerLeftRoom(player); });
+}
+
+void SessionRoomClient::onReply(const MasterChanged& m) {
+  if (!room_) return;
+  room_->masterActor = m.actorNumber;
+  const PlayerInfo* master = room_->player(m.actorNumber);
+  if (!master) return;
+  const PlayerInfo copy = *master;
+  listeners_.each([&](RoomListener& l) { l.onMasterClientSwitched(copy); });
+}
+
+// [SECTION] Events and properties
+
+bool SessionRoomClient::raiseEvent(uint8_t code, const Value& content, Receivers receivers) {
+  if (state_ != RoomClientState::InRoom) return false;
+  sendRequest(RaiseEvent{code, content, receivers});
+  return true;
+}
+
+void SessionRoomClient::onReply(const EventReceived& m) {
+  if (state_ != RoomClientState::InRoom) return;
+  listeners_.each([&](RoomListener& l) { l.onEvent(m.code, m.content, m.sender); });
+}
+
+bool SessionRoomClient::setRoomProperties(const Properties& changes) {
+  if (state_ != RoomClientState::InRoom) return false;
+  sendRequest(SetRoomProperties{changes, std::nullopt, std::nullopt});
+  return true;
+}
+bool SessionRoomClient::setRoomVisible(bool visible) {
+  if (state_ != RoomClientState::InRoom) return false;
+  sendRequest(SetRoomProperties{{}, visible, std::nullopt});
+  return true;
+}
+bool SessionRoomClient::setRoomOpen(bool open) {
+  if (state_ != RoomClientState::InRoom) return false;
+  sendRequest(SetRoomProperties{{}, std::nullopt, open});
+  return true;
+}
+
+void SessionRoomClient::onReply(const RoomPropertiesChanged& m) {
+  if (!room_) return;
+  applyPropertyChanges(room_->options.customProperties, m.changes);
+  if (m.visible) room_->options.visible = *m.visible;
+  if (m.open) room_->options.open = *m.open;
+  const Properties changes = m.changes;
+  listeners_.each([&](RoomListener& l) { l.onRoomPropertiesUpdate(changes); });
+}
+
+bool SessionRoomClient::setPlayerProperties(const Properties& changes) {
+  applyPropertyChanges(localProperties_, changes);
+  const bool authenticated = state_ != RoomClientState::Disconnected &&
+                             state_ != RoomClientState::Connecting &&
+                             state_ != RoomClientState::Authenticating &&
+                             state_ != RoomClientState::Disconnecting;
+  if (authenticated) sendRequest(SetPlayerProperties{changes});
+  return true;
+}
+
+void SessionRoomClient::setNickname(const std::string& nickname) {
+  settings_.nickname = nickname;
+  const bool authenticated = state_ != RoomClientState::Disconnected &&
+                             state_ != RoomClientState::Connecting &&
+                             state_ != RoomClientState::Authenticating &&
+                             state_ != RoomClientState::Disconnecting;
+  if (authenticated) sendRequest(SetNickname{nickname});
+}
+
+void SessionRoomClient::onReply(const PlayerUpdated& m) {
+  if (!room_) return;
+  PlayerInfo* player = room_->player(m.actorNumber);
+  if (!player) return;
+  if (m.nickname) player->nickname = *m.nickname;
+  if (m.changes.empty()) return;
+  applyPropertyChanges(player->properties, m.changes);
+  const PlayerInfo copy = *player;
+  const Properties changes = m.changes;
+  listeners_.each([&](RoomListener& l) { l.onPlayerPropertiesUpdate(copy, changes); });
+}
+
+}  // namespace ludo::platform
