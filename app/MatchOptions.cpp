@@ -9,6 +9,7 @@
 #include "engine/Device.h"
 #include "match/GameGUIController.h"
 #include "match/rules/BotScript.h"
+#include "scenes/ArtLibrary.h"
 
 namespace ludo {
 
@@ -20,11 +21,13 @@ void MatchOptions::addTo(CLI::App& cli) {
     cli.add_flag("--autoplay", autoplay, "The local seats play by themselves, through taps on the die and pawns");
     cli.add_flag("--until-result", untilResult, "Stop once the result window has been open for a second");
     cli.add_option("--log", logFile, "Write the match log (JSON Lines) to FILE");
+    cli.add_option("--show", show, "Open a window shortly before the run ends, for screenshots: chat or quit")
+        ->check(CLI::IsMember({"chat", "quit"}));
 }
 
-std::optional<std::string> MatchOptions::validate() const {
+std::optional<std::string> MatchOptions::validate(bool runLengthGiven) const {
     if (offlineBots > 0 && localSeats > 0) return "--offline and --local cannot be combined: choose bots or pass-and-play";
-    if ((autoplay || untilResult) && !wantsMatch()) return "--autoplay and --until-result need --offline N or --local N";
+    if (!show.empty() && !runLengthGiven) return "--show needs --run SECONDS: the window opens shortly before the run ends";
     return std::nullopt;
 }
 
@@ -42,7 +45,7 @@ MyGameMode MatchOptions::gameMode() const {
     return MyGameMode::Classic;
 }
 
-void MatchOptions::startMatch(engine::Device& device) const {
+void MatchOptions::prepareSession(engine::Device& device) const {
     engine::Device::Scope scope(device);
     GameManager& session = GameManager::Instance();
     session.offlineMode = true;
@@ -56,7 +59,13 @@ void MatchOptions::startMatch(engine::Device& device) const {
     const auto script = rules::extractBotMoves(rules::generateBotMoves(session.playerTime, device.random()));
     session.botDiceValues = script.botDiceValues;
     session.botDelays = script.botDelays;
-    device.scenes().loadScene("GameScene");
+    // Pictures for the seats: the player's own, and a different one per opponent.
+    const auto avatars = scenes::ArtLibrary::avatars();
+    if (!session.avatarMy) session.avatarMy = avatars[static_cast<size_t>(session.avatarMyIndex) % avatars.size()];
+    const size_t others = avatars.size() - 1;
+    const size_t first = static_cast<size_t>(device.random().range(0, static_cast<int>(others)));
+    for (size_t i = 0; i < session.opponentsAvatars.size(); ++i)
+        if (!session.opponentsAvatars[i]) session.opponentsAvatars[i] = avatars[1 + (first + 3 * i) % others];
 }
 
 }  // namespace ludo

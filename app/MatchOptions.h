@@ -1,6 +1,6 @@
 // MatchOptions: the command line that starts `ludo` straight into a match —
 // --offline N (bots), --local N (pass-and-play seats), --mode, --autoplay,
-// --until-result, --log FILE — and what it does to the session before the
+// --until-result, --log FILE, --show chat|quit — and what it does to the session before the
 // match scene loads. Used by app/main.cpp; depends on CLI11, the session state
 // and the rules kernel's bot script.
 #pragma once
@@ -28,7 +28,8 @@ public:
     void addTo(CLI::App& cli);
 
     // A message saying what is wrong with the options, or nothing.
-    std::optional<std::string> validate() const;
+    // `runLengthGiven`: the run has a --run length.
+    std::optional<std::string> validate(bool runLengthGiven) const;
 
     // True when a match was asked for on the command line.
     bool wantsMatch() const { return offlineBots > 0 || localSeats > 0; }
@@ -36,9 +37,10 @@ public:
     int seats() const;                  // seats in play, the local player's included
 
     // Sets the session up for the match (offline or pass-and-play, rule set,
-    // opponents, a fresh bot script from the device's random source) and asks
-    // for the scene "GameScene". Call on the device that will run the match.
-    void startMatch(engine::Device& device) const;
+    // opponent count, avatars, a fresh bot script from the device's random
+    // source). Call on the device that will run the match, before it loads
+    // the scene "GameScene".
+    void prepareSession(engine::Device& device) const;
 
     int offlineBots = 0;                // 1..3
     int localSeats = 0;                 // 2..4
@@ -46,6 +48,7 @@ public:
     bool autoplay = false;
     bool untilResult = false;
     std::string logFile;
+    std::string show;                   // "chat" or "quit": put that window on screen before the run ends
 
     MyGameMode gameMode() const;
 };

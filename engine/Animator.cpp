@@ -64,7 +64,9 @@ void Animator::step() {
   // Each pass fires the events whose time it covered; an event at or past the
   // length fires at the end of the pass, once.
   for (int pass = 0; pass < 64; ++pass) {
-    const bool ends = to >= state->length;
+    // Summed 1/60 s frames fall a hair short of round lengths; that hair must
+    // not cost a frame.
+    const bool ends = to >= state->length - 1e-7;
     const double until = ends ? state->length : to;
     stateTime_ = until;
     if (state->sample) state->sample(static_cast<float>(until / state->length));

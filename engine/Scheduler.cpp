@@ -313,8 +313,8 @@ void Scheduler::runTweens() {
     if (it == tweens_.end() || it->second.cancelled) continue;
     Tween& t = it->second;
     t.elapsed += delta(t.spec.timeMode);
-    const double active = t.elapsed - t.spec.delay;
-    if (active < 0) continue;
+    if (t.elapsed - t.spec.delay < -kEpsilon) continue;
+    const double active = std::max(0.0, t.elapsed - t.spec.delay);
     const double progress = t.spec.duration > 0 ? active / t.spec.duration : HUGE_VAL;
     const int passes = t.spec.loop == TweenLoop::Once ? 1 : t.spec.passes;
     const bool done = passes >= 0 && progress + kEpsilon >= passes;

@@ -1,0 +1,55 @@
+// Autoplayer: plays the local seats of a command-line match by itself through
+// the real input path — it taps the die when the die may be rolled and taps
+// the highlighted pawn the bot rule would choose (highest move score, first
+// in pawn order among equals) — and taps the result window's menu button a
+// while after the match ends. Also serves keyboard play (Space rolls, keys
+// 1-4 pick among highlighted pawns). Depends on the engine's Input and the
+// match components.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace ludo {
+
+namespace engine {
+class Object;
+}
+class LudoPawnController;
+class PlayerObject;
+
+class Autoplayer : public engine::Component {
+public:
+    static constexpr double kThinkSeconds = 0.25;  // pause before each tap, so a watcher can follow
+    static constexpr double kLeaveAfter = 3.0;     // seconds on the result window before leaving
+
+    enum class Mode { Autoplay, KeysOnly };
+    Autoplayer(Mode mode, engine::Object* leaveButton) : mode_(mode), leaveButton_(leaveButton) {}
+
+    void update() override;
+
+    // [SECTION] What a human seat may do right now (also used by key presses)
+    // The die of the seat to move when it waits for a tap by a local player.
+    engine::Object* rollableDie() const;
+    // The current seat's highlighted pawns, in pawn order.
+    std::vector<LudoPawnController*> choosablePawns() const;
+    // The pawn the bot rule picks among `pawns` for the roll being played.
+    static LudoPawnController* choose(const std::vector<LudoPawnController*>& pawns, int steps);
+
+    // Taps `target` through Input at a point where it is the topmost
+    // selectable; false when no part of it can be reached.
+    bool tap(engine::Object& target);
+
+private:
+    bool waitedFor(const void* thing);
+
+    Mode mode_;
+    engine::Object* leaveButton_;
+    const void* waitingFor_ = nullptr;
+    double waitingSince_ = 0;
+    double resultSeenAt_ = -1;
+};
+
+}  // namespace ludo

@@ -1,0 +1,50 @@
+// MatchRun: a run of `ludo` that goes straight into a match from the command
+// line. Registers "GameScene" (and a stand-in "MenuScene" that ends the run
+// cleanly until the menu exists), sets the session up, attaches autoplay,
+// keyboard play and the --until-result watch to the match screen, and prints
+// the one-line JSON summary of a headless run. Used by app/main.cpp; depends
+// on App, MatchOptions, the scene builder and the match flow.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/MatchOptions.h"
+
+namespace ludo {
+
+namespace scenes {
+struct GameSceneLayout;
+}
+
+// What a run saw of its match, kept up to date every frame so it survives
+// the match scene (leaving destroys it).
+struct MatchRecord {
+    bool resultWindowOpened = false;
+    double resultWindowOpenedAt = -1;       // game seconds
+    std::vector<std::string> finishOrder;   // seat ids, first place first
+    std::vector<int> finishSeats;           // roster indices, same order
+};
+
+class MatchRun {
+public:
+    MatchRun(App& app, MatchOptions options);
+
+    // Runs the match (or, with no match options, the default one: offline
+    // against three bots) and returns the process exit code.
+    int run();
+
+    // The summary line: scene, result_window, finish_order, game_seconds, frames.
+    std::string summaryJson() const;
+    const MatchRecord& record() const { return record_; }
+
+private:
+    void attach(scenes::GameSceneLayout& layout);
+
+    App& app_;
+    MatchOptions options_;
+    MatchRecord record_;
+};
+
+}  // namespace ludo

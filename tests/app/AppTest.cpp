@@ -1,0 +1,83 @@
+// Runs the real `ludo` program: headless with a screenshot, and in a real
+// window under Xvfb. The program's path comes from the build.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/AtomicFile.h"
+#include "engine/Png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LudoProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ludo-app-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  // Exit status of `ludo` with `args`, run through `prefix` (e.g. xvfb-run).
+  int run(const std::string& prefix, const std::string& args) {
+    const std::string cmd = prefix + " '" + std::string(LUDO_PROGRAM) + "' --data '" + dir.string() + "' " + args +
+                            " > '" + (dir / "out.txt").string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    output = ludo::engine::readWholeFile(dir / "out.txt").value_or("");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::optional<ludo::engine::Pixels> screenshot(const fs::path& file) {
+    auto bytes = ludo::engine::readWholeFile(file);
+    if (!bytes) return std::nullopt;
+    return ludo::engine::decodePng(std::vector<uint8_t>(bytes->begin(), bytes->end()));
+  }
+  fs::path dir;
+  std::string output;
+};
+
+TEST_F(LudoProgram, HeadlessRunWritesAScreenshotOfTheDemoScene) {
+  const fs::path png = dir / "shot.png";
+  ASSERT_EQ(run("", "--headless --seed 5 --run 2 --speed 2 --screenshot '" + png.string() + "'"), 0) << output;
+  auto pixels = screenshot(png);
+  ASSERT_TRUE(pixels) << output;
+  EXPECT_EQ(pixels->width, 720);
+  EXPECT_EQ(pixels->height, 1280);
+  // The demo's backdrop colour in a corner, its board's white in the middle.
+  EXPECT_EQ(pixels->at(5, 5), (ludo::engine::Pixels::Rgba8{0x1f, 0x3b, 0x57, 255}));
+  EXPECT_EQ(pixels->at(360, 500), (ludo::engine::Pixels::Rgba8{255, 255, 255, 255}));
+  EXPECT_NE(output.find("Seed 5"), std::string::npos) << output;
+}
+
+TEST_F(LudoProgram, BadCommandLinesAreRefusedWithAMessage) {
+  EXPECT_NE(run("", "--headless --speed -1"), 0);
+  EXPECT_NE(output.find("speed"), std::string::npos) << output;
+  EXPECT_NE(run("", "--no-such-flag"), 0);
+}
+
+TEST_F(LudoProgram, RendersInARealWindowUnderXvfbAndItsScreenshotIsANonEmptyPng) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path png = dir / "window.png";
+  // The tests run with SDL's dummy video driver; the window needs the real one.
+  ASSERT_EQ(run("env SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 800x1000x24'",
+                "--run 1.5 --screenshot '" + png.string() + "'"),
+            0)
+      << output;
+  auto pixels = screenshot(png);
+  ASSERT_TRUE(pixels) << output;
+  EXPECT_GT(pixels->width, 0);
+  EXPECT_GT(pixels->height, 0);
+  // Something was drawn: the picture is not one flat colour.
+  bool varied = false;
+  const auto first = pixels->at(0, 0);
+  for (int y = 0; y < pixels->height && !varied; y += 7)
+    for (int x = 0; x < pixels->width && !varied; x += 7) varied = !(pixels->at(x, y) == first);
+  EXPECT_TRUE(varied);
+}
+
+}  // namespace

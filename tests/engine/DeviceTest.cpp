@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
+#include "engine/Device.h"
+#include "engine/Object.h"
+#include "tests/support/World.h"
+
+namespace ludo::test {
+namespace {
+
+using engine::Device;
+using engine::Object;
+
+struct SessionState {
+  int coins = 0;
+};
+
+TEST(Devices, TwoDevicesInOneProcessShareNoState) {
+  World world(WorldOptions{.devices = 2, .storage = Storage::TempDir});
+  Device& a = world.device(0);
+  Device& b = world.device(1);
+
+  a.statics<SessionState>().coins = 100;
+  EXPECT_EQ(b.statics<SessionState>().coins, 0);
+
+  a.prefs().setInt("Sound", 1);
+  EXPECT_FALSE(b.prefs().hasKey("Sound"));
+  ASSERT_EQ(a.credentials().set("AuthToken", "a-token"), engine::StoreResult::Stored);
+  EXPECT_FALSE(b.credentials().has("AuthToken"));
+
+  world.on(0, [] { Object::create("OnlyOnA"); });
+  EXPECT_NE(world.find("OnlyOnA", 0), nullptr);
+  EXPECT_EQ(world.find("OnlyOnA", 1), nullptr);
+
+  a.time().setTimeScale(0);
+  world.run(1.0);
+  EXPECT_EQ(a.time().time(), 0.0);
+  EXPECT_NEAR(b.time().time(), 1.0, 1e-9);
+
+  a.log().info("said on a");
+  EXPECT_FALSE(b.log().contains("said on a"));
+
+  a.audio().setMasterVolume(0.1f);
+  EXPECT_EQ(b.audio().masterVolume(), 1.0f);
+
+  int onA = 0;
+  a.scheduler().invoke(nullptr, "x", 0, [&] { ++onA; });
+  EXPECT_EQ(b.scheduler().pendingCount(), 0u);
+  world.frame();
+  EXPECT_EQ(onA, 1);
+}
+
+TEST(Devices, CodeRunningInAFrameSeesItsOwnDeviceAsCurrent) {
+  World world(2);
+  std::vector<Device*> seen;
+  for (size_t i = 0; i < 2; ++i)
+    world.device(i).scheduler().invoke(nullptr, "who", 0, [&] { seen.push_back(&Device::current()); });
+  world.frame();
+  EXPECT_EQ(seen, (std::vector<Device*>{&world.device(0), &world.device(1)}));
+  {
+    Device::Scope scope(world.device(1));
+    EXPECT_EQ(&Device::current(), &world.device(1));
+  }
+  EXPECT_EQ(&Device::current(), &world.device(0)) << "outside any scope, the first live device";
+}
+
+TEST(Devices, SameSeedSameDrawsAndSeedsDiffer) {
+  engine::Random a(42), b(42), c(43);
+  int same = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const int x = a.range(1, 7);
+    ASSERT_GE(x, 1);
+    ASSERT_LT(x, 7);
+    EXPECT_EQ(x, b.range(1, 7));
+    same += x == c.range(1, 7);
+  }
+  EXPECT_LT(same, 400) << "a different seed gives a different sequence";
+  EXPECT_EQ(a.range(5, 5), 5);
+  EXPECT_EQ(a.range(5, 2), 5);
+  for (int i = 0; i < 100; ++i) {
+    const float f = a.range(0.5f, 1.5f);
+    EXPECT_GE(f, 0.5f);
+    EXPECT_LE(f, 1.5f);
+  }
+}
+
+TEST(Devices, EveryFaceOfADieComesUpAboutEquallyOften) {
+  engine::Random r(7);
+  int counts[6] = {};
+  for (int i = 0; i < 60000; ++i) ++counts[r.range(1, 7) - 1];
+  for (int n : counts) EXPECT_NEAR(n, 10000, 500);
+}
+
+TEST(Devices, TasksPostedFromAnotherThreadRunInsideTheNextFrame) {
+  World world;
+  int64_t ranInFrame = -1;
+  std::thread worker([&] {
+    world.device().mainThread().post([&] { ranInFrame = Device::current().time().frameCount(); });
+  });
+  worker.join();
+  EXPECT_EQ(ranInFrame, -1);
+  world.frame();
+  EXPECT_EQ(ranInFrame, 1);
+}
+
+TEST(Devices, WallClockTicksFollowTheVirtualClock) {
+  World world;
+  auto& time = world.device().time();
+  time.setWallClock(1700000000.0);
+  const int64_t before = time.wallClockTicks();
+  world.run(10.0);
+  EXPECT_NEAR(static_cast<double>(time.wallClockTicks() - before), 10.0 * 1e7, 1e4);
+  // 2023-11-14T22:13:20Z in ticks since 0001-01-01.
+  time.setWallClock(1700000000.0);
+  EXPECT_EQ(time.wallClockTicks(), 638355968000000000LL);
+}
+
+TEST(Audio, TheSilentBackendRecordsWhatPlayedWithVolumeAndMasterVolume) {
+  World world;
+  auto clip = engine::AudioClip::fromSamples("dice", 22050, std::vector<int16_t>(22050 / 2));
+  engine::AudioSource* source = nullptr;
+  world.on(0, [&] { source = Object::create("Sound")->addComponent<engine::AudioSource>(); });
+  source->clip = clip;
+  source->volume = 0.5f;
+  world.device().audio().setMasterVolume(0.8f);
+  source->play();
+  EXPECT_TRUE(source->isPlaying());
+  world.run(0.6);
+  EXPECT_FALSE(source->isPlaying()) << "a half-second clip is over";
+  source->setMute(true);
+  source->playOneShot(clip);
+  const auto& played = world.device().audio().played();
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played[0].clip, "dice");
+  EXPECT_EQ(played[0].volume, 0.5f);
+  EXPECT_EQ(played[0].masterVolume, 0.8f);
+  EXPECT_EQ(played[1].volume, 0.0f);
+  EXPECT_EQ(world.device().audio().playCount("dice"), 2u);
+
+  source->loop = true;
+  source->play();
+  world.run(5.0);
+  EXPECT_TRUE(source->isPlaying());
+  source->gameObject().setActive(false);
+  EXPECT_FALSE(source->isPlaying()) << "a disabled source stops";
+}
+
+}  // namespace
+}  // namespace ludo::test
