@@ -20,7 +20,9 @@ std::optional<Prefs::Entries> Prefs::parse(std::string_view text) {
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     const auto& v = it.value();
     if (!v.is_object() || v.size() != 1) return std::nullopt;
-    const auto& [kind, value] = *v.items().begin();
+    const auto only = v.begin();
+    const std::string& kind = only.key();
+    const auto& value = only.value();
     if (kind == "i" && value.is_number_integer()) {
       const auto n = value.get<int64_t>();
       if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;

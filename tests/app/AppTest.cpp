@@ -64,7 +64,9 @@ TEST_F(LudoProgram, RendersInARealWindowUnderXvfbAndItsScreenshotIsANonEmptyPng)
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path png = dir / "window.png";
   // The tests run with SDL's dummy video driver; the window needs the real one.
-  ASSERT_EQ(run("env SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 800x1000x24'",
+  // Under the sanitizers, the desktop libraries SDL loads for a window (D-Bus)
+  // keep a few blocks to the end; leak checks stay on for the headless runs.
+  ASSERT_EQ(run("env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x1000x24'",
                 "--run 1.5 --screenshot '" + png.string() + "'"),
             0)
       << output;
