@@ -11,15 +11,22 @@
 #include "engine/Image.h"
 #include "engine/Text.h"
 #include "match/ChatWindowController.h"
+#include "match/DiceController2.h"
+#include "match/GameDiceController.h"
 #include "match/GameFinishWindowController.h"
 #include "match/GameGUIController.h"
 #include "match/GameInitScript.h"
+#include "match/LudoGameController.h"
+#include "match/LudoPathObjectController.h"
+#include "match/LudoPawnController.h"
 #include "match/Pause.h"
 #include "match/UIManagerGame.h"
 #include "match/PlayerAvatarController.h"
 #include "match/UpdatePlayerTimer.h"
+#include "match/rules/BoardLayout.h"
 #include "scenes/ArtLibrary.h"
 #include "scenes/GameSceneLayout.h"
+#include "scenes/SceneAnimations.h"
 
 namespace ludo::scenes {
 
@@ -151,6 +158,83 @@ void addResultWindow(GameSceneLayout& layout) {
     }
 }
 
+// [SECTION] Board
+
+// Field objects are numbered as the rules kernel numbers fields: the track
+// first, then each board seat's column and home; the kernel says which are safe.
+void addFields(GameSceneLayout& layout) {
+    const rules::BoardLayout& board = rules::BoardLayout::standard();
+    for (int i = 0; i < static_cast<int>(layout.trackFields.size()); ++i)
+        layout.trackFields[i]->addComponent<LudoPathObjectController>()->isProtectedPlace = board.isProtected(i);
+    for (int s = 0; s < 4; ++s)
+        for (int k = 0; k < 6; ++k)
+            layout.homeColumns[s][k]->addComponent<LudoPathObjectController>()->isProtectedPlace =
+                board.isProtected(board.fieldOf(s, board.firstHomeColumnIndex() + k));
+}
+
+// Each pawn walks its board seat's path: 51 track fields from the seat's
+// start, its own column, home.
+void addPawns(GameSceneLayout& layout) {
+    const rules::BoardLayout& board = rules::BoardLayout::standard();
+    for (int s = 0; s < 4; ++s) {
+        std::vector<LudoPathObjectController*> path;
+        for (int k = 0; k < board.pathLength(); ++k) {
+            const int field = board.fieldOf(s, k);
+            Object* o = field < board.trackLength()
+                            ? layout.trackFields[field]
+                            : layout.homeColumns[(field - board.trackLength()) / 6][(field - board.trackLength()) % 6];
+            path.push_back(o->getComponent<LudoPathObjectController>());
+        }
+        SeatObjects& seat = layout.seats[s];
+        for (int m = 0; m < 4; ++m) {
+            Object* o = seat.pawns[m];
+            auto* pawn = o->addComponent<LudoPawnController>();
+            pawn->index = m;
+            pawn->path = path;
+            pawn->rect = o;
+            pawn->highlight = seat.highlights[m];
+            pawn->pawnTop = seat.pawnTops[m];
+            pawn->pawnTopMultiple = seat.pawnTopsMultiple[m];
+            pawn->killedPawnSound = soundOn(o, SoundKind::Capture, 0.9f);
+            pawn->inHomeSound = soundOn(o, SoundKind::Home);
+            for (int v = 0; v < 3; ++v) pawn->sound.push_back(soundOn(o, SoundKind::Step, 0.6f));
+            for (int v = 0; v < 3; ++v) pawn->sound[v]->clip = ArtLibrary::sound(SoundKind::Step, v);
+        }
+    }
+}
+
+// [SECTION] Dice and rules
+
+void addDice(GameSceneLayout& layout, Object* rulesObject, GameGUIController& gui) {
+    for (int s = 0; s < 4; ++s) {
+        SeatObjects& seat = layout.seats[s];
+        auto* die = seat.dice->addComponent<GameDiceController>();
+        for (int v = 1; v <= 6; ++v) die->diceValueSprites[v - 1] = ArtLibrary::dieFace(v);
+        die->diceValueObject = seat.diceValue;
+        die->diceAnim = seat.diceAnim;
+        die->arrowObject = seat.diceArrow;
+        die->notInteractable = seat.diceShade;
+        die->LudoController = rulesObject;
+        die->gUIController = &gui;
+        die->rollSound = soundOn(seat.dice, SoundKind::Roll, 0.8f);
+
+        auto* relay = seat.diceAnim->addComponent<DiceController2>();
+        relay->mainDice = die;
+        auto* animator = seat.diceAnim->addComponent<engine::Animator>();
+        SceneAnimations::addRollDice(*animator, *seat.diceAnim->getComponent<engine::Image>(), [relay] { relay->FinishAnim(); });
+    }
+}
+
+void wireRules(GameSceneLayout& layout, LudoGameController& rules, Object* gameGui) {
+    for (int s = 0; s < 4; ++s) rules.dice.push_back(layout.seats[s].dice->getComponent<GameDiceController>());
+    rules.GameGui = gameGui;
+    std::array<std::vector<LudoPawnController*>*, 4> colours{&rules.Pawns1, &rules.Pawns2, &rules.Pawns3, &rules.Pawns4};
+    for (int s = 0; s < 4; ++s)
+        for (Object* pawn : layout.seats[s].pawns) colours[s]->push_back(pawn->getComponent<LudoPawnController>());
+    rules.gameBoard = layout.board;
+    rules.gameBoardScaler = layout.boardScaler;
+}
+
 // The controller sits on an object that is always active, so it fills the
 // window at the start of the match even while the window is closed.
 void addChatWindow(GameSceneLayout& layout) {
@@ -211,6 +295,13 @@ GameSceneLayout GameSceneBuilder::build() {
     GameSceneLayout layout = GameSceneLayout::build(seatColours(GameGUIController::rotation()));
     Object* gameGui = Object::create("GameGui", layout.root);
     GameGUIController& gui = addMatchFlow(layout, gameGui);
+    // The rules component exists before the pieces that look it up.
+    Object* rulesObject = Object::create("GameSpecific", layout.root);
+    auto* rules = rulesObject->addComponent<LudoGameController>();
+    addFields(layout);
+    addPawns(layout);
+    addDice(layout, rulesObject, gui);
+    wireRules(layout, *rules, gameGui);
     addResultWindow(layout);
     addChatWindow(layout);
     addScreenControls(layout, gui);
