@@ -53,11 +53,9 @@ size_t appendBody(char* data, size_t size, size_t count, void* out) {
 }  // namespace
 
 const std::filesystem::path& harnessCertificate() { return certificates().cert; }
+const std::filesystem::path& harnessPrivateKey() { return certificates().key; }
 
 BackendHarness::BackendHarness(BackendConfig config) {
-  static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (!curlReady) throw std::runtime_error("curl_global_init failed");
-
   HttpServerOptions options;
   options.host = "127.0.0.1";
   options.port = 0;
@@ -90,9 +88,16 @@ BackendHarness::~BackendHarness() {
 
 Reply BackendHarness::request(const std::string& method, const std::string& target,
                               const std::string& body, const Headers& headers) {
+  return httpsRequest(baseUrl_, method, target, body, headers);
+}
+
+Reply httpsRequest(const std::string& baseUrl, const std::string& method, const std::string& target,
+                   const std::string& body, const Headers& headers) {
+  static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   Reply reply;
+  if (!curlReady) return reply;
   CURL* curl = curl_easy_init();
-  const std::string url = baseUrl_ + target;
+  const std::string url = baseUrl + target;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_CAINFO, certificates().cert.c_str());
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -145,9 +150,10 @@ Reply BackendHarness::auth(const std::string& path, const nlohmann::json& body) 
 }
 
 std::string BackendHarness::latestOtp(const std::string& phone) const {
-  const auto outbox = services_->outbox().directory();
-  std::filesystem::path newest;
-  std::filesystem::file_time_type newestTime;
+  return latestOtpIn(services_->outbox().directory(), phone);
+}
+
+std::string latestOtpIn(const std::filesystem::path& outbox, const std::string& phone) {
   std::string code;
   std::error_code error;
   std::vector<std::filesystem::path> files;

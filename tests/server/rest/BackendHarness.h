@@ -85,7 +85,15 @@ class BackendHarness {
   std::string baseUrl_;
 };
 
-// The PEM certificate the harness serves (made once per test process).
+// The PEM certificate and key the harness serves (made once per test process).
 const std::filesystem::path& harnessCertificate();
+const std::filesystem::path& harnessPrivateKey();
+
+// One HTTPS request to `baseUrl` that verifies the harness certificate; at
+// most 20 seconds. Any server, in this process or another.
+Reply httpsRequest(const std::string& baseUrl, const std::string& method, const std::string& target,
+                   const std::string& body, const Headers& headers);
+// The newest one-time password for `phone` in an outbox directory; empty when none.
+std::string latestOtpIn(const std::filesystem::path& outbox, const std::string& phone);
 
 }  // namespace ludo::server::testing

@@ -1,0 +1,168 @@
+// A server killed with SIGKILL in the middle of a stream of entry fees and
+// results loses no acknowledged change and leaves every balance equal to its
+// ledger; after a restart the same players carry on.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "server/store/SqliteStore.h"
+#include "tests/server/rest/BackendHarness.h"
+
+namespace ludo::server::testing {
+namespace {
+
+using nlohmann::json;
+
+// A backend_crash_server child process.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::filesystem::path& dataDir) : portFile_(dataDir.parent_path() / "port") {
+    std::filesystem::remove(portFile_);
+    const std::string cert = harnessCertificate().string(), key = harnessPrivateKey().string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const std::string program = LUDO_CRASH_SERVER;
+      ::execl(program.c_str(), program.c_str(), dataDir.c_str(), cert.c_str(), key.c_str(),
+              portFile_.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (int i = 0; i < 200 && !std::filesystem::exists(portFile_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(portFile_);
+    int port = 0;
+    in >> port;
+    baseUrl_ = port > 0 ? "https://127.0.0.1:" + std::to_string(port) : "";
+  }
+  ~ServerProcess() {
+    if (pid_ > 0) kill(SIGTERM);
+  }
+  void kill(int signal) {
+    ::kill(pid_, signal);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  const std::string& baseUrl() const { return baseUrl_; }
+
+ private:
+  std::filesystem::path portFile_;
+  pid_t pid_ = -1;
+  std::string baseUrl_;
+};
+
+json auth(const std::string& base, const std::string& path, const json& body) {
+  return httpsRequest(base, "POST", "/api/" + path, body.dump(), {{"Content-Type", "application/json"}}).json();
+}
+
+std::string signUp(const std::string& base, const std::filesystem::path& outbox, const std::string& phone) {
+  const std::string key = auth(base, "auth/GetUser", {{"mn", phone}, {"languageTypeId", 1}, {"ty", 4}})["res"]["uk"];
+  auth(base, "Auth/VerifyMobileNumber", {{"mn", phone}, {"nm", "P" + phone}, {"rc", "LUDO2024"}, {"tkn", key}, {"ty", 4}});
+  const json verified = auth(base, "Auth/VerifyOtp", {{"mn", phone}, {"otp", latestOtpIn(outbox, phone)}, {"tkn", key}, {"ty", 4}});
+  return "Bearer " + verified["res"].value("tkn", "");
+}
+
+Reply game(const std::string& base, const std::string& target, const std::string& authorization) {
+  return httpsRequest(base, "GET", "/api/" + target, "",
+                      {{"Content-Type", "application/json"}, {"Authorization", authorization}});
+}
+
+struct Acknowledged {
+  std::atomic<int> fees{0};
+  std::atomic<int> wins{0};
+  std::atomic<int> losses{0};
+};
+
+TEST(CrashRecovery, AKilledServerLeavesEveryBalanceEqualToItsLedger) {
+  TempDir dir;
+  const auto dataDir = dir.path() / "data";
+  constexpr int kPlayers = 8;
+  std::vector<std::string> phones, authorizations;
+  std::vector<Acknowledged> acknowledged(kPlayers);
+  std::atomic<int> answers{0};
+  {
+    ServerProcess server(dataDir);
+    ASSERT_FALSE(server.baseUrl().empty()) << "the server did not start";
+    for (int p = 0; p < kPlayers; ++p) {
+      phones.push_back("90000000" + std::to_string(10 + p));
+      authorizations.push_back(signUp(server.baseUrl(), dataDir / "outbox", phones.back()));
+      ASSERT_GT(authorizations.back().size(), 7u);
+    }
+    // Table 1 takes 100 and pays 190; each player alternates fee and result.
+    std::vector<std::thread> streams;
+    for (int p = 0; p < kPlayers; ++p)
+      streams.emplace_back([&, p] {
+        for (int round = 0; round < 200; ++round) {
+          const Reply fee = game(server.baseUrl(), "Ludo/DetectUserCoin?GameMode=1", authorizations[p]);
+          if (fee.status != 200) return;
+          if (fee.json()["result_push"][0]["status"] == "True") acknowledged[p].fees++;
+          ++answers;
+          const int won = (round + p) % 3 == 0 ? 1 : 0;
+          const Reply result = game(server.baseUrl(),
+                                    "Ludo/UpdatePlayerStats?GameMode=1&GameStats=" + std::to_string(won),
+                                    authorizations[p]);
+          if (result.status != 200) return;
+          if (result.json()["result_push"][0]["status"] == "TRUE") (won ? acknowledged[p].wins : acknowledged[p].losses)++;
+          ++answers;
+        }
+      });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (answers < 300 && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_GE(answers.load(), 300) << "the stream stalled before the kill";
+    server.kill(SIGKILL);  // requests are in flight on every stream
+    for (auto& stream : streams) stream.join();
+  }
+
+  {
+    std::string error;
+    auto store = SqliteStore::open((dataDir / "backend.sqlite").string(), Durability::Full, error);
+    ASSERT_TRUE(store) << error;
+    std::vector<BalanceAudit> mismatches;
+    ASSERT_EQ(store->transact(TxKind::Read, [&](StoreTx& tx) {
+      mismatches = tx.auditBalances();
+      return true;
+    }), TxOutcome::Committed);
+    EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " balances differ from their ledger";
+  }
+
+  SQLite::Database db((dataDir / "backend.sqlite").string(), SQLite::OPEN_READONLY);
+  for (int p = 0; p < kPlayers; ++p) {
+    SCOPED_TRACE(phones[p]);
+    SQLite::Statement q(db, "SELECT p.coins, "
+                            "(SELECT COUNT(*) FROM tickets t WHERE t.player_id = p.id), "
+                            "(SELECT COUNT(*) FROM tickets t WHERE t.player_id = p.id AND t.state = 1), "
+                            "(SELECT COUNT(*) FROM tickets t WHERE t.player_id = p.id AND t.state = 2) "
+                            "FROM players p WHERE p.phone = ?");
+    q.bind(1, phones[p]);
+    ASSERT_TRUE(q.executeStep());
+    const int64_t coins = q.getColumn(0).getInt64();
+    const int tickets = q.getColumn(1).getInt(), wins = q.getColumn(2).getInt(), losses = q.getColumn(3).getInt();
+    // Every acknowledged change survived; at most the one in flight at the kill was kept unanswered.
+    EXPECT_GE(tickets, acknowledged[p].fees.load());
+    EXPECT_LE(tickets, acknowledged[p].fees.load() + 1);
+    EXPECT_GE(wins, acknowledged[p].wins.load());
+    EXPECT_GE(losses, acknowledged[p].losses.load());
+    EXPECT_LE(wins + losses, acknowledged[p].wins + acknowledged[p].losses + 1);
+    EXPECT_EQ(coins, 1000 - 100 * tickets + 190 * wins) << "the balance follows the tickets exactly";
+  }
+
+  ServerProcess restarted(dataDir);
+  ASSERT_FALSE(restarted.baseUrl().empty());
+  for (int p = 0; p < kPlayers; ++p) {
+    const Reply profile = game(restarted.baseUrl(), "Ludo/GetUserData", authorizations[p]);
+    ASSERT_EQ(profile.status, 200) << "tokens survive the restart";
+    const int64_t before = profile.json()["result_push"][0]["coins"];
+    const json fee = game(restarted.baseUrl(), "Ludo/DetectUserCoin?GameMode=1", authorizations[p]).json();
+    EXPECT_EQ(fee["result_push"][0]["current_coin_balance"], before - 100);
+  }
+}
+
+}  // namespace
+}  // namespace ludo::server::testing
