@@ -21,8 +21,8 @@ class AccountBackendUnderTest {
 };
 
 // Social test users every backend under test knows.
-inline constexpr const char* kSocialUserA = "fb-1001";
-inline constexpr const char* kSocialUserB = "fb-1002";
+inline constexpr const char* kSocialUserA = "1001";
+inline constexpr const char* kSocialUserB = "1002";
 inline constexpr const char* kTitleId = "4C7E2";
 
 std::unique_ptr<AccountBackendUnderTest> makeInProcessBackend();

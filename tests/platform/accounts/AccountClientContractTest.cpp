@@ -6,6 +6,7 @@
 
 #include "tests/platform/accounts/AccountBackendUnderTest.h"
 #include "tests/platform/http/support/DrainUntil.h"
+#include "tests/platform/http/support/LudoServerProcess.h"
 
 namespace ludo::platform {
 namespace {
@@ -31,6 +32,7 @@ class AccountClientContract : public ::testing::TestWithParam<BackendKind> {
     } else {
       std::string whyNot;
       backend = testing::makeHttpsBackend(whyNot);
+      if (!backend && testing::LudoServerProcess::built()) FAIL() << whyNot;
       if (!backend) GTEST_SKIP() << whyNot;
     }
   }

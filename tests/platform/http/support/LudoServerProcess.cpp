@@ -1,0 +1,103 @@
+#include "tests/platform/http/support/LudoServerProcess.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <vector>
+
+extern char** environ;
+
+namespace ludo::testing {
+
+LudoServerProcess::LudoServerProcess() : cert_(std::make_unique<LocalCertificate>()) {
+#ifndef LUDO_SERVER_BINARY
+  error_ = "ludo-server is not part of this build";
+#else
+  if (!cert_->ok()) {
+    error_ = "no certificate";
+    return;
+  }
+  caFile_ = cert_->certificateFile();
+  dataDir_ = cert_->dir() / "data";
+  std::string binary = LUDO_SERVER_BINARY;
+  if (!std::filesystem::exists(binary)) {
+    error_ = "ludo-server is not built: " + binary;
+    return;
+  }
+  int out[2];
+  if (::pipe(out) != 0) {
+    error_ = "no pipe";
+    return;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--data", dataDir_.string(),
+                                   "--tls-cert", cert_->certificateFile(), "--tls-key", cert_->privateKeyFile()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int spawned = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (spawned != 0) {
+    pid_ = -1;
+    ::close(out[0]);
+    error_ = "could not start ludo-server";
+    return;
+  }
+  // Wait (bounded) for the "listening on HOST:PORT" line.
+  std::string text;
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
+    pollfd p{out[0], POLLIN, 0};
+    if (::poll(&p, 1, 200) <= 0) continue;
+    char buffer[256];
+    ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(out[0]);
+  auto at = text.find("listening on ");
+  auto colon = text.rfind(':', text.find('\n'));
+  if (at == std::string::npos || colon == std::string::npos) {
+    error_ = "ludo-server did not say where it listens: " + text;
+    kill();
+    return;
+  }
+  port_ = static_cast<unsigned>(std::stoul(text.substr(colon + 1)));
+#endif
+}
+
+bool LudoServerProcess::built() {
+#ifdef LUDO_SERVER_BINARY
+  return true;
+#else
+  return false;
+#endif
+}
+
+LudoServerProcess::~LudoServerProcess() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+}
+
+void LudoServerProcess::kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+std::string LudoServerProcess::origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+}  // namespace ludo::testing
