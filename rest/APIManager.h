@@ -6,10 +6,14 @@
 // Depends on the engine, the session state (core/GameManager) and rest/RestClient.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
+#include "engine/Coroutine.h"
+#include "rest/Betting.h"
 
 namespace ludo {
 
@@ -19,8 +23,6 @@ class Text;
 class Button;
 class InputField;
 }  // namespace engine
-
-class RestClient;
 
 class APIManager : public engine::Component {
  public:
@@ -76,6 +78,13 @@ class APIManager : public engine::Component {
   engine::Text* gamesWonTxt = nullptr;
   engine::Object* playerStatsPanel = nullptr;
   engine::Text* playerNameTxt = nullptr;
+  // The online manager's loading screen (its splashCanvas), shown while a
+  // sign-up step or the profile fetch is in flight.
+  engine::Object* splashCanvas = nullptr;
+
+  // The betting tables of the last answer, for the main menu's lists.
+  std::vector<ludo::Betting> twoPlayerBetting;
+  std::vector<ludo::Betting> fourPlayerBetting;
 
   // Flow state.
   std::string sMobilenumber;
@@ -95,8 +104,17 @@ class APIManager : public engine::Component {
   void onDestroy() override;
 
  private:
-  struct Impl;
-  std::shared_ptr<Impl> impl_;
+  void GetPlayerData();
+  void showRetry(std::function<void()> entryPoint);
+  void restartErrorClose();
+  void showLoading(bool shown);
+  engine::Coroutine loginMenuNextFrame();
+  // True while this component lives; answer handlers check it first.
+  [[nodiscard]] std::function<bool()> aliveCheck() const;
+
+  // Answers hold this token weakly: an answer that arrives after the
+  // component is gone is dropped, as the routine that waited for it would be.
+  std::shared_ptr<APIManager*> alive_ = std::make_shared<APIManager*>(this);
 };
 
 }  // namespace ludo
