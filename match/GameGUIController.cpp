@@ -1,0 +1,721 @@
+#include "match/GameGUIController.h"
+
+// Index of this file:
+// [SECTION] Helpers
+// [SECTION] Statics
+// [SECTION] Match start: mode, ready signal, colours, roster, seating, ready wait
+// [SECTION] Turns
+// [SECTION] Pawn positions
+// [SECTION] Room events
+// [SECTION] Buttons and sounds
+// The match end, leaving and sharing live in GameGUIControllerEnd.cpp.
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/GameManager.h"
+#include "core/StaticGameVariablesController.h"
+#include "core/StaticStrings.h"
+#include "engine/AudioSource.h"
+#include "engine/Button.h"
+#include "engine/Device.h"
+#include "engine/Image.h"
+#include "engine/Object.h"
+#include "engine/Text.h"
+#include "match/ChatWindowController.h"
+#include "match/GameDiceController.h"
+#include "match/IMiniGame.h"
+#include "match/LudoPawnController.h"
+#include "match/Pause.h"
+#include "match/PlayerAvatarController.h"
+#include "match/PlayerObject.h"
+#include "match/QuickChatText.h"
+#include "match/UpdatePlayerTimer.h"
+#include "match/rules/EventTexts.h"
+#include "online/PlayFabManager.h"
+#include "platform/device/DeviceServices.h"
+#include "platform/rooms/RoomClient.h"
+
+namespace ludo {
+
+// [SECTION] Helpers
+
+namespace {
+
+constexpr uint8_t kNextPlayerTurn = 172;
+constexpr uint8_t kSendChatMessage = 175;
+constexpr uint8_t kSendChatEmojiMessage = 176;
+constexpr uint8_t kAddFriend = 177;
+constexpr uint8_t kFinishedGame = 178;
+constexpr uint8_t kReadyToPlay = 179;
+constexpr uint8_t kCheckPawnPosition = 185;
+
+void show(engine::Object* object, bool visible) {
+  if (object != nullptr) object->setActive(visible);
+}
+
+bool isBlank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+bool isBotId(const std::string& id) { return id.find("_BOT") != std::string::npos; }
+
+GameDiceController* diceOf(const PlayerObject& entry) {
+  return entry.dice != nullptr ? entry.dice->getComponent<GameDiceController>() : nullptr;
+}
+
+engine::Text* textOf(engine::Object* object) {
+  return object != nullptr ? object->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive)
+                           : nullptr;
+}
+
+// The seat colours, seat 0 first, for rotation 0; rotation r starts at entry r.
+enum class SeatColour { Yellow, Green, Red, Blue };
+constexpr std::array<SeatColour, 4> kSeatColours = {SeatColour::Yellow, SeatColour::Green,
+                                                    SeatColour::Red, SeatColour::Blue};
+
+const char* colourWord(SeatColour colour) {
+  switch (colour) {
+    case SeatColour::Yellow: return "Yellow";
+    case SeatColour::Green: return "Green";
+    case SeatColour::Red: return "Red";
+    case SeatColour::Blue: return "Blue";
+  }
+  return "";
+}
+
+struct Statics {
+  std::string RoomName;
+  int rotation = 0;
+  int offlinePlayer = 0;
+};
+
+}  // namespace
+
+PlayerAvatarController* GameGUIController::avatarOf(const PlayerObject& entry) {
+  return entry.AvatarObject != nullptr ? entry.AvatarObject->getComponent<PlayerAvatarController>()
+                                       : nullptr;
+}
+
+std::string GameGUIController::localNickname() {
+  auto* room = PlayFabManager::room();
+  if (room == nullptr) return "";
+  if (const auto* me = room->localPlayer()) return me->nickname;
+  return room->settings().nickname;
+}
+
+bool GameGUIController::raise(uint8_t code, const protocol::Value& content,
+                              protocol::Receivers receivers) {
+  auto* room = PlayFabManager::room();
+  return room != nullptr && room->inRoom() && room->raiseEvent(code, content, receivers);
+}
+
+bool GameGUIController::isCurrentSeatActive(int index) const {
+  if (index < 0 || index >= static_cast<int>(playerObjects.size())) return false;
+  const auto& entry = *playerObjects[index];
+  if (auto* avatar = avatarOf(entry)) return avatar->Active;
+  return entry.isActive;  // a seat without a frame (tests, headless tools) follows its own flag
+}
+
+UpdatePlayerTimer* GameGUIController::currentTimer() const {
+  if (currentPlayerIndex < 0 || currentPlayerIndex >= static_cast<int>(playerObjects.size()))
+    return nullptr;
+  auto* clock = playerObjects[currentPlayerIndex]->timer;
+  return clock != nullptr ? clock->getComponent<UpdatePlayerTimer>() : nullptr;
+}
+
+void GameGUIController::publishRoster() {
+  auto& session = GameManager::Instance();
+  session.playerObjects = playerObjects;
+  if (currentPlayerIndex >= 0 && currentPlayerIndex < static_cast<int>(playerObjects.size()))
+    session.currentPlayer = playerObjects[currentPlayerIndex];
+}
+
+// [SECTION] Statics
+
+std::string& GameGUIController::RoomName() { return engine::Device::current().statics<Statics>().RoomName; }
+int& GameGUIController::rotation() { return engine::Device::current().statics<Statics>().rotation; }
+int& GameGUIController::offlinePlayer() {
+  return engine::Device::current().statics<Statics>().offlinePlayer;
+}
+
+// [SECTION] Match start: mode, ready signal, colours, roster, seating, ready wait
+
+void GameGUIController::awake() {
+  room_ = PlayFabManager::room();
+  if (room_ != nullptr) room_->addListener(*this);
+}
+
+void GameGUIController::onDestroy() {
+  if (room_ != nullptr) room_->removeListener(*this);
+  room_ = nullptr;
+}
+
+void GameGUIController::start() {
+  SetSoundState();
+  VibrateSoundState();
+  detectMode();
+  signalReady();
+  applyColours();
+  buildRoster();
+  seatRoster();
+  finishStart();
+}
+
+void GameGUIController::detectMode() {
+  auto& session = GameManager::Instance();
+  auto* room = PlayFabManager::room();
+  const protocol::RoomSnapshot* snapshot = room != nullptr && room->inRoom() ? room->room() : nullptr;
+  if (snapshot == nullptr) {
+    session.offlineMode = true;
+  } else {
+    RoomName() = snapshot->name;
+    if (const auto* me = snapshot->player(snapshot->localActor)) {
+      auto name = me->properties.find("name");
+      if (name != me->properties.end())
+        if (const auto* text = std::get_if<std::string>(&name->second)) session.nameMy = *text;
+    }
+  }
+  // Alone in the room: play on without it.
+  session.LetPlayOffline = snapshot != nullptr && snapshot->players.size() == 1;
+  if (session.LetPlayOffline && room->isConnected()) room->disconnect();
+  session.Rejoin = false;
+
+  if (!session.offlineMode) return;
+  if (isBlank(session.nameMy)) session.nameMy = "Player0";
+  auto& prefs = device().prefs();
+  const int opponents = std::clamp(offlinePlayer(), 0, static_cast<int>(session.opponentsIDs.size()));
+  for (int i = 0; i < opponents; ++i) {
+    session.opponentsIDs[i] = session.LocalMode ? "Player" + std::to_string(i + 1) : "_BOT" + std::to_string(i);
+    const std::string key = "OpponentName" + std::to_string(i);
+    session.opponentsNames[i] = prefs.hasKey(key)
+                                    ? prefs.getString(key)
+                                    : "Guest" + std::to_string(device().random().range(100000, 999999));
+  }
+}
+
+void GameGUIController::signalReady() {
+  auto& session = GameManager::Instance();
+  auto* room = PlayFabManager::room();
+  const protocol::RoomSnapshot* snapshot = room != nullptr && room->inRoom() ? room->room() : nullptr;
+  requiredToStart = session.type == MyGameType::Private ? 2
+                    : snapshot != nullptr                ? static_cast<int>(snapshot->players.size())
+                                                         : 0;
+  if (session.offlineMode) {
+    int opponents = 0;
+    for (const auto& id : session.opponentsIDs)
+      if (!id.empty()) ++opponents;
+    session.readyPlayersCount += 1 + opponents;
+  } else {
+    raise(kReadyToPlay, int32_t{0}, protocol::Receivers::Others);
+  }
+
+  // Colour rotation of this device.
+  if (room != nullptr && snapshot != nullptr) {
+    if (snapshot->players.size() == 2 && session.currentPlayersCount == 2)
+      rotation() = room->isMasterClient() ? 0 : 2;
+    if (room->isMasterClient()) rotation() = 0;
+  }
+}
+
+void GameGUIController::applyColours() {
+  const int r = ((rotation() % 4) + 4) % 4;
+  for (int seat = 0; seat < 4; ++seat) {
+    const SeatColour colour = kSeatColours[(seat + r) % 4];
+    const engine::Color tint = colour == SeatColour::Yellow ? colorYellow
+                               : colour == SeatColour::Green ? colorGreen
+                               : colour == SeatColour::Red   ? colorRed
+                                                             : colorBlue;
+    if (diceBackgrounds[seat] != nullptr) diceBackgrounds[seat]->color = tint;
+    for (auto* image : playersPawnsMultiple[seat])
+      if (image != nullptr) image->color = tint;
+    auto& byColour = colour == SeatColour::Yellow ? YellowPawns
+                     : colour == SeatColour::Green ? GreenPawns
+                     : colour == SeatColour::Red   ? RedPawns
+                                                   : BluePawns;
+    const auto& images = playersPawnsColors[seat];
+    for (size_t m = 0; m < images.size() && m < byColour.size(); ++m) {
+      if (images[m] == nullptr) continue;
+      images[m]->color = tint;
+      auto* pawn = images[m]->gameObject().getComponentInParent<LudoPawnController>();
+      byColour[m] = pawn;
+      if (pawn != nullptr) pawn->id = std::string(colourWord(colour)) + std::to_string(m);
+    }
+  }
+}
+
+void GameGUIController::buildRoster() {
+  auto& session = GameManager::Instance();
+  auto* manager = session.playfabManager;
+  if (!session.offlineMode) {
+    currentPlayerIndex = 0;
+    myId = manager != nullptr ? manager->PlayFabId : "";
+  }
+  if (auto* carrier = engine::Object::find(StaticGameVariablesController::kObjectName))
+    if (auto* statics = carrier->getComponent<StaticGameVariablesController>()) emojiSprites = statics->emoji;
+
+  // The session's lists change in place, as the roster reads them.
+  session.opponentsAvatars.insert(session.opponentsAvatars.begin(), session.avatarMy);
+  session.opponentsNames.insert(session.opponentsNames.begin(), session.nameMy);
+  std::erase_if(session.opponentsNames, [](const std::string& name) { return name.empty(); });
+  avatars = session.opponentsAvatars;
+  names = session.opponentsNames;
+
+  std::string localId = session.offlineMode ? session.nameMy : myId;
+  if (session.offlineMode) {
+    if (isBlank(localId)) localId = "Player0";
+    myId = localId;
+  }
+  PlayersIDs.clear();
+  PlayersIDs.push_back(localId);
+  for (const auto& id : session.opponentsIDs)
+    if (!id.empty()) PlayersIDs.push_back(id);
+
+  playerObjects.clear();
+  for (size_t i = 0; i < PlayersIDs.size(); ++i) {
+    // A seat without a name or avatar entry (an opponent who never published
+    // one) gets an empty one rather than reading past the lists.
+    const std::string name = i < names.size() ? names[i] : "";
+    const SpriteRef avatar = i < avatars.size() ? avatars[i] : nullptr;
+    playerObjects.push_back(PlayerObject::create(name, PlayersIDs[i], avatar));
+  }
+
+  auto* room = PlayFabManager::room();
+  const protocol::RoomSnapshot* snapshot = room != nullptr && room->inRoom() ? room->room() : nullptr;
+  if (!session.offlineMode) {
+    if (PlayersIDs.size() < 3) {
+      // Bubble sort by id, ordinal comparison: every device gets the same order.
+      for (size_t pass = 0; pass + 1 < playerObjects.size(); ++pass)
+        for (size_t k = 0; k + 1 < playerObjects.size() - pass; ++k)
+          if (playerObjects[k]->id.compare(playerObjects[k + 1]->id) > 0)
+            std::swap(playerObjects[k], playerObjects[k + 1]);
+    } else {
+      const int turns = std::min<int>(rotation(), static_cast<int>(PlayersIDs.size()));
+      for (int t = 0; t < turns; ++t) std::rotate(playerObjects.rbegin(), playerObjects.rbegin() + 1, playerObjects.rend());
+    }
+  }
+  if (snapshot != nullptr && snapshot->players.size() == 3)
+    playerObjects.push_back(PlayerObject::create("00000000", "00000000", session.avatarMy));
+}
+
+void GameGUIController::seatRoster() {
+  auto& session = GameManager::Instance();
+  auto* room = PlayFabManager::room();
+  const protocol::RoomSnapshot* snapshot = room != nullptr && room->inRoom() ? room->room() : nullptr;
+  const bool threePlayerRoom = snapshot != nullptr && snapshot->players.size() == 3;
+  ActivePlayersInRoom = static_cast<int>(PlayersIDs.size()) - (threePlayerRoom ? 1 : 0);
+
+  const bool twoSeats = PlayersIDs.size() == 2 && SecondPlayerOnDiagonal;
+  if (twoSeats) {
+    show(Players[1], false);
+    show(Players[3], false);
+    ActivePlayers = {Players[0], Players[2]};
+    for (int seat : {1, 3})
+      for (auto* pawn : PlayersPawns[seat]) show(pawn, false);
+  } else {
+    ActivePlayers.assign(Players.begin(), Players.end());
+    // Seats nobody sits on (an offline match with two bots) are cleared from the board.
+    for (size_t seat = playerObjects.size(); seat < Players.size(); ++seat) {
+      show(Players[seat], false);
+      show(PlayersDices[seat], false);
+      for (auto* pawn : PlayersPawns[seat]) show(pawn, false);
+    }
+  }
+
+  myIndex = 0;
+  if (!session.offlineMode)
+    for (size_t k = 0; k < playerObjects.size(); ++k)
+      if (playerObjects[k]->id == myId) {
+        myIndex = static_cast<int>(k);
+        break;
+      }
+  session.myPlayerIndex = myIndex;
+
+  const int size = static_cast<int>(playerObjects.size());
+  if (size == 0) return;
+  int i = myIndex;
+  int j = 0;
+  do {
+    const int s = twoSeats && j == 1 ? 2 : j;
+    if (s >= 4 || j >= static_cast<int>(ActivePlayers.size())) break;
+    session.myPlayerIndex = i;
+    auto& entry = *playerObjects[i];
+    entry.timer = PlayersTimers[s];
+    entry.ChatBubble = PlayersChatBubbles[s];
+    entry.ChatBubbleText = PlayersChatBubblesText[s];
+    entry.ChatbubbleImage = PlayersChatBubblesImage[s];
+    entry.dice = PlayersDices[s];
+    entry.pawns = PlayersPawns[s];
+    for (auto* pawnObject : entry.pawns)
+      if (pawnObject != nullptr)
+        if (auto* pawn = pawnObject->getComponent<LudoPawnController>()) pawn->setPlayerIndex(i);
+    entry.homeLockObjects = HomeLockObjects[s];
+    if (s != 0 && PlayersAvatarsButton[s] != nullptr) {
+      PlayersAvatarsButton[s]->onClick.removeAllListeners();
+      const std::string id = entry.id;
+      PlayersAvatarsButton[s]->onClick.addListener([this, id] { ButtonClick(id); });
+    }
+    entry.AvatarObject = ActivePlayers[j];
+    if (auto* avatar = avatarOf(entry)) avatar->ShowPlayer(entry.name, entry.avatar);
+    ++j;
+    i = (i + 1) % size;
+  } while (i != myIndex);
+
+  // First turn.
+  if (session.offlineMode || session.LocalMode)
+    currentPlayerIndex = 0;
+  else
+    currentPlayerIndex = snapshot != nullptr && snapshot->players.size() == 2 ? 0 : session.firstPlayerInGame;
+  if (currentPlayerIndex < 0 || currentPlayerIndex >= size) currentPlayerIndex = 0;
+  publishRoster();
+}
+
+void GameGUIController::finishStart() {
+  auto& session = GameManager::Instance();
+  computePrizes();
+
+  const bool captureFirst = session.mode == MyGameMode::Master || session.mode == MyGameMode::Quick;
+  if (captureFirst)
+    for (auto& entry : playerObjects) show(entry->homeLockObjects, true);
+  session.needToKillOpponentToEnterHome = captureFirst;
+
+  for (auto& entry : playerObjects)
+    if (isBotId(entry->id)) session.readyPlayersCount += 1;
+
+  // The placeholder seat of a three-player room only filled the fourth seat.
+  for (auto it = playerObjects.begin(); it != playerObjects.end();) {
+    if ((*it)->id != "00000000") {
+      ++it;
+      continue;
+    }
+    if (auto* avatar = avatarOf(**it)) {
+      avatar->Active = false;
+      avatar->setName("");
+    }
+    it = playerObjects.erase(it);
+  }
+  if (currentPlayerIndex >= static_cast<int>(playerObjects.size())) currentPlayerIndex = 0;
+  publishRoster();
+
+  auto* room = PlayFabManager::room();
+  if (!session.offlineMode && room != nullptr && room->inRoom() && room->room() != nullptr) {
+    const auto& players = room->room()->players;
+    for (size_t k = 0; k < playerObjects.size(); ++k) {
+      const auto& entry = *playerObjects[k];
+      if (entry.isBot) continue;
+      const bool present = std::any_of(players.begin(), players.end(),
+                                       [&](const protocol::PlayerInfo& p) { return p.nickname == entry.id; });
+      if (!present) {
+        session.readyPlayersCount += 1;
+        setPlayerDisconnected(static_cast<int>(k));
+      }
+    }
+  }
+
+  CheckPlayersIfShouldFinishGame();
+  readyWait();
+}
+
+void GameGUIController::readyWait() {
+  auto& session = GameManager::Instance();
+  if (session.offlineMode) {
+    AllPlayersReady = true;
+    SetTurn();
+    return;
+  }
+  invoke("ReadyWait", 0.1, [this] {
+    if (GameManager::Instance().readyPlayersCount < requiredToStart) {
+      readyWait();
+      return;
+    }
+    AllPlayersReady = true;
+    SetTurn();
+  });
+}
+
+// [SECTION] Turns
+
+void GameGUIController::SetTurn() {
+  auto& session = GameManager::Instance();
+  if (currentPlayerIndex < 0 || currentPlayerIndex >= static_cast<int>(playerObjects.size())) return;
+  session.EndTurnReact = 0;
+  session.Response = false;
+  session.CheckPlayer = true;
+
+  for (auto& entry : playerObjects)
+    if (auto* dice = diceOf(*entry)) dice->EnableDiceShadow();
+  auto& current = playerObjects[currentPlayerIndex];
+  if (auto* dice = diceOf(*current)) dice->DisableDiceShadow();
+  session.currentPlayer = current;
+
+  if (current->id == myId) {
+    SendPawnPosition();
+    SetMyTurn();
+    Pause::SetPlayerCorrectly() = true;
+  } else if (current->isBot) {
+    BotTurn();
+  } else {
+    Pause::SetPlayerCorrectly() = false;
+    SetOpponentTurn();
+  }
+}
+
+void GameGUIController::SetMyTurn() {
+  auto& session = GameManager::Instance();
+  session.isMyTurn = true;
+  if (session.miniGame != nullptr) session.miniGame->setMyTurn();
+  StartTimer();
+}
+
+void GameGUIController::BotTurn() {
+  auto& session = GameManager::Instance();
+  if (oppoTurnSource != nullptr) oppoTurnSource->play();
+  session.isMyTurn = false;
+  StartTimer();
+  if (session.miniGame != nullptr) session.miniGame->BotTurn(true);
+}
+
+void GameGUIController::SetOpponentTurn() {
+  auto& session = GameManager::Instance();
+  if (oppoTurnSource != nullptr) oppoTurnSource->play();
+  session.isMyTurn = false;
+  StartTimer();
+}
+
+void GameGUIController::StartTimer() {
+  // Hide first, then show: a clock that is hidden and shown again starts full.
+  for (int k = 0; k < static_cast<int>(playerObjects.size()); ++k)
+    if (k != currentPlayerIndex) show(playerObjects[k]->timer, false);
+  if (currentPlayerIndex >= 0 && currentPlayerIndex < static_cast<int>(playerObjects.size()))
+    show(playerObjects[currentPlayerIndex]->timer, true);
+}
+
+void GameGUIController::StopTimers() {
+  for (auto& entry : playerObjects) show(entry->timer, false);
+}
+
+void GameGUIController::PauseTimers() {
+  if (auto* clock = currentTimer()) clock->Pause();
+}
+
+void GameGUIController::restartTimer() {
+  if (auto* clock = currentTimer()) clock->restartTimer();
+}
+
+void GameGUIController::SendFinishTurn() {
+  auto& session = GameManager::Instance();
+  if (FinishWindowActive || ActivePlayersInRoom < 2) return;
+  if (session.currentPlayer != nullptr && session.currentPlayer->isBot) {
+    BotDelay();
+    return;
+  }
+  if (session.offlineMode || session.LetPlayOffline) {
+    NextPlayerTurn(myIndex);
+  } else {
+    raise(kNextPlayerTurn, int32_t{currentPlayerIndex}, protocol::Receivers::All);
+  }
+}
+
+void GameGUIController::NextPlayerTurn(int content) {
+  if (content != currentPlayerIndex || FinishWindowActive || !isCurrentSeatActive(content)) return;
+  setCurrentPlayerIndex(content);
+  // In pass-and-play the device's seat follows the turn before it starts, so
+  // the next person gets a turn of their own (their die enabled, sixes counted
+  // afresh) rather than watching it as an opponent's.
+  if (GameManager::Instance().LocalMode) handOverLocalSeat();
+  SetTurn();
+}
+
+void GameGUIController::handOverLocalSeat() {
+  if (currentPlayerIndex < 0 || currentPlayerIndex >= static_cast<int>(playerObjects.size())) return;
+  if (myIndex >= 0 && myIndex < static_cast<int>(playerObjects.size()) && myIndex != currentPlayerIndex)
+    if (auto* dice = diceOf(*playerObjects[myIndex])) {
+      dice->isMyDice = false;
+      show(dice->arrowObject, false);
+    }
+  myIndex = currentPlayerIndex;
+  auto& entry = *playerObjects[myIndex];
+  myId = entry.id;
+  // The pawns' buttons come alive; whether a pawn may be tapped stays with its highlight.
+  for (auto* pawnObject : entry.pawns)
+    if (pawnObject != nullptr)
+      if (auto* button = pawnObject->getComponent<engine::Button>()) button->setEnabled(true);
+  if (auto* dice = diceOf(entry)) {
+    dice->isMyDice = true;
+    if (dice->button != nullptr) dice->button->setInteractable(true);
+  }
+}
+
+void GameGUIController::BotDelay() {
+  if (FinishWindowActive) return;
+  setCurrentPlayerIndex(currentPlayerIndex);
+  SetTurn();
+}
+
+void GameGUIController::setCurrentPlayerIndex(int current) {
+  const int size = static_cast<int>(playerObjects.size());
+  if (size == 0) return;
+  auto& session = GameManager::Instance();
+  for (int step = 1; step <= size; ++step) {
+    const int k = ((current + step) % size + size) % size;
+    currentPlayerIndex = k;
+    session.currentPlayer = playerObjects[k];
+    if (isCurrentSeatActive(k)) return;
+  }
+  // Nobody is active: stay where we were.
+  currentPlayerIndex = ((current % size) + size) % size;
+  session.currentPlayer = playerObjects[currentPlayerIndex];
+}
+
+// [SECTION] Pawn positions
+
+void GameGUIController::SendPawnPosition() {
+  std::string text;
+  for (auto* pawn : AllPawnsIngame)
+    if (pawn != nullptr) text += pawn->id + "," + std::to_string(pawn->currentPosition) + ";";
+  raise(kCheckPawnPosition, text, protocol::Receivers::All);
+}
+
+void GameGUIController::applyPawnPositions(const std::string& text) {
+  int pathLength = 0;
+  for (auto* pawn : AllPawnsIngame)
+    if (pawn != nullptr) pathLength = std::max(pathLength, static_cast<int>(pawn->path.size()));
+  if (pathLength == 0) return;
+  const auto table = rules::parsePawnPositionText(text, pathLength);
+  const std::array<std::array<LudoPawnController*, 4>*, 4> pawnsByColour = {&RedPawns, &BluePawns,
+                                                                            &YellowPawns, &GreenPawns};
+  for (size_t colour = 0; colour < 4; ++colour) {
+    for (size_t slot = 0; slot < 4; ++slot) {
+      const auto& entry = table[colour][slot];
+      auto* pawn = (*pawnsByColour[colour])[slot];
+      if (!entry || pawn == nullptr || pawn->id != entry->id) continue;
+      if (pawn->currentPosition == entry->position) continue;
+      if (entry->position < 0) {
+        // Back to the yard, where the sender has it.
+        pawn->GoToInitPosition(false);
+      } else if (pawn->currentPosition >= 0 && entry->position > pawn->currentPosition) {
+        pawn->MoveBySteps(entry->position - pawn->currentPosition);
+      } else if (pawn->currentPosition < 0 && entry->position == 0) {
+        pawn->GoToStartPosition();
+      }
+      // Any other difference (a pawn behind, or one to bring out past its
+      // start field) has no move that reproduces it; the next sender corrects it.
+    }
+  }
+}
+
+// [SECTION] Room events
+
+void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, int32_t) {
+  const auto* text = std::get_if<std::string>(&content);
+  switch (code) {
+    case kNextPlayerTurn: {
+      const auto* index = std::get_if<int32_t>(&content);
+      if (index == nullptr || *index != currentPlayerIndex || FinishWindowActive) return;
+      if (*index < 0 || *index >= static_cast<int>(playerObjects.size())) return;
+      setCurrentPlayerIndex(*index);
+      SetTurn();
+      return;
+    }
+    case kSendChatMessage:
+      if (text != nullptr) showChatMessage(*text, false);
+      return;
+    case kSendChatEmojiMessage:
+      if (text != nullptr) showChatMessage(*text, true);
+      return;
+    case kAddFriend:
+      if (text != nullptr) receiveFriendRequest(*text);
+      return;
+    case kFinishedGame:
+      if (text != nullptr) FinishGame(*text);
+      return;
+    case kCheckPawnPosition:
+      if (text != nullptr) applyPawnPositions(*text);
+      return;
+    default:
+      return;
+  }
+}
+
+void GameGUIController::showChatMessage(const std::string& text, bool emoji) {
+  const auto message = parseQuickChatText(text);
+  if (!message) return;
+  std::optional<size_t> image;
+  if (emoji) {
+    image = emojiImageIndex(message->message, emojiSprites.size());
+    if (!image) return;
+  }
+  for (auto& entry : playerObjects) {
+    if (entry->id != message->nickname) continue;
+    if (emoji) {
+      show(entry->ChatBubbleText, false);
+      show(entry->ChatbubbleImage, true);
+      if (entry->ChatbubbleImage != nullptr)
+        if (auto* picture = entry->ChatbubbleImage->getComponent<engine::Image>())
+          picture->sprite = emojiSprites[*image];
+    } else {
+      show(entry->ChatbubbleImage, false);
+      show(entry->ChatBubbleText, true);
+      if (auto* label = textOf(entry->ChatBubbleText)) label->text = message->message;
+    }
+    ChatWindowController::playBubble(entry->ChatBubble);
+  }
+}
+
+// [SECTION] Buttons and sounds
+
+void GameGUIController::ButtonClick(const std::string& id) {
+  CurrentPlayerID = id;
+  if (playerObjects.empty()) return;
+  std::shared_ptr<PlayerObject> seat = playerObjects.front();
+  for (auto& entry : playerObjects)
+    if (entry->id == id) {
+      seat = entry;
+      break;
+    }
+  auto* avatar = avatarOf(*seat);
+  if ((avatar == nullptr || avatar->Active) && ShowPlayerInfo) ShowPlayerInfo(seat->avatar, seat->name, seat->data);
+}
+
+void GameGUIController::ToggleSound() {
+  auto& prefs = device().prefs();
+  prefs.setInt("Muted", prefs.getInt("Muted", 0) == 0 ? 1 : 0);
+  SetSoundState();
+}
+
+void GameGUIController::SetSoundState() {
+  const bool muted = device().prefs().getInt("Muted", 0) != 0;
+  device().audio().setMasterVolume(muted ? 0.0f : 1.0f);
+  show(audioOnIcon, !muted);
+  show(audioOffIcon, muted);
+}
+
+void GameGUIController::VibrateToggleSound() {
+  auto& prefs = device().prefs();
+  prefs.setInt(StaticStrings::VibrationsKey, prefs.getInt(StaticStrings::VibrationsKey, 0) == 0 ? 1 : 0);
+  VibrateSoundState();
+}
+
+void GameGUIController::VibrateSoundState() {
+  const bool off = device().prefs().getInt(StaticStrings::VibrationsKey, 0) != 0;
+  if (!off) platform::DeviceServices::current().vibration->vibrate();
+  show(vibrateOnIcon, !off);
+  show(vibrateOffIcon, off);
+}
+
+void GameGUIController::StarSound() {
+  if (starAudioSource != nullptr) starAudioSource->play();
+}
+
+void GameGUIController::TIPButton() {
+  if (TIPObject != nullptr) TIPObject->setActive(!TIPObject->activeSelf());
+}
+
+void GameGUIController::ShowHideChatWindow() {
+  if (ChatWindow == nullptr) return;
+  const bool open = !ChatWindow->activeSelf();
+  ChatWindow->setActive(open);
+  if (auto* label = textOf(ChatButton)) label->text = open ? "X" : "CHAT";
+}
+
+}  // namespace ludo
