@@ -1,0 +1,162 @@
+// The SQLite store on real files: migrations, reopening, transactions that
+// roll back as a whole, and balances that only move with their ledger rows.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "server/store/SqliteStore.h"
+#include "tests/server/rest/BackendHarness.h"
+
+namespace ludo::server::testing {
+namespace {
+
+class SqliteStoreTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<SqliteStore> open() {
+    std::string error;
+    auto store = SqliteStore::open(path(), Durability::Normal, error);
+    EXPECT_TRUE(store) << error;
+    return store;
+  }
+  std::string path() const { return (dir.path() / "backend.sqlite").string(); }
+  std::int64_t addPlayer(Store& store, const std::string& phone) {
+    std::int64_t id = 0;
+    EXPECT_EQ(store.transact(TxKind::Write, [&](StoreTx& tx) {
+      PlayerRow row;
+      row.phone = phone;
+      row.name = "P";
+      row.referralCode = "CODE" + phone;
+      id = tx.insertPlayer(row).value_or(0);
+      return id != 0;
+    }), TxOutcome::Committed);
+    return id;
+  }
+  std::vector<BalanceAudit> audit(Store& store) {
+    std::vector<BalanceAudit> rows;
+    EXPECT_EQ(store.transact(TxKind::Read, [&](StoreTx& tx) {
+      rows = tx.auditBalances();
+      return true;
+    }), TxOutcome::Committed);
+    return rows;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(SqliteStoreTest, ANewFileIsMigratedPrivateAndKeepsItsDataWhenReopened) {
+  {
+    auto store = open();
+    EXPECT_EQ(store->schemaVersion(), 1);
+    addPlayer(*store, "9000000001");
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  auto store = open();
+  std::optional<PlayerRow> player;
+  ASSERT_EQ(store->transact(TxKind::Read, [&](StoreTx& tx) {
+    player = tx.playerByPhone("9000000001");
+    return true;
+  }), TxOutcome::Committed);
+  EXPECT_TRUE(player);
+}
+
+TEST_F(SqliteStoreTest, AFileFromANewerServerIsRefused) {
+  open().reset();
+  {
+    SQLite::Database db(path(), SQLite::OPEN_READWRITE);
+    db.exec("PRAGMA user_version = 99");
+  }
+  std::string error;
+  EXPECT_FALSE(SqliteStore::open(path(), Durability::Normal, error));
+  EXPECT_NE(error.find("newer"), std::string::npos) << error;
+}
+
+TEST_F(SqliteStoreTest, ABalanceMovesOnlyWithALedgerRowAndNeverBelowZero) {
+  auto store = open();
+  const auto id = addPlayer(*store, "9000000001");
+  std::optional<std::int64_t> credited, overdrawn, paid;
+  ASSERT_EQ(store->transact(TxKind::Write, [&](StoreTx& tx) {
+    credited = tx.adjustBalance(id, 500, LedgerReason::SignUp, "signup", 1);
+    overdrawn = tx.adjustBalance(id, -501, LedgerReason::EntryFee, "ticket:1", 2);
+    paid = tx.adjustBalance(id, -500, LedgerReason::EntryFee, "ticket:2", 3);
+    return true;
+  }), TxOutcome::Committed);
+  EXPECT_EQ(credited, 500);
+  EXPECT_EQ(overdrawn, std::nullopt);
+  EXPECT_EQ(paid, 0);
+  EXPECT_TRUE(audit(*store).empty());
+
+  SQLite::Database db(path(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM ledger").getInt(), 2) << "the refused debit wrote nothing";
+}
+
+TEST_F(SqliteStoreTest, TheAuditFindsABalanceChangedBehindTheLedgersBack) {
+  auto store = open();
+  const auto id = addPlayer(*store, "9000000001");
+  ASSERT_EQ(store->transact(TxKind::Write, [&](StoreTx& tx) {
+    return tx.adjustBalance(id, 100, LedgerReason::Reward, "x", 1).has_value();
+  }), TxOutcome::Committed);
+  {
+    SQLite::Database db(path(), SQLite::OPEN_READWRITE);
+    db.exec("UPDATE players SET coins = 1000000");
+  }
+  const auto mismatches = audit(*store);
+  ASSERT_EQ(mismatches.size(), 1u);
+  EXPECT_EQ(mismatches[0].coins, 1000000);
+  EXPECT_EQ(mismatches[0].ledgerSum, 100);
+}
+
+TEST_F(SqliteStoreTest, AFailingOrDeclinedTransactionLeavesNothingBehind) {
+  auto store = open();
+  const auto id = addPlayer(*store, "9000000001");
+  EXPECT_EQ(store->transact(TxKind::Write, [&](StoreTx& tx) {
+    tx.adjustBalance(id, 100, LedgerReason::Reward, "x", 1);
+    throw StoreFailure("something broke after the credit");
+    return true;
+  }), TxOutcome::Failed);
+  EXPECT_EQ(store->transact(TxKind::Write, [&](StoreTx& tx) {
+    tx.adjustBalance(id, 100, LedgerReason::Reward, "x", 1);
+    return false;
+  }), TxOutcome::RolledBack);
+  std::optional<PlayerRow> player;
+  ASSERT_EQ(store->transact(TxKind::Read, [&](StoreTx& tx) {
+    player = tx.playerById(id);
+    return true;
+  }), TxOutcome::Committed);
+  EXPECT_EQ(player->coins, 0);
+  SQLite::Database db(path(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM ledger").getInt(), 0);
+}
+
+TEST_F(SqliteStoreTest, UniqueAccountFieldsRefuseASecondOwnerButAllowMany) {
+  auto store = open();
+  ASSERT_EQ(store->transact(TxKind::Write, [&](StoreTx& tx) {
+    EXPECT_TRUE(tx.insertAccount({"A000000000000001", "", "a@x.io", "h", "", "", 1}));
+    EXPECT_FALSE(tx.insertAccount({"A000000000000002", "", "a@x.io", "h", "", "", 1}));
+    EXPECT_TRUE(tx.insertAccount({"A000000000000003", "", "", "", "", "", 1}))
+        << "accounts without an e-mail do not collide";
+    EXPECT_TRUE(tx.insertAccount({"A000000000000004", "", "", "", "", "", 1}));
+    EXPECT_FALSE(tx.insertAccount({"A000000000000004", "dev", "", "", "", "", 1}));
+    return true;
+  }), TxOutcome::Committed);
+}
+
+TEST_F(SqliteStoreTest, ATicketClosesOnlyOnce) {
+  auto store = open();
+  const auto id = addPlayer(*store, "9000000001");
+  std::int64_t ticket = 0;
+  ASSERT_EQ(store->transact(TxKind::Write, [&](StoreTx& tx) {
+    ticket = tx.insertTicket({0, id, 1, 100, 190, 2, TicketState::Open, 1});
+    tx.closeTicket(ticket, TicketState::Won, 2);
+    return true;
+  }), TxOutcome::Committed);
+  EXPECT_EQ(store->transact(TxKind::Write, [&](StoreTx& tx) {
+    tx.closeTicket(ticket, TicketState::Won, 3);
+    return true;
+  }), TxOutcome::Failed);
+}
+
+}  // namespace
+}  // namespace ludo::server::testing
