@@ -7,17 +7,26 @@
 
 namespace ludo::rules {
 
-int BotScript::dieAt(int botCounter) const {
-    if (botDiceValues.empty()) return 0;
-    const auto n = static_cast<long long>(botDiceValues.size());
-    return botDiceValues[static_cast<std::size_t>(((static_cast<long long>(botCounter) + 1) % n + n) % n)];
+namespace {
+
+std::size_t scriptIndex(std::size_t size, int botCounter) {
+    const auto n = static_cast<long long>(size);
+    return static_cast<std::size_t>(((static_cast<long long>(botCounter) + 1) % n + n) % n);
 }
 
-float BotScript::delayAt(int botCounter) const {
-    if (botDelays.empty()) return 0.0f;
-    const auto n = static_cast<long long>(botDelays.size());
-    return botDelays[static_cast<std::size_t>(((static_cast<long long>(botCounter) + 1) % n + n) % n)];
+}  // namespace
+
+int botDieAt(const std::vector<int>& dice, int botCounter) {
+    return dice.empty() ? 0 : dice[scriptIndex(dice.size(), botCounter)];
 }
+
+float botDelayAt(const std::vector<float>& delays, int botCounter) {
+    return delays.empty() ? 0.0f : delays[scriptIndex(delays.size(), botCounter)];
+}
+
+int BotScript::dieAt(int botCounter) const { return botDieAt(botDiceValues, botCounter); }
+
+float BotScript::delayAt(int botCounter) const { return botDelayAt(botDelays, botCounter); }
 
 void botDelayBounds(float playerTime, float& low, float& high) {
     low = std::max(playerTime / 10.0f, 1.5f);

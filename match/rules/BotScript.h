@@ -24,6 +24,11 @@ struct BotScript {
 
 inline constexpr int kBotScriptLength = 100;
 
+// The same walk over lists held elsewhere (the session state keeps them apart):
+// entry (c + 1) mod n, 0 when the list is empty.
+int botDieAt(const std::vector<int>& dice, int botCounter);
+float botDelayAt(const std::vector<float>& delays, int botCounter);
+
 // Delay bounds for a turn time of `playerTime` seconds: from max(t/10, 1.5) to t*0.125,
 // swapped when the lower one is the larger.
 void botDelayBounds(float playerTime, float& low, float& high);
