@@ -132,7 +132,11 @@ TEST_P(RoomClientScenario, EventsReachEveryReceiverInOrderWithTheSendersActor) {
   ASSERT_TRUE(world.runUntil([&] {
     return devices[3]->roomLog.count("event 172") == 1 && devices[0]->roomLog.count("event 180") == 1;
   }));
-  ASSERT_TRUE(world.runUntil([&] { return devices[3]->roomLog.count("event 51") == kEvents; }));
+  ASSERT_TRUE(world.runUntil([&] {
+    for (int r = 0; r < 4; ++r)
+      if (devices[r]->roomLog.count("event 51") != (r < 2 ? kEvents / 2u : size_t{kEvents})) return false;
+    return true;
+  }));
 
   // Per sender, each receiver sees the sender's order.
   for (int receiver = 0; receiver < 4; ++receiver) {
