@@ -2,16 +2,30 @@
 // runs the App (a window, or --headless on a virtual clock).
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
 #include "app/App.h"
 #include "app/DemoScene.h"
+#include "app/sim/SimCommand.h"
+#include "app/MatchRun.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Ludo: the board game client"};
   ludo::AppOptions options;
   options.addTo(cli);
+  ludo::addSimCommand(cli);
+  ludo::MatchOptions match;  // --offline, --local, --mode, --autoplay, --until-result, --log, --show
+  match.addTo(cli);
   CLI11_PARSE(cli, argc, argv);
+  if (auto problem = match.validate(options.runSeconds.has_value())) {
+    std::fprintf(stderr, "%s\n", problem->c_str());
+    return 1;
+  }
 
   ludo::App app(options);
   ludo::registerDemoScene(app.device().scenes());
-  return app.run("Demo");
+  // Until the menu exists: a window opens an offline match against three bots;
+  // a headless run without match options shows the demo scene.
+  if (options.headless && !match.anyGiven()) return app.run("Demo");
+  return ludo::MatchRun(app, match).run();
 }

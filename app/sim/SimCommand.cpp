@@ -20,6 +20,11 @@ struct SimArguments {
     bool json = false;
 };
 
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    throw CLI::RuntimeError(message, 2);
+}
+
 void runSimCommand(const SimArguments& args) {
     SimOptions options = args.options;
     options.mode = *rules::parseMode(args.mode);  // CLI11 already checked the name
@@ -29,15 +34,16 @@ void runSimCommand(const SimArguments& args) {
     std::unique_ptr<std::ofstream> log;
     if (!args.logPath.empty()) {
         log = std::make_unique<std::ofstream>(args.logPath, std::ios::binary | std::ios::trunc);
-        if (!*log) throw CLI::RuntimeError("ludo sim: cannot write the log file " + args.logPath, 2);
+        if (!*log) fail("ludo sim: cannot write the log file " + args.logPath);
     }
     const SimReport report = runSimulation(options, log.get());
     if (log) {
         log->flush();
-        if (!*log) throw CLI::RuntimeError("ludo sim: writing the log file " + args.logPath + " failed", 2);
+        if (!*log) fail("ludo sim: writing the log file " + args.logPath + " failed");
     }
     if (args.json) {
         std::printf("%s\n", simReportJson(options, report).c_str());
+        std::fflush(stdout);
         return;
     }
     const double seconds = report.seconds > 0 ? report.seconds : 1e-9;
@@ -67,7 +73,12 @@ void addSimCommand(CLI::App& app) {
         ->check(CLI::PositiveNumber);
     sim->add_option("--log", args->logPath, "Write every match as JSON Lines to this file");
     sim->add_flag("--json", args->json, "Print the report as one line of JSON");
-    sim->callback([args] { runSimCommand(*args); });
+    // The subcommand is the whole run: leaving the parse with Success keeps `ludo`
+    // from starting the game afterwards.
+    sim->callback([args] {
+        runSimCommand(*args);
+        throw CLI::Success();
+    });
 }
 
 }  // namespace ludo
