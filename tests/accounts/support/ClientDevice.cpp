@@ -1,0 +1,86 @@
+#include "tests/accounts/support/ClientDevice.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "accounts/AccountBackend.h"
+#include "core/StaticUrlScript.h"
+#include "rest/RestBackend.h"
+
+namespace ludo::testing {
+
+ClientDevice::ClientDevice(const LudoServerProcess& server, const std::string& name) {
+  char pattern[] = "/tmp/ludo-phone-XXXXXX";
+  dataDir = ::mkdtemp(pattern);
+  engine::DeviceOptions options;
+  options.name = name;
+  options.dataDir = dataDir;
+  device = std::make_unique<engine::Device>(options);
+  scope = std::make_unique<engine::Device::Scope>(*device);
+  platform::HttpClientOptions httpOptions;
+  httpOptions.caFile = server.caFile();
+  http = std::make_unique<platform::HttpClient>(device->mainThread(), httpOptions);
+  accounts = std::make_unique<platform::HttpAccountClient>(*http, server.origin() + "/account/", "4C7E2");
+  recorder = std::make_unique<RecordingAccountClient>(*accounts);
+  AccountBackend::current().client = recorder.get();
+  RestBackend::current().http = http.get();
+  // The server answers both REST hosts under one /api/ prefix.
+  StaticUrlScript::base_URL = server.origin() + "/api/";
+  StaticUrlScript::base_URL2 = server.origin() + "/api/";
+}
+
+ClientDevice::~ClientDevice() {
+  AccountBackend::current().client = nullptr;
+  RestBackend::current().http = nullptr;
+  http.reset();  // no answer may arrive while the device goes
+  recorder.reset();
+  accounts.reset();
+  scope.reset();
+  device.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(dataDir, ignored);
+}
+
+bool ClientDevice::runUntil(const std::function<bool()>& done) {
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    device->tick(1.0 / 60.0);
+    if (http->inFlight() > 0) usleep(500);
+  }
+  return true;
+}
+
+void ClientDevice::runFrames(int frames) {
+  for (int i = 0; i < frames; ++i) device->tick(1.0 / 60.0);
+}
+
+void ClientDevice::settle() {
+  EXPECT_TRUE(runUntil([&] { return http->inFlight() == 0; }));
+  runFrames(2);
+}
+
+std::string ClientDevice::signInDevice(const std::string& customId) {
+  std::string id;
+  bool done = false;
+  accounts->loginWithCustomId(
+      customId, platform::AccountCreation::CreateWhenMissing,
+      [&](const platform::LoginResult& r) { id = r.playFabId; done = true; },
+      [&](const platform::AccountError& e) { ADD_FAILURE() << e.errorMessage; done = true; });
+  EXPECT_TRUE(runUntil([&] { return done; }));
+  return id;
+}
+
+platform::UserDataRecords ClientDevice::readRecords(const std::string& playFabId) {
+  platform::UserDataRecords records;
+  bool done = false;
+  accounts->getUserData(
+      playFabId, [&](const platform::UserDataRecords& r) { records = r; done = true; },
+      [&](const platform::AccountError& e) { ADD_FAILURE() << e.errorMessage; done = true; });
+  EXPECT_TRUE(runUntil([&] { return done; }));
+  return records;
+}
+
+}  // namespace ludo::testing

@@ -1,0 +1,44 @@
+// One simulated phone for client tests against a real ludo-server: an engine
+// Device (prefs and credentials in a temporary directory, virtual clock), its
+// HTTP client, the account client (with a write recorder) installed for the
+// player record, and the REST client's addresses pointed at the server.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Device.h"
+#include "platform/accounts/HttpAccountClient.h"
+#include "platform/http/HttpClient.h"
+#include "tests/accounts/support/RecordingAccountClient.h"
+#include "tests/platform/http/support/LudoServerProcess.h"
+
+namespace ludo::testing {
+
+class ClientDevice {
+ public:
+  explicit ClientDevice(const LudoServerProcess& server, const std::string& name = "phone");
+  ~ClientDevice();
+
+  // Runs frames of 1/60 s until `done` holds (bounded); false when it never did.
+  bool runUntil(const std::function<bool()>& done);
+  // Runs `frames` frames.
+  void runFrames(int frames);
+  // Runs frames until no request is in flight and its callbacks have run.
+  void settle();
+  // Signs in with a device id (creating the account) and returns the account id.
+  std::string signInDevice(const std::string& customId);
+  // Reads a player's records from the backend.
+  platform::UserDataRecords readRecords(const std::string& playFabId);
+
+  std::filesystem::path dataDir;
+  std::unique_ptr<engine::Device> device;
+  std::unique_ptr<engine::Device::Scope> scope;
+  std::unique_ptr<platform::HttpClient> http;
+  std::unique_ptr<platform::HttpAccountClient> accounts;
+  std::unique_ptr<RecordingAccountClient> recorder;
+};
+
+}  // namespace ludo::testing
