@@ -55,7 +55,7 @@ size_t appendBody(char* data, size_t size, size_t count, void* out) {
 const std::filesystem::path& harnessCertificate() { return certificates().cert; }
 const std::filesystem::path& harnessPrivateKey() { return certificates().key; }
 
-BackendHarness::BackendHarness(BackendConfig config) {
+BackendHarness::BackendHarness(BackendConfig config, Durability durability) {
   HttpServerOptions options;
   options.host = "127.0.0.1";
   options.port = 0;
@@ -66,7 +66,7 @@ BackendHarness::BackendHarness(BackendConfig config) {
   backend.dataDir = dir_.path() / "data";
   backend.config = std::move(config);
   backend.realtimeSecret = "test-realtime-secret";
-  backend.durability = Durability::Normal;
+  backend.durability = durability;
   backend.now = [this] { return nowMs_.load(); };
   std::string error;
   services_ = BackendServices::open(std::move(backend), error);

@@ -48,7 +48,8 @@ class TempDir {
 
 class BackendHarness {
  public:
-  explicit BackendHarness(BackendConfig config = BackendConfig::defaults());
+  explicit BackendHarness(BackendConfig config = BackendConfig::defaults(),
+                          Durability durability = Durability::Normal);
   ~BackendHarness();
 
   // [SECTION] Requests over HTTPS
