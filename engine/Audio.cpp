@@ -113,6 +113,8 @@ Audio::Voice Audio::play(const std::shared_ptr<AudioClip>& clip, float volume, L
   if (!clip) return 0;
   volume = std::clamp(volume, 0.0f, 1.0f);
   played_.push_back(PlayedSound{clip->name(), volume, masterVolume_, loop, time_.unscaledTime()});
+  // A long session keeps the recent record only.
+  if (played_.size() > kMaxRecord) played_.erase(played_.begin(), played_.begin() + kMaxRecord / 2);
   // Finished voices are dropped as new ones start, so the list stays short.
   std::erase_if(voices_, [this](const VoiceState& v) { return !isPlaying(v.id); });
   VoiceState voice{nextVoice_++, clip, volume, loop, time_.unscaledTime()};

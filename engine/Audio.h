@@ -49,7 +49,8 @@ class Audio {
   void setPaused(bool paused);         // the app went to the background
 
   AudioBackend backend() const { return backend_; }
-  const std::vector<PlayedSound>& played() const { return played_; }
+  static constexpr size_t kMaxRecord = 10000;
+  const std::vector<PlayedSound>& played() const { return played_; }  // the most recent, oldest first
   size_t playCount(const std::string& clipName) const;
   void clearRecord() { played_.clear(); }
 

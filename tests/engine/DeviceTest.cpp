@@ -150,3 +150,69 @@ TEST(Audio, TheSilentBackendRecordsWhatPlayedWithVolumeAndMasterVolume) {
 
 }  // namespace
 }  // namespace ludo::test
+
+namespace ludo::test {
+namespace {
+
+// Notes each step of one frame in the order the device runs them.
+TEST(FrameOrder, OneTickRunsTimeCallbacksStartUpdateSchedulerSceneLoadSweepAndEndOfFrameInThatOrder) {
+  using engine::Object;
+  struct Probe : engine::Component {
+    std::vector<std::string>* log;
+    void start() override { log->push_back("start"); }
+    void update() override {
+      if (log->size() < 20) log->push_back("update");
+    }
+    void onDestroy() override { log->push_back("sweep"); }
+  };
+  std::vector<std::string> log;
+  World world;
+  Device& d = world.device();
+  d.scenes().registerScene("Next", [&] { log.push_back("scene load"); });
+  Probe* probe = nullptr;
+  world.on(0, [&] { probe = Object::create("Probe")->addComponent<Probe>(); });
+  probe->log = &log;
+  probe->gameObject().dontDestroyOnLoad();  // so only the destroy mark removes it
+  d.mainThread().post([&] {
+    log.push_back("callback at t=" + std::to_string(static_cast<int>(d.time().frameCount())));
+    Object::destroy(&probe->gameObject());
+    d.scenes().loadScene("Next");
+  });
+  d.scheduler().invoke(nullptr, "call", 0, [&] { log.push_back("delayed call"); });
+  auto routine = [&]() -> engine::Coroutine {
+    co_await engine::nextFrame();
+    log.push_back("coroutine");
+    co_await engine::endOfFrame();
+    log.push_back("end of frame");
+  };
+  d.scheduler().startCoroutine(nullptr, routine());
+  world.frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"callback at t=1", "start", "update", "delayed call", "coroutine",
+                                           "scene load", "sweep", "end of frame"}));
+}
+
+TEST(Audio, TheMixerBackendOpensOnTheDummyDriverAndPlaysClips) {
+  engine::DeviceOptions options;
+  options.audio = engine::AudioBackend::Mixer;
+  Device device(options);
+  ASSERT_EQ(device.audio().backend(), engine::AudioBackend::Mixer) << "SDL_AUDIODRIVER=dummy is set by the test runner";
+  auto clip = engine::AudioClip::fromSamples("tone", 22050, std::vector<int16_t>(2205, 1000));
+  const auto voice = device.audio().play(clip, 1.0f, engine::Looping::Yes);
+  EXPECT_TRUE(device.audio().isPlaying(voice));
+  device.audio().setMasterVolume(0.3f);
+  device.audio().stop(voice);
+  EXPECT_FALSE(device.audio().isPlaying(voice));
+  EXPECT_EQ(device.audio().playCount("tone"), 1u);
+}
+
+TEST(Logging, DebugLogWritesToTheCurrentDevicesCapture) {
+  World world(2);
+  world.on(1, [] { engine::debugLog("hello from one"); });
+  engine::debugLogWarning("to the first");
+  EXPECT_TRUE(world.logContains("hello from one", 1));
+  EXPECT_FALSE(world.logContains("hello from one", 0));
+  EXPECT_TRUE(world.logContains("to the first", 0));
+}
+
+}  // namespace
+}  // namespace ludo::test

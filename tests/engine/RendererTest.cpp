@@ -151,3 +151,25 @@ TEST_F(HeadlessScreenshot, CaptureEncodesToAPngThatDecodesToTheSamePixels) {
 
 }  // namespace
 }  // namespace ludo::test
+
+namespace ludo::test {
+namespace {
+
+TEST(Letterboxing, AScreenOfAnotherShapeShowsTheWholePortraitScreenWithBars) {
+  World world;
+  world.device().setRenderer(engine::Renderer::createSoftware(world.device().log(), 720, 720));
+  world.on(0, [] {
+    rect("Background", {360, 640}, {720, 1280}, Color::white());
+    rect("Top", {360, 20}, {720, 40}, Color::rgba8(255, 0, 0));
+  });
+  world.frame();
+  const Pixels p = world.device().renderer()->capture();
+  ASSERT_EQ(p.width, 720);
+  EXPECT_EQ(p.at(10, 360), (Rgba{0, 0, 0, 255})) << "a bar at the left";
+  EXPECT_EQ(p.at(710, 360), (Rgba{0, 0, 0, 255})) << "a bar at the right";
+  EXPECT_EQ(p.at(360, 360), (Rgba{255, 255, 255, 255})) << "the screen, scaled into the middle";
+  EXPECT_EQ(p.at(360, 5), (Rgba{255, 0, 0, 255})) << "its top edge at the top";
+}
+
+}  // namespace
+}  // namespace ludo::test
