@@ -254,12 +254,21 @@ void GameGUIController::buildRoster() {
   if (auto* carrier = engine::Object::find(StaticGameVariablesController::kObjectName))
     if (auto* statics = carrier->getComponent<StaticGameVariablesController>()) emojiSprites = statics->emoji;
 
-  // The session's lists change in place, as the roster reads them.
+  // Each seat takes the name and avatar of its own opponent slot. (Dropping
+  // the empty names first and pairing by position would hand a seat whose
+  // player has no name the next player's name.)
+  avatars = {session.avatarMy};
+  names = {session.nameMy};
+  for (size_t slot = 0; slot < session.opponentsIDs.size(); ++slot) {
+    if (session.opponentsIDs[slot].empty()) continue;
+    names.push_back(slot < session.opponentsNames.size() ? session.opponentsNames[slot] : "");
+    avatars.push_back(slot < session.opponentsAvatars.size() ? session.opponentsAvatars[slot] : nullptr);
+  }
+  // The session's own lists change in place as before: the local player in
+  // front, and no empty names.
   session.opponentsAvatars.insert(session.opponentsAvatars.begin(), session.avatarMy);
   session.opponentsNames.insert(session.opponentsNames.begin(), session.nameMy);
   std::erase_if(session.opponentsNames, [](const std::string& name) { return name.empty(); });
-  avatars = session.opponentsAvatars;
-  names = session.opponentsNames;
 
   std::string localId = session.offlineMode ? session.nameMy : myId;
   if (session.offlineMode) {
@@ -272,13 +281,8 @@ void GameGUIController::buildRoster() {
     if (!id.empty()) PlayersIDs.push_back(id);
 
   playerObjects.clear();
-  for (size_t i = 0; i < PlayersIDs.size(); ++i) {
-    // A seat without a name or avatar entry (an opponent who never published
-    // one) gets an empty one rather than reading past the lists.
-    const std::string name = i < names.size() ? names[i] : "";
-    const SpriteRef avatar = i < avatars.size() ? avatars[i] : nullptr;
-    playerObjects.push_back(PlayerObject::create(name, PlayersIDs[i], avatar));
-  }
+  for (size_t i = 0; i < PlayersIDs.size(); ++i)
+    playerObjects.push_back(PlayerObject::create(names[i], PlayersIDs[i], avatars[i]));
 
   auto* room = PlayFabManager::room();
   const protocol::RoomSnapshot* snapshot = room != nullptr && room->inRoom() ? room->room() : nullptr;
