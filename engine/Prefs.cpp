@@ -118,11 +118,17 @@ void Prefs::setString(const std::string& key, std::string value) {
 bool Prefs::hasKey(const std::string& key) const { return entries_.count(key) > 0; }
 
 void Prefs::deleteKey(const std::string& key) {
-  if (entries_.erase(key) > 0) dirty_ = true;
+  if (entries_.erase(key) > 0) {
+    dirty_ = true;
+    lastWriteFailed_ = false;
+  }
 }
 
 void Prefs::deleteAll() {
-  if (!entries_.empty()) dirty_ = true;
+  if (!entries_.empty()) {
+    dirty_ = true;
+    lastWriteFailed_ = false;
+  }
   entries_.clear();
 }
 
