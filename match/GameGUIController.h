@@ -146,6 +146,11 @@ class GameGUIController : public engine::Component, public platform::RoomListene
   void SetFinishGame(const std::string& id, bool me);
   void CheckPlayersIfShouldFinishGame();
   void StopAndFinishGame();
+  // Ends a match in which no pawn of any seat still playing can ever move:
+  // seats that finished keep their places, nobody else is placed (this device
+  // does not record itself, as StopAndFinishGame does online), and with no
+  // finisher nobody takes the prize. The rules component calls it.
+  void EndStalledMatch();
   void ShowGameFinishWindow();
   bool CheckIfOtherPlayerIsBot();
   void AddBotToListOfWinners();

@@ -205,6 +205,13 @@ void GameGUIController::StopAndFinishGame() {
   ShowGameFinishWindow();
 }
 
+void GameGUIController::EndStalledMatch() {
+  if (FinishWindowActive) return;
+  StopTimers();
+  if (playersFinished.empty()) firstPlacePrize = 0;
+  ShowGameFinishWindow();
+}
+
 void GameGUIController::ShowGameFinishWindow() {
   if (FinishWindowActive) return;
   FinishWindowActive = true;

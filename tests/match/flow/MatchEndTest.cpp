@@ -200,6 +200,34 @@ TEST(MatchEnd, TheLastPlayerLeftInARoomEndsTheMatchAndRecordsItself) {
   EXPECT_EQ(reportedResult(match.backend), "GameMode=3&GameStats=0");
 }
 
+TEST(MatchEnd, AStalledMatchKeepsTheFinishersPlacesAndPlacesNobodyElse) {
+  World world;
+  RoomMatch match;
+  startFourPlayerRoom(world, match);
+  auto& gui = *match.screen.gui;
+  world.on(0, [&] {
+    match.room.deliver(178, std::string("P2"));
+    gui.EndStalledMatch();
+  });
+  ASSERT_TRUE(gui.FinishWindowActive);
+  ASSERT_EQ(gui.playersFinished.size(), 1u);
+  EXPECT_EQ(gui.playersFinished[0]->id, "P2");
+  EXPECT_FALSE(gui.iFinished);
+  EXPECT_EQ(match.room.count(178), 0u);           // this device did not record itself
+  EXPECT_EQ(reportedResult(match.backend), "");   // and reported nothing
+  EXPECT_EQ(gui.firstPlacePrize, 400);            // the first finisher keeps the prize
+  EXPECT_EQ(match.screen.resultName(0), "Two");
+}
+
+TEST(MatchEnd, AStalledMatchWithoutAFinisherPaysNobody) {
+  World world;
+  RoomMatch match;
+  startFourPlayerRoom(world, match);
+  world.on(0, [&] { match.screen.gui->EndStalledMatch(); });
+  EXPECT_TRUE(match.screen.gui->playersFinished.empty());
+  EXPECT_EQ(match.screen.prizeText[0]->getComponent<engine::Text>()->text, "0");
+}
+
 TEST(Leaving, AnOpponentWhoLeavesIsTakenOutTwoSecondsLaterAndTheOneLeftWins) {
   World world;
   test::FakeRoomClient room;
