@@ -11,7 +11,10 @@
 
 namespace ludo::testing {
 
-ClientDevice::ClientDevice(const LudoServerProcess& server, const std::string& name) {
+ClientDevice::ClientDevice(const LudoServerProcess& server, const std::string& name)
+    : ClientDevice(server.origin(), server.caFile(), name) {}
+
+ClientDevice::ClientDevice(const std::string& origin, const std::string& caFile, const std::string& name) {
   char pattern[] = "/tmp/ludo-phone-XXXXXX";
   dataDir = ::mkdtemp(pattern);
   engine::DeviceOptions options;
@@ -20,15 +23,15 @@ ClientDevice::ClientDevice(const LudoServerProcess& server, const std::string& n
   device = std::make_unique<engine::Device>(options);
   scope = std::make_unique<engine::Device::Scope>(*device);
   platform::HttpClientOptions httpOptions;
-  httpOptions.caFile = server.caFile();
+  httpOptions.caFile = caFile;
   http = std::make_unique<platform::HttpClient>(device->mainThread(), httpOptions);
-  accounts = std::make_unique<platform::HttpAccountClient>(*http, server.origin() + "/account/", "4C7E2");
+  accounts = std::make_unique<platform::HttpAccountClient>(*http, origin + "/account/", "4C7E2");
   recorder = std::make_unique<RecordingAccountClient>(*accounts);
   AccountBackend::current().client = recorder.get();
   RestBackend::current().http = http.get();
   // The server answers both REST hosts under one /api/ prefix.
-  StaticUrlScript::base_URL = server.origin() + "/api/";
-  StaticUrlScript::base_URL2 = server.origin() + "/api/";
+  StaticUrlScript::base_URL = origin + "/api/";
+  StaticUrlScript::base_URL2 = origin + "/api/";
 }
 
 ClientDevice::~ClientDevice() {

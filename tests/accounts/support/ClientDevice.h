@@ -20,6 +20,8 @@ namespace ludo::testing {
 class ClientDevice {
  public:
   explicit ClientDevice(const LudoServerProcess& server, const std::string& name = "phone");
+  // Against any HTTPS origin ("https://127.0.0.1:<port>") whose certificate is in `caFile`.
+  ClientDevice(const std::string& origin, const std::string& caFile, const std::string& name = "phone");
   ~ClientDevice();
 
   // Runs frames of 1/60 s until `done` holds (bounded); false when it never did.
