@@ -3,10 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
+#include "app/sim/MatchReplay.h"
 #include "app/sim/Simulation.h"
+#include "match/rules/MatchLog.h"
 
 namespace ludo {
 
@@ -17,6 +20,7 @@ struct SimArguments {
     std::string mode = "Classic";
     std::string dice = "script";
     std::string logPath;
+    std::string replayPath;
     bool json = false;
 };
 
@@ -25,7 +29,28 @@ struct SimArguments {
     throw CLI::RuntimeError(message, 2);
 }
 
+// `--replay FILE`: every match of the log played again on the kernel and compared.
+void runReplay(const SimArguments& args) {
+    std::ifstream in(args.replayPath, std::ios::binary);
+    if (!in) fail("ludo sim: cannot read the log file " + args.replayPath);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<ReplayedMatch> matches = replayMatchLog(text);
+    int consistent = 0;
+    const ReplayedMatch* first = nullptr;
+    for (const ReplayedMatch& m : matches) {
+        if (m.consistent) ++consistent;
+        else if (!first) first = &m;
+    }
+    std::string difference;
+    if (first) rules::appendJsonString(difference, "match " + std::to_string(first->match) + ": " + first->difference);
+    std::printf("{\"replayed_matches\":%zu,\"consistent_matches\":%d,\"first_difference\":%s}\n", matches.size(),
+                consistent, first ? difference.c_str() : "null");
+    std::fflush(stdout);
+    if (first) throw CLI::RuntimeError("ludo sim: the log disagrees with the rules", 1);
+}
+
 void runSimCommand(const SimArguments& args) {
+    if (!args.replayPath.empty()) return runReplay(args);
     SimOptions options = args.options;
     options.mode = *rules::parseMode(args.mode);  // CLI11 already checked the name
     options.dice = args.dice == "random" ? rules::BotDice::Source : rules::BotDice::Script;
@@ -73,6 +98,8 @@ void addSimCommand(CLI::App& app) {
         ->check(CLI::PositiveNumber);
     sim->add_option("--log", args->logPath, "Write every match as JSON Lines to this file");
     sim->add_flag("--json", args->json, "Print the report as one line of JSON");
+    sim->add_option("--replay", args->replayPath,
+                    "Instead of playing: replay every match of this log on the rules and compare");
     // The subcommand is the whole run: leaving the parse with Success keeps `ludo`
     // from starting the game afterwards.
     sim->callback([args] {

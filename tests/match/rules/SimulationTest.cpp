@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/sim/MatchReplay.h"
 #include "app/sim/Simulation.h"
 
 namespace ludo::test {
@@ -42,6 +43,34 @@ TEST(Simulation, ReportsEveryFigureAsJson) {
                             "rolls_per_match", "turns_per_match", "moves_per_match", "captures_per_match",
                             "wins_by_seat", "first_seat_advantage", "stalled_matches"})
         EXPECT_NE(json.find(std::string("\"") + key + "\":"), std::string::npos) << key;
+}
+
+}  // namespace
+}  // namespace ludo::test
+
+namespace ludo::test {
+namespace {
+
+TEST(MatchReplay, AgreesWithEveryMatchTheKernelLoggedAndSpotsATamperedOne) {
+    for (rules::RuleMode mode : {rules::RuleMode::Classic, rules::RuleMode::Master, rules::RuleMode::Quick}) {
+        SimOptions options;
+        options.matches = 30;
+        options.players = 4;
+        options.mode = mode;
+        std::ostringstream log;
+        runSimulation(options, &log);
+        for (const ReplayedMatch& m : replayMatchLog(log.str())) EXPECT_TRUE(m.consistent) << m.difference;
+
+        // The same log with one bot roll changed no longer follows the rules.
+        std::string text = log.str();
+        const std::size_t at = text.find("\"t\":\"roll\",\"seat\":1,\"value\":");
+        ASSERT_NE(at, std::string::npos);
+        char& digit = text[at + std::string("\"t\":\"roll\",\"seat\":1,\"value\":").size()];
+        digit = digit == '6' ? '1' : static_cast<char>(digit + 1);
+        int inconsistent = 0;
+        for (const ReplayedMatch& m : replayMatchLog(text)) inconsistent += !m.consistent;
+        EXPECT_EQ(inconsistent, 1) << rules::modeName(mode);
+    }
 }
 
 }  // namespace

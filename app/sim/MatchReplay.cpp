@@ -1,0 +1,138 @@
+#include "app/sim/MatchReplay.h"
+
+#include <deque>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "match/rules/KernelMatch.h"
+
+namespace ludo {
+
+namespace {
+
+using nlohmann::json;
+
+// A line as compared: its fields without the game time.
+std::string normalized(json line) {
+    line.erase("time");
+    return line.dump();
+}
+
+struct LoggedMatch {
+    json header;
+    std::vector<json> lines;  // after the header
+};
+
+ReplayedMatch replayOne(int number, const LoggedMatch& logged) {
+    ReplayedMatch out;
+    out.match = number;
+    const json& h = logged.header;
+    if (h.is_null()) {
+        out.difference = "no start line";
+        return out;
+    }
+    rules::KernelMatchSetup setup;
+    const auto mode = rules::parseMode(h.value("mode", std::string()));
+    if (!mode) {
+        out.difference = "unknown mode";
+        return out;
+    }
+    setup.mode = *mode;
+    const int track = h.value("track", 52);
+    const int spacing = track / rules::BoardLayout::kBoardSeats;
+    const auto& seats = h.at("seats");
+    const auto& offsets = h.at("offsets");
+    std::vector<int> bots = h.value("bots", std::vector<int>{});
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+        const int seat = seats[i].get<int>();
+        const bool bot = std::find(bots.begin(), bots.end(), seat) != bots.end();
+        setup.seats.push_back({offsets.at(i).get<int>() / spacing, bot ? rules::SeatKind::Bot : rules::SeatKind::Human});
+    }
+    setup.scriptText = h.value("bot_script", std::string());
+    setup.script = rules::extractBotMoves(setup.scriptText);
+
+    // People's rolls come from the log, seat by seat; bots roll from the script.
+    std::map<int, std::deque<int>> peopleRolls;
+    int rolls = 0;
+    bool loggedEnd = false;
+    for (const json& line : logged.lines) {
+        const std::string type = line.value("t", std::string());
+        if (type == "roll") {
+            ++rolls;
+            const int seat = line.value("seat", -1);
+            if (std::find(bots.begin(), bots.end(), seat) == bots.end()) peopleRolls[seat].push_back(line.value("value", 0));
+        }
+        loggedEnd = loggedEnd || type == "end";
+    }
+    setup.rollSource = [&peopleRolls](int seat) {
+        auto& queue = peopleRolls[seat];
+        if (queue.empty()) return 0;  // the kernel went past the log: a roll no face shows
+        const int value = queue.front();
+        queue.pop_front();
+        return value;
+    };
+    setup.rollLimit = loggedEnd ? rolls + 1 : rolls;
+
+    std::string text;
+    rules::MatchLog log(text);
+    rules::playKernelMatch(setup, &log, number);
+    std::istringstream kernel(text);
+    std::string line;
+    std::getline(kernel, line);  // the header: the replay built it from the logged one
+    while (std::getline(kernel, line)) out.kernelLines.push_back(normalized(json::parse(line)));
+
+    const std::size_t n = std::min(out.kernelLines.size(), logged.lines.size());
+    out.comparedLines = static_cast<int>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string expected = normalized(logged.lines[i]);
+        if (expected != out.kernelLines[i]) {
+            out.difference = "line " + std::to_string(i + 1) + ": logged " + expected + ", kernel " + out.kernelLines[i];
+            return out;
+        }
+    }
+    if (loggedEnd && out.kernelLines.size() != logged.lines.size()) {
+        out.difference = "the logged match has " + std::to_string(logged.lines.size()) + " lines, the kernel's " +
+                         std::to_string(out.kernelLines.size());
+        return out;
+    }
+    out.consistent = true;
+    return out;
+}
+
+}  // namespace
+
+std::vector<ReplayedMatch> replayMatchLog(std::string_view jsonLines) {
+    std::map<int, LoggedMatch> matches;
+    std::vector<ReplayedMatch> broken;
+    std::istringstream in{std::string(jsonLines)};
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        json j = json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.is_object() || !j.contains("m") || !j["m"].is_number_integer()) {
+            ReplayedMatch bad;
+            bad.match = -1;
+            bad.difference = "unreadable line: " + line.substr(0, 80);
+            broken.push_back(bad);
+            continue;
+        }
+        LoggedMatch& m = matches[j["m"].get<int>()];
+        if (j.value("t", std::string()) == "start") m.header = std::move(j);
+        else m.lines.push_back(std::move(j));
+    }
+    std::vector<ReplayedMatch> out = broken;
+    for (const auto& [number, logged] : matches) {
+        try {
+            out.push_back(replayOne(number, logged));
+        } catch (const json::exception& e) {
+            ReplayedMatch bad;
+            bad.match = number;
+            bad.difference = std::string("malformed match: ") + e.what();
+            out.push_back(bad);
+        }
+    }
+    return out;
+}
+
+}  // namespace ludo
