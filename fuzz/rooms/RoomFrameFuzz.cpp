@@ -1,0 +1,28 @@
+// Fuzzes the frame decoder of both services and both directions. A frame
+// that decodes must encode back to a frame that decodes to the same bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "protocol/FrameCodec.h"
+
+namespace {
+template <class Decode>
+void check(std::string_view bytes, Decode decode) {
+  const auto first = decode(bytes);
+  if (first.status != ludo::protocol::DecodeStatus::Ok) return;
+  const std::string again = ludo::protocol::encodeFrame(*first.message);
+  const auto second = decode(again);
+  if (second.status != ludo::protocol::DecodeStatus::Ok) std::abort();
+  if (ludo::protocol::encodeFrame(*second.message) != again) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  check(bytes, ludo::protocol::decodeRoomRequest);
+  check(bytes, ludo::protocol::decodeRoomReply);
+  check(bytes, ludo::protocol::decodeChatRequest);
+  check(bytes, ludo::protocol::decodeChatReply);
+  return 0;
+}
