@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <spdlog/spdlog.h>
+
 #include <chrono>
 
 #include "protocol/RealtimeToken.h"
@@ -63,6 +65,16 @@ std::unique_ptr<BackendServices> BackendServices::open(BackendOptions options, s
   };
   p.store = SqliteStore::open((options.dataDir / "backend.sqlite").string(), options.durability, error);
   if (!p.store) return nullptr;
+  // Expired secrets are dropped at every start so their tables do not grow without end.
+  int purged = 0;
+  if (p.store->transact(TxKind::Write, [&](StoreTx& tx) {
+        purged = tx.purgeExpired(p.now());
+        return true;
+      }) == TxOutcome::Failed) {
+    error = "the database could not be cleaned up at start";
+    return nullptr;
+  }
+  if (purged > 0) spdlog::info("backend: removed {} expired sessions, codes and tokens", purged);
   p.outbox = std::make_unique<MailOutbox>(options.dataDir / "outbox");
   p.social = std::make_unique<SocialProvider>(p.config.socialUsers);
 

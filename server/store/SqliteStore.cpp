@@ -563,6 +563,23 @@ class SqliteTx final : public StoreTx {
     return rows;
   }
 
+  int purgeExpired(std::int64_t nowMs) override {
+    static const char* const kPurges[] = {
+        "DELETE FROM sessions WHERE expires_ms <= ?",
+        "DELETE FROM recovery_codes WHERE expires_ms <= ?",
+        "DELETE FROM signup_keys WHERE expires_ms <= ?",
+        "DELETE FROM otps WHERE expires_ms <= ?",
+        "DELETE FROM access_tokens WHERE expires_ms <= ?",
+    };
+    int removed = 0;
+    for (const char* sql : kPurges) {
+      auto& q = q_.get(sql);
+      q.bind(1, static_cast<int64_t>(nowMs));
+      removed += q.exec();
+    }
+    return removed;
+  }
+
  private:
   std::optional<AccountRow> accountWhere(const char* sql, const std::string& value) {
     auto& q = q_.get(sql);

@@ -93,6 +93,11 @@ class StoreTx {
   virtual void putWheel(std::int64_t playerId, const WheelRow& row) = 0;
   // Players whose balance differs from the sum of their ledger rows.
   virtual std::vector<BalanceAudit> auditBalances() = 0;
+
+  // [SECTION] Upkeep
+  // Deletes sessions, recovery codes, sign-up keys, one-time passwords and
+  // access tokens that expired before `nowMs`; returns how many rows went.
+  virtual int purgeExpired(std::int64_t nowMs) = 0;
 };
 
 }  // namespace ludo::server

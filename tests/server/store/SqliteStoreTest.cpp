@@ -158,5 +158,22 @@ TEST_F(SqliteStoreTest, ATicketClosesOnlyOnce) {
   }), TxOutcome::Failed);
 }
 
+TEST_F(SqliteStoreTest, ExpiredSecretsArePurgedAndLiveOnesKept) {
+  auto store = open();
+  ASSERT_EQ(store->transact(TxKind::Write, [&](StoreTx& tx) {
+    tx.insertSession("old", "A", 100);
+    tx.insertSession("live", "A", 300);
+    tx.insertSignupKey("oldkey", "9000000001", 50);
+    tx.putOtp({"9000000001", "h", 150, 5});
+    tx.insertAccessToken("oldtoken", 1, 200);
+    tx.insertAccessToken("livetoken", 1, 201);
+    EXPECT_EQ(tx.purgeExpired(200), 4);
+    EXPECT_TRUE(tx.sessionAccount("live", 200));
+    EXPECT_TRUE(tx.accessTokenPlayer("livetoken", 200));
+    EXPECT_FALSE(tx.otp("9000000001"));
+    return true;
+  }), TxOutcome::Committed);
+}
+
 }  // namespace
 }  // namespace ludo::server::testing
