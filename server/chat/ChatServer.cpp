@@ -29,6 +29,8 @@ std::string ChatServer::userKey(const std::string& partition, const std::string&
 }
 
 void ChatServer::open(ConnectionId id, TimePoint now) {
+  // An id still in use means its close was never reported: finish that connection first.
+  if (connections_.count(id)) closed(id, now);
   Connection c;
   c.id = id;
   c.opened = now;
@@ -114,7 +116,7 @@ void ChatServer::handle(Connection& c, const Authenticate& m, TimePoint now) {
   c.userId = m.userId;
   c.partition = partitionOf(m);
   c.user = userKey(c.partition, c.userId);
-  if (auto o = online_.find(c.user); o != online_.end()) {
+  if (auto o = online_.find(c.user); o != online_.end() && o->second != c.id) {
     if (auto old = connections_.find(o->second); old != connections_.end())
       disconnect(old->second, DisconnectCause::ReplacedByNewLogin,
                  "the same user connected again", now);

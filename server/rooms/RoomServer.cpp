@@ -70,6 +70,8 @@ size_t RoomServer::roomCount() const {
 // [SECTION] Connections
 
 void RoomServer::open(ConnectionId id, TimePoint now) {
+  // An id still in use means its close was never reported: finish that connection first.
+  if (connections_.count(id)) closed(id, now);
   Connection c;
   c.id = id;
   c.opened = now;
