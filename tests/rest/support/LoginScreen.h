@@ -62,6 +62,8 @@ struct LoginScreen {
     api->splashCanvas = panel(root, "Splash", false);
     holder->setActive(true);  // wakes the component with its parts in place
   }
+  // Marks the screen for destruction; the component goes at the end of the next frame.
+  ~LoginScreen() { engine::Object::destroy(root); }
 };
 
 }  // namespace ludo::testing
