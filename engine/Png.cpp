@@ -34,15 +34,17 @@ void quietWarning(png_structp, png_const_charp) {}
 
 std::vector<uint8_t> encodePng(const Pixels& pixels) {
   if (pixels.empty() || pixels.rgba.size() != static_cast<size_t>(pixels.width) * pixels.height * 4) return {};
-  std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
   if (!png) return {};
   png_infop info = png_create_info_struct(png);
+  // As in decodePng: what changes after setjmp lives behind a fixed pointer.
+  std::vector<uint8_t>* volatile const out = new std::vector<uint8_t>();
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
+    delete out;
     return {};
   }
-  png_set_write_fn(png, &out, appendBytes, nullptr);
+  png_set_write_fn(png, out, appendBytes, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
                PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -50,7 +52,9 @@ std::vector<uint8_t> encodePng(const Pixels& pixels) {
     png_write_row(png, const_cast<png_bytep>(pixels.rgba.data() + static_cast<size_t>(y) * pixels.width * 4));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return out;
+  std::vector<uint8_t> result = std::move(*out);
+  delete out;
+  return result;
 }
 
 std::optional<Pixels> decodePng(const std::vector<uint8_t>& bytes) {
@@ -58,16 +62,22 @@ std::optional<Pixels> decodePng(const std::vector<uint8_t>& bytes) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
   if (!png) return std::nullopt;
   png_infop info = png_create_info_struct(png);
-  Reader reader{&bytes};
-  // Outside the setjmp region so a longjmp cannot leave it half-built.
-  auto* result = new Pixels();
-  std::vector<png_bytep> rows;
+  // libpng's errors longjmp back to the setjmp below. Locals changed after
+  // setjmp are indeterminate after the jump, so everything that changes lives
+  // on the heap behind a pointer that does not; the pointer is volatile so the
+  // optimiser cannot fold the allocation into registers (clang did, and leaked).
+  struct Work {
+    Reader reader;
+    Pixels pixels;
+    std::vector<png_bytep> rows;
+  };
+  Work* volatile const work = new Work{Reader{&bytes}, {}, {}};
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    delete result;
+    delete work;
     return std::nullopt;
   }
-  png_set_read_fn(png, &reader, readBytes);
+  png_set_read_fn(png, &work->reader, readBytes);
   png_set_user_limits(png, 8192, 8192);  // an image from outside may not ask for gigabytes
   png_read_info(png, info);
   png_set_expand(png);
@@ -76,18 +86,19 @@ std::optional<Pixels> decodePng(const std::vector<uint8_t>& bytes) {
   png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  result->width = static_cast<int>(png_get_image_width(png, info));
-  result->height = static_cast<int>(png_get_image_height(png, info));
-  if (png_get_rowbytes(png, info) != static_cast<size_t>(result->width) * 4) png_error(png, "unexpected layout");
-  result->rgba.resize(static_cast<size_t>(result->width) * result->height * 4);
-  rows.resize(static_cast<size_t>(result->height));
-  for (int y = 0; y < result->height; ++y) rows[y] = result->rgba.data() + static_cast<size_t>(y) * result->width * 4;
-  png_read_image(png, rows.data());
+  Pixels& out = work->pixels;
+  out.width = static_cast<int>(png_get_image_width(png, info));
+  out.height = static_cast<int>(png_get_image_height(png, info));
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(out.width) * 4) png_error(png, "unexpected layout");
+  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  work->rows.resize(static_cast<size_t>(out.height));
+  for (int y = 0; y < out.height; ++y) work->rows[y] = out.rgba.data() + static_cast<size_t>(y) * out.width * 4;
+  png_read_image(png, work->rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  Pixels out = std::move(*result);
-  delete result;
-  return out;
+  Pixels result = std::move(work->pixels);
+  delete work;
+  return result;
 }
 
 WriteResult writePng(const std::filesystem::path& file, const Pixels& pixels) {
