@@ -1,0 +1,344 @@
+// ludo-loadgen: N rooms of 4 clients against a running ludo-server on
+// loopback, each client sending a match's traffic (a heartbeat to "all"
+// twice a second, a move to "others" every second, a keep-alive ping every
+// 2 s), every timer started at a random phase. Prints the relay latency
+// percentiles and message rates as one line of JSON. Bounded in time and count.
+//
+//   ludo-loadgen --server 127.0.0.1:PORT --secret-file DATA/realtime.secret
+//                --rooms 100 --seconds 30 --json [--server-pid PID]
+#include <CLI/CLI.hpp>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "platform/rooms/WebSocketConnection.h"
+#include "protocol/FrameCodec.h"
+#include "protocol/RealtimeToken.h"
+
+namespace {
+
+using namespace ludo;
+namespace asio = boost::asio;
+using Steady = std::chrono::steady_clock;
+
+constexpr int kClientsPerRoom = 4;
+constexpr auto kHeartbeat = std::chrono::milliseconds(500);
+constexpr auto kMove = std::chrono::milliseconds(1000);
+constexpr auto kPing = std::chrono::milliseconds(2000);
+
+int64_t nowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Steady::now().time_since_epoch()).count();
+}
+
+struct Stats {
+  std::mutex mutex;
+  std::vector<uint32_t> latencyMicros;
+  std::atomic<uint64_t> received{0};
+  std::atomic<uint64_t> sent{0};
+  std::atomic<uint64_t> errors{0};
+  std::atomic<bool> measuring{false};
+  std::atomic<bool> stopping{false};
+};
+
+struct Room;
+
+struct Client {
+  asio::io_context* io = nullptr;
+  std::shared_ptr<platform::WebSocketConnection> connection;
+  std::unique_ptr<asio::steady_timer> heartbeat, move, ping;
+  Room* room = nullptr;
+  int seat = 0;
+  std::string user;
+  bool authenticated = false;
+  bool inRoom = false;
+  std::vector<uint32_t> samples;  // this client's latencies, merged at the end
+};
+
+struct Room {
+  std::string name;
+  std::mutex mutex;
+  bool created = false;
+  Client* clients[kClientsPerRoom] = {};
+};
+
+class LoadGenerator {
+ public:
+  LoadGenerator(std::string url, std::string secret, int rooms, int threads)
+      : url_(std::move(url)), secret_(std::move(secret)), rooms_(rooms) {
+    for (int i = 0; i < threads; ++i) ios_.push_back(std::make_unique<asio::io_context>(1));
+  }
+
+  // Connects everyone, waits until all sit in their rooms (at most 60 s), runs
+  // the traffic for `seconds`, and returns false if the setup did not finish.
+  bool run(int seconds) {
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    for (auto& io : ios_) guards.push_back(asio::make_work_guard(*io));
+    std::vector<std::thread> threads;
+    for (auto& io : ios_) threads.emplace_back([&io] { io->run(); });
+
+    rooms.resize(rooms_);
+    clients.resize(static_cast<size_t>(rooms_) * kClientsPerRoom);
+    for (int r = 0; r < rooms_; ++r) {
+      rooms[r] = std::make_unique<Room>();
+      rooms[r]->name = "load-" + std::to_string(r);
+      for (int s = 0; s < kClientsPerRoom; ++s) {
+        auto& c = clients[static_cast<size_t>(r) * kClientsPerRoom + s];
+        c = std::make_unique<Client>();
+        c->io = ios_[(r * kClientsPerRoom + s) % ios_.size()].get();
+        c->room = rooms[r].get();
+        c->seat = s;
+        c->user = "load" + std::to_string(r) + "x" + std::to_string(s);
+        rooms[r]->clients[s] = c.get();
+      }
+    }
+    // Connect in small waves, as real players arrive over time rather than at once.
+    for (size_t i = 0; i < clients.size(); ++i) {
+      Client* c = clients[i].get();
+      asio::post(*c->io, [this, c] { open(*c); });
+      if (i % 200 == 199) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const auto setupDeadline = Steady::now() + std::chrono::seconds(60);
+    while (joined_ < static_cast<int>(clients.size()) && Steady::now() < setupDeadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool ready = joined_ == static_cast<int>(clients.size());
+
+    if (ready) {
+      for (auto& c : clients) asio::post(*c->io, [this, c = c.get()] { startTraffic(*c); });
+      // Let every timer reach its phase before counting.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+      stats.sent = 0;
+      stats.received = 0;
+      stats.measuring = true;
+      const auto start = Steady::now();
+      std::this_thread::sleep_for(std::chrono::seconds(seconds));
+      stats.measuring = false;
+      measuredSeconds = std::chrono::duration<double>(Steady::now() - start).count();
+    }
+    stats.stopping = true;
+    for (auto& c : clients)
+      asio::post(*c->io, [c = c.get()] {
+        for (auto* t : {c->heartbeat.get(), c->move.get(), c->ping.get()})
+          if (t) t->cancel();
+        if (c->connection) c->connection->close();
+      });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    guards.clear();
+    for (auto& io : ios_) io->stop();
+    for (auto& t : threads) t.join();
+    for (auto& c : clients) stats.latencyMicros.insert(stats.latencyMicros.end(), c->samples.begin(), c->samples.end());
+    return ready;
+  }
+
+  Stats stats;
+  double measuredSeconds = 0;
+  std::vector<std::unique_ptr<Room>> rooms;
+  std::vector<std::unique_ptr<Client>> clients;
+
+ private:
+  void send(Client& c, const protocol::RoomRequest& request) {
+    c.connection->send(std::make_shared<const std::string>(protocol::encodeFrame(request)));
+  }
+
+  void open(Client& c) {
+    platform::WebSocketCallbacks callbacks;
+    callbacks.opened = [this, &c] {
+      const auto expiry = protocol::WallClock::now() + std::chrono::hours(1);
+      send(c, protocol::Authenticate{"ludo-load", "load", c.user,
+                                     {{"username", c.user}, {"Token", protocol::mintRealtimeToken(secret_, c.user, expiry)}},
+                                     c.user});
+    };
+    callbacks.received = [this, &c](std::string frame) { onFrame(c, frame); };
+    callbacks.closed = [this](bool, std::string) {
+      if (!stats.stopping) ++stats.errors;
+    };
+    c.connection = platform::WebSocketConnection::open(*c.io, *platform::parseWebSocketUrl(url_), {}, std::move(callbacks));
+  }
+
+  void onFrame(Client& c, const std::string& frame) {
+    auto decoded = protocol::decodeRoomReply(frame);
+    if (!decoded.message) {
+      ++stats.errors;
+      return;
+    }
+    std::visit(
+        [&](const auto& m) {
+          using M = std::decay_t<decltype(m)>;
+          if constexpr (std::is_same_v<M, protocol::Authenticated>) {
+            c.authenticated = true;
+            if (c.seat == 0) {
+              protocol::RoomOptions options;
+              options.maxPlayers = kClientsPerRoom;
+              options.playerTtlMs = 30'000;
+              options.emptyRoomTtlMs = 60;
+              options.customProperties = {{"m", protocol::Value{std::string("ClassicFourPlayer100")}}};
+              options.lobbyProperties = {"m", "v"};
+              send(c, protocol::CreateRoom{c.room->name, options});
+            } else {
+              maybeJoin(c);
+            }
+          } else if constexpr (std::is_same_v<M, protocol::RoomJoined>) {
+            c.inRoom = true;
+            ++joined_;
+            if (c.seat == 0) {
+              std::vector<Client*> waiting;
+              {
+                std::lock_guard lock(c.room->mutex);
+                c.room->created = true;
+                for (auto* other : c.room->clients)
+                  if (other != &c) waiting.push_back(other);
+              }
+              for (auto* other : waiting) asio::post(*other->io, [this, other] { maybeJoin(*other); });
+            }
+          } else if constexpr (std::is_same_v<M, protocol::EventReceived>) {
+            if (!stats.measuring) return;
+            const auto* text = std::get_if<std::string>(&m.content);
+            if (!text) return;
+            const int64_t sentAt = std::strtoll(text->c_str() + text->find(';') + 1, nullptr, 10);
+            c.samples.push_back(static_cast<uint32_t>(std::max<int64_t>(0, nowMicros() - sentAt)));
+            ++stats.received;
+          } else if constexpr (std::is_same_v<M, protocol::OperationFailed> || std::is_same_v<M, protocol::Disconnect>) {
+            ++stats.errors;
+          }
+        },
+        *decoded.message);
+  }
+
+  void maybeJoin(Client& c) {
+    if (c.inRoom || !c.authenticated) return;
+    {
+      std::lock_guard lock(c.room->mutex);
+      if (!c.room->created) return;
+    }
+    if (c.connection) send(c, protocol::JoinRoom{c.room->name, protocol::JoinMode::Join});
+    c.authenticated = false;  // ask only once
+  }
+
+  void startTraffic(Client& c) {
+    std::mt19937 random(static_cast<uint32_t>(std::hash<std::string>{}(c.user)));
+    auto phase = [&](std::chrono::milliseconds period) {
+      return std::chrono::milliseconds(std::uniform_int_distribution<int64_t>(0, period.count() - 1)(random));
+    };
+    c.heartbeat = std::make_unique<asio::steady_timer>(*c.io);
+    c.move = std::make_unique<asio::steady_timer>(*c.io);
+    c.ping = std::make_unique<asio::steady_timer>(*c.io);
+    repeat(c, *c.heartbeat, phase(kHeartbeat), kHeartbeat, [this, &c] {
+      send(c, protocol::RaiseEvent{183, protocol::Value{std::to_string(c.seat) + ";" + std::to_string(nowMicros())},
+                                   protocol::Receivers::All});
+    });
+    repeat(c, *c.move, phase(kMove), kMove, [this, &c] {
+      send(c, protocol::RaiseEvent{51, protocol::Value{"1;" + std::to_string(nowMicros())}, protocol::Receivers::Others});
+    });
+    repeat(c, *c.ping, phase(kPing), kPing, [this, &c] { send(c, protocol::Ping{0}); });
+  }
+
+  template <class F>
+  void repeat(Client& c, asio::steady_timer& timer, std::chrono::milliseconds first, std::chrono::milliseconds period, F action) {
+    timer.expires_after(first);
+    timer.async_wait([this, &c, &timer, period, action](const boost::system::error_code& ec) {
+      if (ec || stats.stopping) return;
+      action();
+      if (stats.measuring) ++stats.sent;
+      repeat(c, timer, period, period, action);
+    });
+  }
+
+  std::string url_;
+  std::string secret_;
+  int rooms_;
+  std::vector<std::unique_ptr<asio::io_context>> ios_;
+  std::atomic<int> joined_{0};
+};
+
+long residentKb(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
+
+double percentile(std::vector<uint32_t>& sorted, double p) {
+  if (sorted.empty()) return 0;
+  const size_t index = std::min(sorted.size() - 1, static_cast<size_t>(p * static_cast<double>(sorted.size())));
+  return sorted[index] / 1000.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"ludo-loadgen: rooms of four clients playing a match's traffic against ludo-server"};
+  std::string server, secretFile;
+  int rooms = 10, seconds = 10, threads = 4, serverPid = 0;
+  bool json = false;
+  cli.add_option("--server", server, "HOST:PORT of a ludo-server on loopback")->required();
+  cli.add_option("--secret-file", secretFile, "the server's realtime secret (to mint tokens)")->required();
+  cli.add_option("--rooms", rooms, "rooms of 4 clients (1 to 5000)")->check(CLI::Range(1, 5000));
+  cli.add_option("--seconds", seconds, "measured seconds (1 to 600)")->check(CLI::Range(1, 600));
+  cli.add_option("--threads", threads, "client I/O threads (1 to 32)")->check(CLI::Range(1, 32));
+  cli.add_option("--server-pid", serverPid, "the server's pid, to report its memory per connection");
+  cli.add_flag("--json", json, "print one line of JSON");
+  CLI11_PARSE(cli, argc, argv);
+
+  const auto colon = server.rfind(':');
+  boost::system::error_code ec;
+  const auto address = asio::ip::make_address(server.substr(0, colon == std::string::npos ? 0 : colon), ec);
+  if (colon == std::string::npos || ec || !address.is_loopback()) {
+    std::fprintf(stderr, "ludo-loadgen: --server must be a loopback HOST:PORT such as 127.0.0.1:8080\n");
+    return 2;
+  }
+  std::ifstream in(secretFile);
+  std::string secret((std::istreambuf_iterator<char>(in)), {});
+  while (!secret.empty() && std::isspace(static_cast<unsigned char>(secret.back()))) secret.pop_back();
+  if (secret.empty()) {
+    std::fprintf(stderr, "ludo-loadgen: cannot read the secret from %s\n", secretFile.c_str());
+    return 2;
+  }
+
+  const long idleKb = serverPid ? residentKb(serverPid) : -1;
+  LoadGenerator generator("ws://" + server + "/realtime", secret, rooms, threads);
+  long loadedKb = -1;
+  std::thread sampler;
+  if (serverPid) {
+    // Sample the server's memory in the middle of the measured run, all clients connected.
+    sampler = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      while (!generator.stats.measuring && !generator.stats.stopping) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (!generator.stats.stopping) loadedKb = residentKb(serverPid);
+    });
+  }
+  const bool ready = generator.run(seconds);
+  if (sampler.joinable()) sampler.join();
+
+  auto& samples = generator.stats.latencyMicros;
+  std::sort(samples.begin(), samples.end());
+  const int clients = rooms * kClientsPerRoom;
+  const double elapsed = generator.measuredSeconds > 0 ? generator.measuredSeconds : 1;
+  const uint64_t errors = generator.stats.errors + (ready ? 0 : 1);
+  const double perConnectionKb =
+      (idleKb > 0 && loadedKb > 0) ? static_cast<double>(loadedKb - idleKb) / clients : -1;
+  if (json) {
+    std::printf(
+        "{\"rooms\":%d,\"clients\":%d,\"seconds\":%.1f,\"messages_per_second\":%.0f,\"sent_per_second\":%.0f,"
+        "\"p50_ms\":%.3f,\"p99_ms\":%.3f,\"max_ms\":%.3f,\"samples\":%zu,\"errors\":%llu,\"ready\":%s,"
+        "\"server_rss_kb\":%ld,\"server_rss_kb_per_connection\":%.1f}\n",
+        rooms, clients, elapsed, generator.stats.received / elapsed, generator.stats.sent / elapsed,
+        percentile(samples, 0.50), percentile(samples, 0.99), samples.empty() ? 0.0 : samples.back() / 1000.0,
+        samples.size(), static_cast<unsigned long long>(errors), ready ? "true" : "false", loadedKb, perConnectionKb);
+  } else {
+    std::printf("%d clients in %d rooms: %.0f messages/s relayed, p50 %.2f ms, p99 %.2f ms, %llu errors\n", clients,
+                rooms, generator.stats.received / elapsed, percentile(samples, 0.50), percentile(samples, 0.99),
+                static_cast<unsigned long long>(errors));
+  }
+  return ready ? 0 : 1;
+}
