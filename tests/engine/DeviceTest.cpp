@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "engine/AudioClip.h"
@@ -192,10 +193,11 @@ TEST(FrameOrder, OneTickRunsTimeCallbacksStartUpdateSchedulerSceneLoadSweepAndEn
 }
 
 TEST(Audio, TheMixerBackendOpensOnTheDummyDriverAndPlaysClips) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);  // as the test runner sets it; no sound card is needed
   engine::DeviceOptions options;
   options.audio = engine::AudioBackend::Mixer;
   Device device(options);
-  ASSERT_EQ(device.audio().backend(), engine::AudioBackend::Mixer) << "SDL_AUDIODRIVER=dummy is set by the test runner";
+  ASSERT_EQ(device.audio().backend(), engine::AudioBackend::Mixer);
   auto clip = engine::AudioClip::fromSamples("tone", 22050, std::vector<int16_t>(2205, 1000));
   const auto voice = device.audio().play(clip, 1.0f, engine::Looping::Yes);
   EXPECT_TRUE(device.audio().isPlaying(voice));
