@@ -152,6 +152,12 @@ void GameGUIController::onDestroy() {
 }
 
 void GameGUIController::start() {
+  // A scene that does not list the board's pawns itself has them in its seats.
+  if (AllPawnsIngame.empty())
+    for (const auto& seat : PlayersPawns)
+      for (auto* pawnObject : seat)
+        if (pawnObject != nullptr)
+          if (auto* pawn = pawnObject->getComponent<LudoPawnController>()) AllPawnsIngame.push_back(pawn);
   SetSoundState();
   VibrateSoundState();
   detectMode();
@@ -349,6 +355,8 @@ void GameGUIController::seatRoster() {
     entry.ChatBubbleText = PlayersChatBubblesText[s];
     entry.ChatbubbleImage = PlayersChatBubblesImage[s];
     entry.dice = PlayersDices[s];
+    // The bottom seat is this device's: its die answers this device's taps.
+    if (auto* dice = diceOf(entry)) dice->isMyDice = s == 0;
     entry.pawns = PlayersPawns[s];
     for (auto* pawnObject : entry.pawns)
       if (pawnObject != nullptr)
@@ -423,8 +431,12 @@ void GameGUIController::finishStart() {
 void GameGUIController::readyWait() {
   auto& session = GameManager::Instance();
   if (session.offlineMode) {
-    AllPlayersReady = true;
-    SetTurn();
+    // Nobody to wait for; the first turn starts in the next frame, once every
+    // component of the screen (dice, pawns) has started and can take it.
+    invoke("ReadyWait", 0, [this] {
+      AllPlayersReady = true;
+      SetTurn();
+    });
     return;
   }
   invoke("ReadyWait", 0.1, [this] {

@@ -91,7 +91,7 @@ class GameGUIController : public engine::Component, public platform::RoomListene
   std::array<engine::Image*, 4> diceBackgrounds{};
   std::array<std::vector<engine::Image*>, 4> playersPawnsColors;    // pawn m of the seat: image m
   std::array<std::vector<engine::Image*>, 4> playersPawnsMultiple;  // their stacked form
-  std::vector<LudoPawnController*> AllPawnsIngame;                  // all 16
+  std::vector<LudoPawnController*> AllPawnsIngame;  // all 16; left empty, taken from PlayersPawns
   // Filled at start.
   std::array<LudoPawnController*, 4> GreenPawns{}, RedPawns{}, BluePawns{}, YellowPawns{};
   std::vector<engine::Object*> ActivePlayers;
