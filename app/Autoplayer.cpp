@@ -3,7 +3,7 @@
 // as a mouse would, so autoplay exercises the same path as a player.
 #include "app/Autoplayer.h"
 
-#include <array>
+#include <algorithm>
 
 #include "app/DigitKeys.h"
 #include "core/GameManager.h"
@@ -26,10 +26,9 @@ bool clickable(const engine::Object& o) {
     return button != nullptr && button->interactable() && button->isActiveAndEnabled();
 }
 
-int currentSteps() {
+LudoGameController* rulesComponent() {
     engine::Object* rules = engine::Object::find("GameSpecific");
-    auto* controller = rules ? rules->getComponent<LudoGameController>() : nullptr;
-    return controller ? controller->steps : 0;
+    return rules ? rules->getComponent<LudoGameController>() : nullptr;
 }
 
 }  // namespace
@@ -55,20 +54,15 @@ std::vector<LudoPawnController*> Autoplayer::choosablePawns() const {
     return pawns;
 }
 
-LudoPawnController* Autoplayer::choose(const std::vector<LudoPawnController*>& pawns, int steps) {
-    LudoPawnController* best = nullptr;
-    int bestScore = 0;
-    for (LudoPawnController* pawn : pawns) {
-        const int score = pawn->GetMoveScore(steps);
-        // Only a strictly higher score replaces the first pawn, as for bots.
-        if (best == nullptr || score > bestScore) best = pawn, bestScore = score;
-    }
-    return best;
+LudoPawnController* Autoplayer::choose(const std::vector<LudoPawnController*>& pawns) {
+    // The rules component's bot choice; it is one of the highlighted pawns.
+    LudoGameController* rules = rulesComponent();
+    LudoPawnController* best = rules ? rules->BestPawnToMove() : nullptr;
+    return std::find(pawns.begin(), pawns.end(), best) != pawns.end() ? best : nullptr;
 }
 
-bool Autoplayer::tap(engine::Object& target) {
+std::optional<engine::Vec2> Autoplayer::reachablePoint(const engine::Object& target, const engine::Input& input) {
     auto* wanted = target.getComponent<engine::Button>();
-    engine::Input& input = device().input();
     const auto corners = target.corners();
     // Centre first, then a grid over the rectangle: a pawn half covered by a
     // neighbour on the same field is still reachable by its uncovered part.
@@ -79,13 +73,16 @@ bool Autoplayer::tap(engine::Object& target) {
             const engine::Vec2 bottom = engine::Vec2::lerp(corners[3], corners[2], u);
             points.push_back(engine::Vec2::lerp(top, bottom, v));
         }
-    for (engine::Vec2 p : points) {
-        if (input.hitTest(p) == wanted) {
-            input.click(p);
-            return true;
-        }
-    }
-    return false;
+    for (engine::Vec2 p : points)
+        if (input.hitTest(p) == wanted) return p;
+    return std::nullopt;
+}
+
+bool Autoplayer::tap(engine::Object& target) {
+    const auto point = reachablePoint(target, device().input());
+    if (!point) return false;
+    device().input().click(*point);
+    return true;
 }
 
 bool Autoplayer::waitedFor(const void* thing) {
@@ -131,7 +128,7 @@ void Autoplayer::update() {
         waitingFor_ = nullptr;
         return;
     }
-    if (LudoPawnController* pawn = choose(pawns, currentSteps()); pawn && waitedFor(pawn)) tap(pawn->gameObject());
+    if (LudoPawnController* pawn = choose(pawns); pawn && waitedFor(pawn)) tap(pawn->gameObject());
 }
 
 }  // namespace ludo

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Input.h"
+#include "engine/Vec2.h"
 
 namespace ludo {
 
@@ -36,11 +38,14 @@ public:
     // The current seat's highlighted pawns, in pawn order.
     std::vector<LudoPawnController*> choosablePawns() const;
     // The pawn the bot rule picks among `pawns` for the roll being played.
-    static LudoPawnController* choose(const std::vector<LudoPawnController*>& pawns, int steps);
+    static LudoPawnController* choose(const std::vector<LudoPawnController*>& pawns);
 
     // Taps `target` through Input at a point where it is the topmost
     // selectable; false when no part of it can be reached.
     bool tap(engine::Object& target);
+    // A screen point where `target`'s button is the topmost selectable: its
+    // centre when free, else an uncovered part; nothing when it is hidden.
+    static std::optional<engine::Vec2> reachablePoint(const engine::Object& target, const engine::Input& input);
 
 private:
     bool waitedFor(const void* thing);

@@ -16,7 +16,8 @@ namespace ludo {
 void MatchOptions::addTo(CLI::App& cli) {
     cli.add_option("--offline", offlineBots, "Play offline against N bots (1-3)")->check(CLI::Range(1, 3));
     cli.add_option("--local", localSeats, "Pass-and-play with N seats on this device (2-4)")->check(CLI::Range(2, 4));
-    cli.add_option("--mode", mode, "Rule set: Classic, Master or Quick")
+    cli.add_option_function<std::string>(
+           "--mode", [this](const std::string& name) { mode = name, modeGiven = true; }, "Rule set: Classic, Master or Quick")
         ->check(CLI::IsMember({"Classic", "Master", "Quick"}));
     cli.add_flag("--autoplay", autoplay, "The local seats play by themselves, through taps on the die and pawns");
     cli.add_flag("--until-result", untilResult, "Stop once the result window has been open for a second");

@@ -33,6 +33,9 @@ public:
 
     // True when a match was asked for on the command line.
     bool wantsMatch() const { return offlineBots > 0 || localSeats > 0; }
+    // True when any match option was given (a match then runs, offline
+    // against three bots unless --offline or --local say otherwise).
+    bool anyGiven() const { return wantsMatch() || autoplay || untilResult || !logFile.empty() || !show.empty() || modeGiven; }
     Kind kind() const;
     int seats() const;                  // seats in play, the local player's included
 
@@ -45,6 +48,7 @@ public:
     int offlineBots = 0;                // 1..3
     int localSeats = 0;                 // 2..4
     std::string mode = "Classic";
+    bool modeGiven = false;
     bool autoplay = false;
     bool untilResult = false;
     std::string logFile;

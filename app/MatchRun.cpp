@@ -35,6 +35,7 @@ void MatchRun::attach(scenes::GameSceneLayout& layout) {
     if (ScreenDemo::parse(options_.show, show) && app_.options().runSeconds)
         layout.root->addComponent<ScreenDemo>(show, *app_.options().runSeconds - ScreenDemo::kLead, layout.chatButton,
                                               layout.gridView);
+    if (sceneHook_) sceneHook_(layout);
 }
 
 int MatchRun::run() {

@@ -6,6 +6,7 @@
 // on App, MatchOptions, the scene builder and the match flow.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,17 @@ public:
     std::string summaryJson() const;
     const MatchRecord& record() const { return record_; }
 
+    // Runs after each build of the match screen, after the run's own helpers
+    // are attached (tests use it to watch or drive the screen).
+    void setSceneHook(std::function<void(scenes::GameSceneLayout&)> hook) { sceneHook_ = std::move(hook); }
+
 private:
     void attach(scenes::GameSceneLayout& layout);
 
     App& app_;
     MatchOptions options_;
     MatchRecord record_;
+    std::function<void(scenes::GameSceneLayout&)> sceneHook_;
 };
 
 }  // namespace ludo
