@@ -28,11 +28,9 @@ void GameDiceController::awake() {
 }
 
 void GameDiceController::start() {
+    // Only the tap is hooked here: the first turn may already have enabled the die.
     if (!button) button = gameObject().getComponent<engine::Button>();
-    if (button) {
-        button->setInteractable(false);
-        button->onClick.addListener([this] { RollDice(); });
-    }
+    if (button) button->onClick.addListener([this] { RollDice(); });
 }
 
 LudoGameController* GameDiceController::rules() {
@@ -127,6 +125,8 @@ void GameDiceController::SetDiceValue() {
 // [SECTION] Who may roll
 
 void GameDiceController::EnableShot() {
+    // The match flow may start the first turn before this die's own start().
+    if (!button) button = gameObject().getComponent<engine::Button>();
     const auto& current = GameManager::Instance().currentPlayer;
     if (current && current->isBot) {
         if (LudoGameController* game = rules()) game->BotTurn(false);

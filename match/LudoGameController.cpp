@@ -155,6 +155,10 @@ void LudoGameController::HighlightPawnsToMove(int, int rolled) {
             candidates.pawns[static_cast<std::size_t>(candidates.count++)] = id;
         }
     }
+    if (!bot)
+        // The pawns a person may tap come to the front, the first of them on top: pawns
+        // sharing a field overlap, and the first is the one the bot rule prefers among equals.
+        for (auto it = botPawns.rbegin(); it != botPawns.rend(); ++it) (*it)->gameObject().setAsLastSibling();
     const rules::MovePick pick = view.valid() && seat >= 0
                                      ? rules::pickMove(view.board(), candidates, rolled, MatchBoardView::contextFor(seat))
                                      : rules::MovePick{};
@@ -231,7 +235,7 @@ void LudoGameController::endStalledMatch() {
     engine::debugLog("No pawn can move any more: the match ends");
     endLogged_ = true;
     MatchLogRecorder::Instance().end(rules::MatchLog::EndReason::Stalled);
-    if (gUIController) gUIController->StopAndFinishGame();
+    if (gUIController) gUIController->EndStalledMatch();
 }
 
 // [SECTION] Room events

@@ -56,10 +56,7 @@ void LudoPawnController::start() {
         initPosition = rect->position();
         initScale = rect->localScale();
     }
-    if (auto* b = button()) {
-        b->setInteractable(false);
-        b->onClick.addListener([this] { MakeMove(); });
-    }
+    if (auto* b = button()) b->onClick.addListener([this] { MakeMove(); });
 }
 
 engine::Button* LudoPawnController::button() const { return gameObject().getComponent<engine::Button>(); }
@@ -261,7 +258,11 @@ void LudoPawnController::RepositionPawns(int count, int position) {
     if (count <= 0 || position < 0 || position >= static_cast<int>(path.size())) return;
     LudoPathObjectController* field = path[static_cast<std::size_t>(position)];
     if (!field) return;
-    const int me = GameManager::Instance().myPlayerIndex;
+    // The local seat's pawns go on top. GameManager.myPlayerIndex is left on the last
+    // seated entry, which would bury the local player's pawns under the others' and make
+    // them hard to tap, so the match flow's own index of the local seat is used.
+    int me = GameManager::Instance().myPlayerIndex;
+    if (LudoGameController* game = controller(); game && game->gUIController) me = game->gUIController->myIndex;
     std::deque<LudoPawnController*> order;
     const int n = std::min<int>(count, static_cast<int>(field->pawns.size()));
     for (int k = 0; k < n; ++k) {
