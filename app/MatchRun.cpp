@@ -13,6 +13,7 @@
 #include "engine/Device.h"
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
+#include "match/MatchLogRecorder.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneLayout.h"
 
@@ -48,6 +49,11 @@ int MatchRun::run() {
             device.log().info("MenuScene is not part of this build yet; the run ends here");
             device.requestQuit(0);
         });
+    }
+    if (!options_.logFile.empty() && !MatchLogRecorder::Instance().open(options_.logFile)) {
+        std::fprintf(stderr, "Cannot write the match log to %s: check that its folder exists and is writable\n",
+                     options_.logFile.c_str());
+        return 1;
     }
     if (!app_.options().headless) DigitKeys::install();
     options_.prepareSession(device);
