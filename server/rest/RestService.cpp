@@ -110,9 +110,12 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// A phone number is an optional '+' and 6 to 15 digits; spaces around it are dropped.
+// A phone number is an optional '+' and 6 to 15 digits. Spaces and hyphens
+// people type between the digits are dropped, so "98765 43210" is one number.
 std::optional<std::string> normalisedPhone(const std::string& typed) {
-  const std::string phone = trimmed(typed);
+  std::string phone;
+  for (char c : trimmed(typed))
+    if (c != ' ' && c != '-') phone += c;
   size_t digits = 0;
   for (size_t i = 0; i < phone.size(); ++i) {
     if (i == 0 && phone[i] == '+') continue;

@@ -24,7 +24,9 @@ std::string SocialProvider::issueToken(const std::string& userId) {
 std::optional<std::string> SocialProvider::login(const std::string& userId,
                                                  const std::string& password) {
   const SocialTestUser* found = user(userId);
-  if (found == nullptr || !sameSecret(found->password, password)) return std::nullopt;
+  if (found == nullptr) return std::nullopt;
+  // A test user configured without a password signs in by id alone.
+  if (!found->password.empty() && !sameSecret(found->password, password)) return std::nullopt;
   return issueToken(userId);
 }
 

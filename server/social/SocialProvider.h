@@ -37,7 +37,8 @@ class SocialProvider {
  public:
   explicit SocialProvider(std::vector<SocialTestUser> users);
 
-  // A fresh access token for a test user whose password matches; nullopt otherwise.
+  // A fresh access token for a test user whose password matches (any password
+  // when the user has none configured); nullopt otherwise.
   std::optional<std::string> login(const std::string& userId, const std::string& password);
   // Tests and the embedded server sign a test user in without a password.
   std::optional<std::string> loginTestUser(const std::string& userId);

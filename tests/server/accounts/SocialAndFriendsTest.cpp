@@ -60,6 +60,17 @@ TEST(SocialProvider, TheGraphAnswersNamePictureAndFriendLists) {
   EXPECT_EQ(h.post("/social/login", {{"userId", "9999"}, {"password", ""}}).status, 401);
 }
 
+TEST(SocialProvider, AConfiguredPasswordIsRequired) {
+  BackendConfig config = BackendConfig::defaults();
+  config.socialUsers[0].password = "letmein";
+  BackendHarness h(config);
+  EXPECT_EQ(h.post("/social/login", {{"userId", "1001"}, {"password", "wrong"}}).status, 401);
+  EXPECT_EQ(h.post("/social/login", {{"userId", "1001"}}).status, 401);
+  EXPECT_EQ(h.post("/social/login", {{"userId", "1001"}, {"password", "letmein"}}).status, 200);
+  EXPECT_EQ(h.post("/social/login", {{"userId", "1002"}, {"password", "anything"}}).status, 200)
+      << "a user without a password signs in by id";
+}
+
 TEST(SocialProvider, RecordsAppRequestsAndShares) {
   BackendHarness h;
   const Headers auth = {{"Authorization", "Bearer " + socialToken(h, "1001")}};

@@ -74,6 +74,7 @@ TEST(PhoneSignUp, AKnownNumberAnswers104AndSignsInWithTheNewCode) {
   EXPECT_EQ(answer["rs"], 104);
   EXPECT_EQ(answer["res"]["nm"], "Asha");
   EXPECT_EQ(verify(h, "9876543210", h.latestOtp("9876543210"), answer["res"]["uk"])["rs"], 1);
+  EXPECT_EQ(getUser(h, " 98765-43210 ")["rs"], 104) << "spaces and hyphens between digits do not matter";
 }
 
 TEST(PhoneSignUp, AnotherPlayersReferralCodeIsAcceptedCaseInsensitively) {
