@@ -8,8 +8,12 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "server/store/SqliteStore.h"
@@ -20,25 +24,33 @@ namespace {
 
 using nlohmann::json;
 
-// A backend_crash_server child process.
+// The real ludo-server in a child process, over HTTPS with the harness
+// certificate; its "listening on HOST:PORT" line gives the address.
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::filesystem::path& dataDir) : portFile_(dataDir.parent_path() / "port") {
-    std::filesystem::remove(portFile_);
+  explicit ServerProcess(const std::filesystem::path& dataDir)
+      : outputFile_(dataDir.parent_path() / "server.out") {
+    std::filesystem::remove(outputFile_);
     const std::string cert = harnessCertificate().string(), key = harnessPrivateKey().string();
     pid_ = ::fork();
     if (pid_ == 0) {
-      const std::string program = LUDO_CRASH_SERVER;
-      ::execl(program.c_str(), program.c_str(), dataDir.c_str(), cert.c_str(), key.c_str(),
-              portFile_.c_str(), static_cast<char*>(nullptr));
+      const int out = ::open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(out, STDOUT_FILENO);
+      const std::string program = LUDO_SERVER_PROGRAM;
+      ::execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--data", dataDir.c_str(),
+              "--tls-cert", cert.c_str(), "--tls-key", key.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    for (int i = 0; i < 200 && !std::filesystem::exists(portFile_); ++i)
+    const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    for (int i = 0; i < 200 && baseUrl_.empty(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ifstream in(portFile_);
-    int port = 0;
-    in >> port;
-    baseUrl_ = port > 0 ? "https://127.0.0.1:" + std::to_string(port) : "";
+      std::ifstream in(outputFile_);
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string output = text.str();
+      std::smatch match;
+      if (std::regex_search(output, match, listening)) baseUrl_ = "https://127.0.0.1:" + match[1].str();
+    }
   }
   ~ServerProcess() {
     if (pid_ > 0) kill(SIGTERM);
@@ -52,7 +64,7 @@ class ServerProcess {
   const std::string& baseUrl() const { return baseUrl_; }
 
  private:
-  std::filesystem::path portFile_;
+  std::filesystem::path outputFile_;
   pid_t pid_ = -1;
   std::string baseUrl_;
 };
