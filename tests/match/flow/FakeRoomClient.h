@@ -1,6 +1,8 @@
 // A RoomClient for match-flow tests: a room the test fills in, every raised
 // event recorded, and events with receivers "All" echoed back to this
-// device's listeners on its next frame, as the service would. Header-only.
+// device's listeners on its next frame, as the service would. Clients joined
+// with `link` relay their events to each other's devices the same way, so a
+// test can run several devices in one room. Header-only.
 #pragma once
 
 #include <algorithm>
@@ -112,10 +114,22 @@ class FakeRoomClient final : public platform::RoomClient {
   bool raiseEvent(uint8_t code, const protocol::Value& content, protocol::Receivers receivers) override {
     if (!inRoom()) return false;
     raised.push_back({code, content, receivers});
+    const int32_t sender = snapshot_.localActor;
     if (receivers == protocol::Receivers::All && echoAll) {
-      engine::Device::current().mainThread().post([this, code, content] { deliver(code, content, snapshot_.localActor); });
+      engine::Device::current().mainThread().post([this, code, content, sender] { deliver(code, content, sender); });
     }
+    for (auto& [peer, device] : peers_)
+      if (peer->inRoom())
+        device->mainThread().post([peer = peer, code, content, sender] { peer->deliver(code, content, sender); });
     return true;
+  }
+
+  // Relays every event of each client to the others, delivered on the
+  // receiving device's next frame (`devices[i]` runs `clients[i]`).
+  static void link(const std::vector<FakeRoomClient*>& clients, const std::vector<engine::Device*>& devices) {
+    for (size_t i = 0; i < clients.size(); ++i)
+      for (size_t j = 0; j < clients.size(); ++j)
+        if (i != j) clients[i]->peers_.emplace_back(clients[j], devices[j]);
   }
   bool setRoomProperties(const protocol::Properties&) override { return inRoom(); }
   bool setRoomVisible(bool) override { return inRoom(); }
@@ -135,6 +149,7 @@ class FakeRoomClient final : public platform::RoomClient {
   std::vector<platform::RoomListener*> listenersCopy() const { return listeners_; }
 
   std::vector<platform::RoomListener*> listeners_;
+  std::vector<std::pair<FakeRoomClient*, engine::Device*>> peers_;
   std::vector<protocol::RoomInfo> rooms_;
   platform::RoomConnectSettings settings_;
   protocol::RoomSnapshot snapshot_;

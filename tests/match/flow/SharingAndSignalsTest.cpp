@@ -1,0 +1,249 @@
+// The match's reach outside: the screenshot and Facebook shares, the
+// in-match friend request, the shop's pack lists, the owner's start signal
+// and the room order the connection watch announces.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "accounts/AccountBackend.h"
+#include "core/GameManager.h"
+#include "core/StaticGameVariablesController.h"
+#include "core/StaticStrings.h"
+#include "engine/Object.h"
+#include "engine/Renderer.h"
+#include "match/AddChatBubbles.h"
+#include "match/AddEmojiBubbles.h"
+#include "match/GameInitScript.h"
+#include "online/PlayFabManager.h"
+#include "platform/device/DesktopConnectivity.h"
+#include "platform/device/DeviceServices.h"
+#include "platform/device/RecordingShareSheet.h"
+#include "platform/social/RecordingSocialSdk.h"
+#include "tests/match/flow/FakeRoomClient.h"
+#include "tests/match/flow/FlowFixture.h"
+
+namespace ludo {
+namespace {
+
+using engine::Object;
+using test::FlowScreen;
+using test::World;
+
+// An account backend that answers only the friend request, as told.
+class FriendRequests final : public platform::AccountClient {
+ public:
+  bool accept = true;
+  std::vector<std::string> asked;
+
+  void addFriend(const std::string& id, Done onSuccess, Failure onFailure) override {
+    asked.push_back(id);
+    if (accept)
+      onSuccess();
+    else
+      onFailure(platform::AccountError{404, "AccountNotFound", "no such account"});
+  }
+  bool isClientLoggedIn() const override { return true; }
+  void forgetSession() override {}
+  void loginWithCustomId(const std::string&, platform::AccountCreation, Success<platform::LoginResult>, Failure f) override { fail(f); }
+  void loginWithEmailAddress(const std::string&, const std::string&, Success<platform::LoginResult>, Failure f) override { fail(f); }
+  void loginWithFacebook(const std::string&, platform::AccountCreation, Success<platform::LoginResult>, Failure f) override { fail(f); }
+  void registerUser(const std::string&, const std::string&, Success<platform::LoginResult>, Failure f) override { fail(f); }
+  void linkFacebookAccount(const std::string&, platform::LinkMode, Done, Failure f) override { fail(f); }
+  void sendAccountRecoveryEmail(const std::string&, Done, Failure f) override { fail(f); }
+  void getPhotonAuthenticationToken(const std::string&, Success<std::string>, Failure f) override { fail(f); }
+  void getUserData(const std::string&, Success<platform::UserDataRecords>, Failure f) override { fail(f); }
+  void updateUserData(const platform::UserDataPairs&, platform::UserDataPermission, Done, Failure f) override { fail(f); }
+  void updateUserTitleDisplayName(const std::string&, Done, Failure f) override { fail(f); }
+  void getFriendsList(platform::FriendsScope, Success<std::vector<platform::FriendInfo>>, Failure f) override { fail(f); }
+  void removeFriend(const std::string&, Done, Failure f) override { fail(f); }
+  void getServerTime(Success<ServerTime>, Failure f) override { fail(f); }
+
+ private:
+  static void fail(const Failure& f) {
+    if (f) f(platform::AccountError{0, "NotInThisTest", ""});
+  }
+};
+
+struct RoomScreen {
+  test::FakeRoomClient room;
+  FlowScreen screen;
+};
+void startTwoPlayerRoom(World& world, RoomScreen& match, bool owner = false) {
+  world.on(0, [&] {
+    match.room.enterRoom("R", {"P1", "P2"}, "P1", "P1");
+    auto* manager = Object::create("Online")->addComponent<PlayFabManager>();
+    manager->roomClient = &match.room;
+    manager->PlayFabId = "P1";
+    auto& session = GameManager::Instance();
+    session.opponentsIDs[0] = "P2";
+    session.opponentsNames[0] = "Two";
+    session.nameMy = "One";
+    session.readyPlayersCount = 2;
+    session.roomOwner = owner;
+    match.screen = test::buildFlowScreen();
+    match.screen.gui->addedFriendWindow = test::child("Added", match.screen.root, false);
+  });
+  world.run(0.2);
+}
+
+TEST(FriendRequestSent, AnAcceptedRequestTellsThePlayerAskedAndConfirms) {
+  for (bool accept : {true, false}) {
+    World world;
+    FriendRequests backend;
+    backend.accept = accept;
+    world.on(0, [&] { AccountBackend::current().client = &backend; });
+    RoomScreen match;
+    startTwoPlayerRoom(world, match);
+    world.on(0, [&] {
+      match.screen.gui->ButtonClick("P2");
+      match.screen.gui->AddFriendButtonClick();
+    });
+    EXPECT_EQ(backend.asked, std::vector<std::string>{"P2"});
+    EXPECT_TRUE(match.screen.gui->addedFriendWindow->activeSelf());  // shown either way
+    if (accept) {
+      ASSERT_NE(match.room.last(177), nullptr);
+      EXPECT_EQ(std::get<std::string>(match.room.last(177)->content), "P1;One;P2");
+      EXPECT_EQ(match.room.last(177)->receivers, protocol::Receivers::Others);
+    } else {
+      EXPECT_EQ(match.room.count(177), 0u);
+    }
+  }
+}
+
+TEST(ScreenshotShare, WritesTheScreenAsPngAndHandsItToTheShareSheet) {
+  World world;
+  auto sheet = std::make_shared<platform::RecordingShareSheet>();
+  FlowScreen screen;
+  world.on(0, [&] {
+    auto& device = engine::Device::current();
+    device.setRenderer(engine::Renderer::createSoftware(device.log(), 72, 128));
+    platform::DeviceServices::current().shareSheet = sheet;
+    GameManager::Instance().offlineMode = true;
+    GameGUIController::offlinePlayer() = 1;
+    screen = test::buildFlowScreen();
+  });
+  world.frame();
+  world.on(0, [&] { screen.gui->ShareScreenShot(); });
+  EXPECT_TRUE(sheet->shares.empty());  // the picture is taken at the end of the frame
+  world.frame();
+  ASSERT_EQ(sheet->shares.size(), 1u);
+  const auto& share = sheet->shares[0];
+  EXPECT_EQ(std::filesystem::path(share.filePath).filename(), "Ludo.png");
+  EXPECT_GT(std::filesystem::file_size(share.filePath), 0u);
+  EXPECT_EQ(share.subject, "Ludo");
+  EXPECT_EQ(share.text, StaticStrings::ShareScreenShotText +
+                            " https://play.google.com/store/apps/details?id=com.tallyboard.ludo");
+}
+
+TEST(FacebookShare, RewardsACompletedShareOfAFacebookPlayerOnly) {
+  struct Case {
+    const char* loggedType;
+    bool cancelled;
+    const char* postId;
+    size_t shares;
+    const char* coinsAfter;
+  };
+  const Case cases[] = {
+      {"Facebook", false, "", 1, "150"},
+      {"Facebook", true, "", 1, "100"},
+      {"Facebook", false, "post-1", 1, "100"},
+      {"Guest", false, "", 0, "100"},
+  };
+  for (const auto& c : cases) {
+    World world;
+    auto social = std::make_shared<platform::RecordingSocialSdk>();
+    social->shareAnswer.cancelled = c.cancelled;
+    social->shareAnswer.postId = c.postId;
+    FlowScreen screen;
+    world.on(0, [&] {
+      platform::DeviceServices::current().social = social;
+      engine::Device::current().prefs().setString("LoggedType", c.loggedType);
+      auto& session = GameManager::Instance();
+      session.myPlayerData.data = platform::UserDataRecords{};
+      (*session.myPlayerData.data)[MyPlayerData::CoinsKey].Value = "100";
+      Object::create("Online")->addComponent<PlayFabManager>();
+      session.offlineMode = true;
+      GameGUIController::offlinePlayer() = 1;
+      screen = test::buildFlowScreen();
+    });
+    world.frame();
+    world.on(0, [&] { screen.gui->FacebookShare(); });
+    ASSERT_EQ(social->linkShares.size(), c.shares) << c.loggedType << c.cancelled << c.postId;
+    if (c.shares == 1) {
+      EXPECT_EQ(social->linkShares[0].url, "https://play.google.com/store/apps/details?id=com.tallyboard.ludo");
+      EXPECT_EQ(social->linkShares[0].title, StaticStrings::facebookShareLinkTitle);
+      EXPECT_EQ(social->linkShares[0].description, "");
+    }
+    world.on(0, [&] {
+      EXPECT_EQ(GameManager::Instance().myPlayerData.data->at(MyPlayerData::CoinsKey).Value, c.coinsAfter);
+    });
+  }
+}
+
+TEST(ShopPackLists, MakeOneCardPerChatPackAndPerEmojiPackBeyondTheFirst) {
+  World world;
+  AddChatBubbles* chats = nullptr;
+  AddEmojiBubbles* emoji = nullptr;
+  std::vector<int> chatIndexes, emojiIndexes;
+  world.on(0, [&] {
+    Object::create(StaticGameVariablesController::kObjectName)->addComponent<StaticGameVariablesController>();
+    auto* shop = Object::create("Shop");
+    auto* chatList = Object::create("ChatList", shop);
+    auto* emojiList = Object::create("EmojiList", shop);
+    chats = shop->addComponent<AddChatBubbles>();
+    chats->parent = chatList;
+    chats->cardTemplate = [&](Object* parent, int i) {
+      chatIndexes.push_back(i);
+      auto* card = Object::create("ChatCard", parent);
+      card->setLocalScale(3.0f);
+      return card;
+    };
+    emoji = shop->addComponent<AddEmojiBubbles>();
+    emoji->parent = emojiList;
+    emoji->cardTemplate = [&](Object* parent, int i) {
+      emojiIndexes.push_back(i);
+      return Object::create("EmojiCard", parent);
+    };
+  });
+  world.frame();
+  EXPECT_EQ(chatIndexes, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(emojiIndexes, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(chats->cards.size(), 6u);
+  EXPECT_EQ(chats->cards[2]->localScale(), (engine::Vec2{1, 1}));
+  EXPECT_EQ(emoji->cards.size(), 5u);
+}
+
+TEST(OwnerSignal, OnlyTheRoomOwnerTellsTheRoomItsMatchStarted) {
+  for (bool owner : {true, false}) {
+    World world;
+    RoomScreen match;
+    startTwoPlayerRoom(world, match, owner);
+    world.on(0, [&] { Object::create("Init")->addComponent<GameInitScript>(); });
+    world.frame();
+    EXPECT_EQ(match.room.count(198), owner ? 1u : 0u);
+    if (owner) {
+      EXPECT_EQ(match.room.last(198)->receivers, protocol::Receivers::Others);
+    }
+  }
+}
+
+TEST(RoomOrder, IsAnnouncedAgainWheneverThePlayerCountChanges) {
+  World world;
+  RoomScreen match;
+  startTwoPlayerRoom(world, match);
+  ASSERT_EQ(match.room.count(184), 1u);
+  world.on(0, [&] { match.room.addPlayer("P3"); });
+  world.frame();
+  ASSERT_EQ(match.room.count(184), 2u);
+  EXPECT_EQ(std::get<std::string>(match.room.last(184)->content), "P1,P2,P3,");
+  world.run(1.0);
+  EXPECT_EQ(match.room.count(184), 2u);
+}
+
+TEST(DesktopConnectivity, CountsTheLoopbackInterfaceWhenTheServicesRunHere) {
+  platform::DesktopConnectivity local(platform::LoopbackCounts::Yes);
+  EXPECT_TRUE(local.isConnectedFast());  // every machine has a loopback interface that is up
+}
+
+}  // namespace
+}  // namespace ludo
