@@ -1,6 +1,10 @@
 #include "tests/server/rest/BackendHarness.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -196,6 +200,48 @@ std::string BackendHarness::signIn(const std::string& phone) {
       auth("Auth/VerifyOtp", {{"mn", phone}, {"otp", latestOtp(phone)}, {"tkn", key}, {"ty", 4}}).json();
   EXPECT_EQ(verified.value("rs", -1), 1) << verified.dump();
   return verified["res"].value("token_type", "") + " " + verified["res"].value("tkn", "");
+}
+
+LudoServerProcess::LudoServerProcess(const std::filesystem::path& dataDir)
+    : outputFile_(dataDir.parent_path() / ("server-" + dataDir.filename().string() + ".out")) {
+  std::filesystem::remove(outputFile_);
+  const std::string cert = harnessCertificate().string(), key = harnessPrivateKey().string();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    const int out = ::open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(out, STDERR_FILENO);
+    const std::string program = LUDO_SERVER_PROGRAM;
+    ::execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--data", dataDir.c_str(),
+            "--tls-cert", cert.c_str(), "--tls-key", key.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+  for (int i = 0; i < 200 && baseUrl_.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string text = output();
+    std::smatch match;
+    if (std::regex_search(text, match, listening)) baseUrl_ = "https://127.0.0.1:" + match[1].str();
+  }
+}
+
+LudoServerProcess::~LudoServerProcess() {
+  if (pid_ > 0) kill(SIGTERM);
+}
+
+void LudoServerProcess::kill(int signal) {
+  if (pid_ <= 0) return;
+  ::kill(pid_, signal);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+std::string LudoServerProcess::output() const {
+  std::ifstream in(outputFile_);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace ludo::server::testing

@@ -86,6 +86,24 @@ class BackendHarness {
   std::string baseUrl_;
 };
 
+// The real ludo-server binary in a child process on a free loopback port,
+// over HTTPS with the harness certificate, data in `dataDir`. The address
+// comes from its "listening on HOST:PORT" line; empty when it did not start
+// within ten seconds. The destructor stops it with SIGTERM.
+class LudoServerProcess {
+ public:
+  explicit LudoServerProcess(const std::filesystem::path& dataDir);
+  ~LudoServerProcess();
+  void kill(int signal);        // sends `signal` and waits for the process to end
+  const std::string& baseUrl() const { return baseUrl_; }
+  std::string output() const;   // what it wrote to stdout and stderr so far
+
+ private:
+  std::filesystem::path outputFile_;
+  int pid_ = -1;
+  std::string baseUrl_;
+};
+
 // The PEM certificate and key the harness serves (made once per test process).
 const std::filesystem::path& harnessCertificate();
 const std::filesystem::path& harnessPrivateKey();

@@ -3,17 +3,10 @@
 // ledger; after a restart the same players carry on.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <fcntl.h>
-
 #include <atomic>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <thread>
 
 #include "server/store/SqliteStore.h"
@@ -23,51 +16,6 @@ namespace ludo::server::testing {
 namespace {
 
 using nlohmann::json;
-
-// The real ludo-server in a child process, over HTTPS with the harness
-// certificate; its "listening on HOST:PORT" line gives the address.
-class ServerProcess {
- public:
-  explicit ServerProcess(const std::filesystem::path& dataDir)
-      : outputFile_(dataDir.parent_path() / "server.out") {
-    std::filesystem::remove(outputFile_);
-    const std::string cert = harnessCertificate().string(), key = harnessPrivateKey().string();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int out = ::open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(out, STDOUT_FILENO);
-      const std::string program = LUDO_SERVER_PROGRAM;
-      ::execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--data", dataDir.c_str(),
-              "--tls-cert", cert.c_str(), "--tls-key", key.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
-    for (int i = 0; i < 200 && baseUrl_.empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      std::ifstream in(outputFile_);
-      std::stringstream text;
-      text << in.rdbuf();
-      const std::string output = text.str();
-      std::smatch match;
-      if (std::regex_search(output, match, listening)) baseUrl_ = "https://127.0.0.1:" + match[1].str();
-    }
-  }
-  ~ServerProcess() {
-    if (pid_ > 0) kill(SIGTERM);
-  }
-  void kill(int signal) {
-    ::kill(pid_, signal);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-  const std::string& baseUrl() const { return baseUrl_; }
-
- private:
-  std::filesystem::path outputFile_;
-  pid_t pid_ = -1;
-  std::string baseUrl_;
-};
 
 json auth(const std::string& base, const std::string& path, const json& body) {
   return httpsRequest(base, "POST", "/api/" + path, body.dump(), {{"Content-Type", "application/json"}}).json();
@@ -99,7 +47,7 @@ TEST(CrashRecovery, AKilledServerLeavesEveryBalanceEqualToItsLedger) {
   std::vector<Acknowledged> acknowledged(kPlayers);
   std::atomic<int> answers{0};
   {
-    ServerProcess server(dataDir);
+    LudoServerProcess server(dataDir);
     ASSERT_FALSE(server.baseUrl().empty()) << "the server did not start";
     for (int p = 0; p < kPlayers; ++p) {
       phones.push_back("90000000" + std::to_string(10 + p));
@@ -165,7 +113,7 @@ TEST(CrashRecovery, AKilledServerLeavesEveryBalanceEqualToItsLedger) {
     EXPECT_EQ(coins, 1000 - 100 * tickets + 190 * wins) << "the balance follows the tickets exactly";
   }
 
-  ServerProcess restarted(dataDir);
+  LudoServerProcess restarted(dataDir);
   ASSERT_FALSE(restarted.baseUrl().empty());
   for (int p = 0; p < kPlayers; ++p) {
     const Reply profile = game(restarted.baseUrl(), "Ludo/GetUserData", authorizations[p]);
