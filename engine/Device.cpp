@@ -200,6 +200,15 @@ void Device::setApplicationPaused(bool paused) {
   if (paused && prefs_->save() == SaveResult::Failed) log_->error("Preferences could not be saved on pause");
 }
 
+Pixels Device::captureScreen() {
+  if (renderer_) return renderer_->capture();
+  Scope scope(*this);
+  auto temporary = Renderer::createSoftware(*log_);
+  if (!temporary) return {};
+  temporary->render(*scenes_);
+  return temporary->capture();
+}
+
 void Device::requestQuit(int exitCode) {
   quitRequested_ = true;
   exitCode_ = exitCode;

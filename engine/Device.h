@@ -95,6 +95,12 @@ class Device {
   void setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
   const DeviceOptions& options() const { return options_; }
 
+  // The whole screen as it looks now (call it after endOfFrame() to get the
+  // finished frame). Without a renderer of its own the device draws the scene
+  // once on a temporary 720x1280 software surface, so headless runs can
+  // capture too. Empty when no surface can be made.
+  Pixels captureScreen();
+
   // The app went to the background (true) or came back: onApplicationPause on
   // every active component, audio paused, prefs saved.
   void setApplicationPaused(bool paused);

@@ -155,6 +155,16 @@ TEST_F(HeadlessScreenshot, CaptureEncodesToAPngThatDecodesToTheSamePixels) {
 namespace ludo::test {
 namespace {
 
+TEST(ScreenCapture, WorksOnADeviceWithoutARendererOfItsOwn) {
+  World world;
+  world.on(0, [] { rect("Background", {360, 640}, {720, 1280}, Color::rgba8(0, 128, 0)); });
+  world.frame();
+  ASSERT_EQ(world.device().renderer(), nullptr);
+  const Pixels p = world.device().captureScreen();
+  ASSERT_EQ(p.width, 720);
+  EXPECT_EQ(p.at(360, 640), (Rgba{0, 128, 0, 255}));
+}
+
 TEST(Letterboxing, AScreenOfAnotherShapeShowsTheWholePortraitScreenWithBars) {
   World world;
   world.device().setRenderer(engine::Renderer::createSoftware(world.device().log(), 720, 720));
