@@ -63,7 +63,7 @@ TEST(CrashRecovery, AKilledServerLeavesEveryBalanceEqualToItsLedger) {
           if (fee.status != 200) return;
           if (fee.json()["result_push"][0]["status"] == "True") acknowledged[p].fees++;
           ++answers;
-          const int won = (round + p) % 3 == 0 ? 1 : 0;
+          const int won = (round + p) % 2 == 0 ? 1 : 0;  // loses 10 coins per two rounds
           const Reply result = game(server.baseUrl(),
                                     "Ludo/UpdatePlayerStats?GameMode=1&GameStats=" + std::to_string(won),
                                     authorizations[p]);
@@ -120,7 +120,12 @@ TEST(CrashRecovery, AKilledServerLeavesEveryBalanceEqualToItsLedger) {
     ASSERT_EQ(profile.status, 200) << "tokens survive the restart";
     const int64_t before = profile.json()["result_push"][0]["coins"];
     const json fee = game(restarted.baseUrl(), "Ludo/DetectUserCoin?GameMode=1", authorizations[p]).json();
-    EXPECT_EQ(fee["result_push"][0]["current_coin_balance"], before - 100);
+    if (before >= 100) {
+      EXPECT_EQ(fee["result_push"][0]["status"], "True");
+      EXPECT_EQ(fee["result_push"][0]["current_coin_balance"], before - 100);
+    } else {
+      EXPECT_EQ(fee["result_push"][0]["status"], "False");
+    }
   }
 }
 
