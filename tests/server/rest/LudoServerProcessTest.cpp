@@ -22,6 +22,19 @@ TEST(LudoServerProcess, ServesTheBackendWithTheTablesOfItsSettingsFile) {
                                    R"({"customId":"9876543210","createAccount":true})", {});
   EXPECT_EQ(login.status, 200);
   EXPECT_EQ(httpsRequest(server.baseUrl(), "GET", "/social/picture/1001", "", {}).contentType, "image/png");
+
+  // The process's own output carries none of the secrets of a sign-up.
+  const auto post = [&](const std::string& path, const nlohmann::json& body) {
+    return httpsRequest(server.baseUrl(), "POST", "/api/" + path, body.dump(), {}).json();
+  };
+  const std::string key = post("auth/GetUser", {{"mn", "9876543210"}})["res"]["uk"];
+  post("Auth/VerifyMobileNumber", {{"mn", "9876543210"}, {"nm", "Asha"}, {"rc", "LUDO2024"}, {"tkn", key}});
+  const std::string otp = latestOtpIn(data / "outbox", "9876543210");
+  const std::string token = post("Auth/VerifyOtp", {{"mn", "9876543210"}, {"otp", otp}, {"tkn", key}})["res"]["tkn"];
+  ASSERT_FALSE(token.empty());
+  const std::string ticket = login.json()["sessionTicket"];
+  for (const std::string& secret : {key, otp, token, ticket})
+    EXPECT_EQ(server.output().find(secret), std::string::npos) << server.output();
 }
 
 TEST(LudoServerProcess, ABrokenSettingsFileKeepsTheBackendOffAndSaysWhere) {
