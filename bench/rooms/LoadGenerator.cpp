@@ -73,6 +73,9 @@ struct Room {
 };
 
 class LoadGenerator {
+  // First member, so the contexts outlive every timer and socket made on them.
+  std::vector<std::unique_ptr<asio::io_context>> ios_;
+
  public:
   LoadGenerator(std::string url, std::string secret, int rooms, int threads)
       : url_(std::move(url)), secret_(std::move(secret)), rooms_(rooms) {
@@ -256,7 +259,6 @@ class LoadGenerator {
   std::string url_;
   std::string secret_;
   int rooms_;
-  std::vector<std::unique_ptr<asio::io_context>> ios_;
   std::atomic<int> joined_{0};
 };
 
@@ -340,5 +342,6 @@ int main(int argc, char** argv) {
                 rooms, generator.stats.received / elapsed, percentile(samples, 0.50), percentile(samples, 0.99),
                 static_cast<unsigned long long>(errors));
   }
+  std::fflush(stdout);
   return ready ? 0 : 1;
 }
