@@ -2,6 +2,9 @@
 // engine::Coroutine may `co_await waitForSeconds(s)`, `nextFrame()`,
 // `endOfFrame()`, `waitUntil(pred)` or another Coroutine. Components start
 // them with startCoroutine; the Scheduler resumes them inside Device::tick.
+// A lambda coroutine reaches its captures through the lambda object, so that
+// object must outlive the routine: prefer member functions, or keep the
+// lambda in a variable that lives as long as the routine runs.
 // Depends on the standard library only (Scheduler.h for the wait kinds).
 #pragma once
 

@@ -214,59 +214,51 @@ void Scheduler::settle(uint64_t task) {
 
 void Scheduler::runWaits() {
   const int64_t frame = time_.frameCount();
+  // One pass splits the waits; erasing from the middle would make a frame
+  // with many routines quadratic.
+  std::vector<Wait> all;
+  all.swap(waits_);
   std::vector<Wait> ready;
-  for (auto it = waits_.begin(); it != waits_.end();) {
+  for (auto& w : all) {
     bool go = false;
-    if (it->frame < frame) {
-      switch (it->kind) {
-        case WaitKind::Seconds: go = it->due <= now(TimeMode::Scaled) + kEpsilon; break;
-        case WaitKind::SecondsRealtime: go = it->due <= now(TimeMode::Unscaled) + kEpsilon; break;
+    if (w.frame < frame) {
+      switch (w.kind) {
+        case WaitKind::Seconds: go = w.due <= now(TimeMode::Scaled) + kEpsilon; break;
+        case WaitKind::SecondsRealtime: go = w.due <= now(TimeMode::Unscaled) + kEpsilon; break;
         case WaitKind::NextFrame: go = true; break;
         case WaitKind::EndOfFrame: go = false; break;
         case WaitKind::Until: {
           try {
-            go = it->until();
+            go = w.until();
           } catch (...) {
             report("waitUntil condition failed: " + describe(std::current_exception()));
-            if (auto t = tasks_.find(it->task); t != tasks_.end()) t->second.cancelled = true;
+            if (auto t = tasks_.find(w.task); t != tasks_.end()) t->second.cancelled = true;
           }
           break;
         }
       }
     }
-    if (go) {
-      ready.push_back(std::move(*it));
-      it = waits_.erase(it);
-    } else {
-      ++it;
-    }
+    (go ? ready : waits_).push_back(std::move(w));
   }
+  // Routines resumed here queue their next waits behind the ones kept.
   for (auto& w : ready) resume(w.task, w.handle);
 }
 
 void Scheduler::runEndOfFrame() {
   const int64_t frame = time_.frameCount();
+  std::vector<Wait> all;
+  all.swap(waits_);
   std::vector<Wait> ready;
-  for (auto it = waits_.begin(); it != waits_.end();) {
-    if (it->kind == WaitKind::EndOfFrame && it->frame <= frame) {
-      ready.push_back(std::move(*it));
-      it = waits_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  for (auto& w : all) (w.kind == WaitKind::EndOfFrame && w.frame <= frame ? ready : waits_).push_back(std::move(w));
   // Waiters queued while these run wait for the end of the next frame.
-  for (auto& w : ready) {
-    w.frame = frame;
-    resume(w.task, w.handle);
-  }
+  // (Every end-of-frame wait still queued from this frame is such a newcomer.)
+  for (auto& w : ready) resume(w.task, w.handle);
   for (auto& w : waits_)
     if (w.kind == WaitKind::EndOfFrame && w.frame == frame) w.frame = frame + 1;
-  for (auto it = tasks_.begin(); it != tasks_.end();) {
-    auto next = std::next(it);
-    if (it->second.cancelled) settle(it->first);
-    it = next;
-  }
+  std::vector<uint64_t> stopped;
+  for (auto& [id, task] : tasks_)
+    if (task.cancelled) stopped.push_back(id);
+  for (uint64_t id : stopped) settle(id);
 }
 
 // [SECTION] Tweens

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/AtomicFile.h"
 #include "engine/Png.h"
 
@@ -66,10 +68,16 @@ TEST_F(LudoProgram, RendersInARealWindowUnderXvfbAndItsScreenshotIsANonEmptyPng)
   // The tests run with SDL's dummy video driver; the window needs the real one.
   // Under the sanitizers, the desktop libraries SDL loads for a window (D-Bus)
   // keep a few blocks to the end; leak checks stay on for the headless runs.
-  ASSERT_EQ(run("env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x1000x24'",
-                "--run 1.5 --screenshot '" + png.string() + "'"),
-            0)
-      << output;
+  // Other tests may start X servers at the same time: each try starts its
+  // search for a free display number somewhere else.
+  int status = -1;
+  for (int attempt = 0; attempt < 3 && status != 0; ++attempt) {
+    const int display = 100 + (getpid() * 7 + attempt * 131) % 800;
+    status = run("env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + std::to_string(display) +
+                     " -s '-screen 0 800x1000x24'",
+                 "--run 1.5 --screenshot '" + png.string() + "'");
+  }
+  ASSERT_EQ(status, 0) << output;
   auto pixels = screenshot(png);
   ASSERT_TRUE(pixels) << output;
   EXPECT_GT(pixels->width, 0);
