@@ -286,7 +286,10 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
         }
         case 53: {
             const std::string* text = textOf(content);
-            const int pathLength = seats > 0 ? 57 : 0;
+            // Positions are checked against the path of the pawn that lays the field out.
+            const auto any = text ? rules::parseCorrectPositionText(*text, seats, 1 << 16) : std::nullopt;
+            LudoPawnController* target = any ? pawnAt(any->seat, any->slot) : nullptr;
+            const int pathLength = target ? static_cast<int>(target->path.size()) : 0;
             const auto layout = text ? rules::parseCorrectPositionText(*text, seats, pathLength) : std::nullopt;
             if (!layout) return;
             if (LudoPawnController* pawn = pawnAt(layout->seat, layout->slot))

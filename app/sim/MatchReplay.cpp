@@ -39,15 +39,32 @@ ReplayedMatch replayOne(int number, const LoggedMatch& logged) {
         return out;
     }
     setup.mode = *mode;
-    const int track = h.value("track", 52);
-    const int spacing = track / rules::BoardLayout::kBoardSeats;
+    const rules::BoardLayout& board = rules::BoardLayout::standard();
+    if (h.value("track", 0) != board.trackLength() || h.value("L", 0) != board.pathLength()) {
+        out.difference = "only the standard board can be replayed";
+        return out;
+    }
+    const int spacing = board.trackLength() / rules::BoardLayout::kBoardSeats;
     const auto& seats = h.at("seats");
     const auto& offsets = h.at("offsets");
     std::vector<int> bots = h.value("bots", std::vector<int>{});
+    if (seats.empty() || seats.size() > rules::BoardState::kMaxSeats || offsets.size() != seats.size()) {
+        out.difference = "one to four seats, each with its start, are needed";
+        return out;
+    }
+    std::vector<bool> taken(rules::BoardLayout::kBoardSeats, false);
     for (std::size_t i = 0; i < seats.size(); ++i) {
         const int seat = seats[i].get<int>();
+        const int offset = offsets[i].get<int>();
+        const int boardSeat = offset / spacing;
+        if (seat != static_cast<int>(i) || offset < 0 || offset % spacing != 0 || boardSeat >= rules::BoardLayout::kBoardSeats ||
+            taken[static_cast<std::size_t>(boardSeat)]) {
+            out.difference = "the seats must be 0, 1, ... on distinct start fields";
+            return out;
+        }
+        taken[static_cast<std::size_t>(boardSeat)] = true;
         const bool bot = std::find(bots.begin(), bots.end(), seat) != bots.end();
-        setup.seats.push_back({offsets.at(i).get<int>() / spacing, bot ? rules::SeatKind::Bot : rules::SeatKind::Human});
+        setup.seats.push_back({boardSeat, bot ? rules::SeatKind::Bot : rules::SeatKind::Human});
     }
     setup.scriptText = h.value("bot_script", std::string());
     setup.script = rules::extractBotMoves(setup.scriptText);
@@ -61,7 +78,12 @@ ReplayedMatch replayOne(int number, const LoggedMatch& logged) {
         if (type == "roll") {
             ++rolls;
             const int seat = line.value("seat", -1);
-            if (std::find(bots.begin(), bots.end(), seat) == bots.end()) peopleRolls[seat].push_back(line.value("value", 0));
+            const int value = line.value("value", 0);
+            if (value < 1 || value > 6) {
+                out.difference = "a roll without a die face";
+                return out;
+            }
+            if (std::find(bots.begin(), bots.end(), seat) == bots.end()) peopleRolls[seat].push_back(value);
         }
         loggedEnd = loggedEnd || type == "end";
     }
@@ -118,7 +140,8 @@ std::vector<ReplayedMatch> replayMatchLog(std::string_view jsonLines) {
             continue;
         }
         LoggedMatch& m = matches[j["m"].get<int>()];
-        if (j.value("t", std::string()) == "start") m.header = std::move(j);
+        const bool start = j.contains("t") && j["t"].is_string() && j["t"].get<std::string>() == "start";
+        if (start) m.header = std::move(j);
         else m.lines.push_back(std::move(j));
     }
     std::vector<ReplayedMatch> out = broken;
