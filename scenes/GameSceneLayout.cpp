@@ -285,7 +285,7 @@ void buildQuitPopup(GameSceneLayout& layout) {
     layout.quitPopup = make("QuitPopup", layout.quitPanel, {0, 0}, {560, 340});
     picture(layout.quitPopup, ArtLibrary::sprite(ArtId::Panel));
     textObject("Title", layout.quitPopup, {0, -100}, {480, 50}, "Leave the match?", 36, Color::hex(0x28305c));
-    Object* note = textObject("Note", layout.quitPopup, {0, -30}, {480, 60}, "Your pawns will go back to the yard.", 24,
+    Object* note = textObject("Note", layout.quitPopup, {0, -30}, {480, 60}, "Your progress in this match will be lost.", 24,
                               Color::hex(0x505a80));
     note->getComponent<engine::Text>()->fontStyle = engine::FontStyle::Normal;
     layout.quitYesButton = gameButton("YesButton", layout.quitPopup, {-120, 80}, {200, 72}, ArtId::ButtonRed, "LEAVE");

@@ -104,18 +104,16 @@ Canvas PiecePainter::pawnTop(float scale) {
 
 Canvas PiecePainter::pawnTopMultiple(float scale) {
     Canvas c(px(kPawnWidth, scale), px(kPawnHeight, scale));
-    const float w = kPawnWidth * 0.72f * scale, h = (kPawnHeight - 12) * scale;
-    paintPin(c, c.width() * 0.36f, c.height() - 9 * scale, w, h);
-    paintPin(c, c.width() * 0.64f, c.height() - 4 * scale, w, h);
-    // A white ring with a dark rim around the pair marks the joint at a glance.
-    const float cy = c.height() - 8 * scale;
-    c.fillShape(0, cy - 10 * scale, static_cast<float>(c.width()), cy + 10 * scale,
-                [=](float x, float y) {
-                    const float nx = (x - c.width() / 2.0f) / (kPawnWidth * 0.47f * scale);
-                    const float ny = (y - cy) / (6.5f * scale);
-                    return std::fabs(std::sqrt(nx * nx + ny * ny) - 1.0f) * 6.5f * scale - 1.6f * scale;
-                },
-                [](float, float) { return Rgba{40, 40, 48, 255}; });
+    const float w = c.width(), h = c.height();
+    // A shared base disc marks the pair as one piece; the two pawns stand on it
+    // side by side, the back one a little higher.
+    const float baseY = h - 7 * scale;
+    c.fillEllipse(w / 2 + 1 * scale, baseY + 2 * scale, w * 0.5f, 7 * scale, withAlpha(palette::kInk, 0.35f));
+    c.fillEllipse(w / 2, baseY, w * 0.5f, 6.5f * scale, Rgba{40, 40, 48, 255});
+    c.fillEllipse(w / 2, baseY - 0.8f * scale, w * 0.47f, 5.2f * scale, Rgba{235, 235, 240, 255});
+    const float pinW = kPawnWidth * 0.66f * scale, pinH = (kPawnHeight - 10) * scale;
+    paintPin(c, w * 0.34f, baseY - 2.5f * scale, pinW, pinH);
+    paintPin(c, w * 0.66f, baseY + 0.5f * scale, pinW, pinH * 0.94f);
     return c;
 }
 
