@@ -32,7 +32,7 @@ class Component {
 
   // [SECTION] State
   Object& gameObject() const { return *object_; }
-  Device& device() const;
+  Device& device() const;  // not yet in the constructor: the object is attached after it
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);               // onEnable/onDisable when the effective state flips
   bool isActiveAndEnabled() const;

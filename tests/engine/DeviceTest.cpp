@@ -218,3 +218,18 @@ TEST(Logging, DebugLogWritesToTheCurrentDevicesCapture) {
 
 }  // namespace
 }  // namespace ludo::test
+
+namespace ludo::test {
+namespace {
+
+TEST(Devices, AllDevicesOfAWorldShowTheSameWallClockAlsoAfterARestart) {
+  World world(WorldOptions{.devices = 3, .wallClock = 1700000000.0});
+  world.run(2.0);
+  for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(world.device(i).time().wallClock(), 1700000002.0, 1e-6) << i;
+  world.restart(1);
+  world.run(1.0);
+  EXPECT_NEAR(world.device(1).time().wallClock(), world.device(0).time().wallClock(), 1e-6);
+}
+
+}  // namespace
+}  // namespace ludo::test

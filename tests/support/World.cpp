@@ -18,8 +18,11 @@ World::World(WorldOptions options) : options_(options) {
     }
     dirs_.push_back(dir);
   }
-  for (int i = 0; i < options_.devices; ++i)
+  wallClockAtStart_ = options_.wallClock ? *options_.wallClock : engine::Time().wallClock();
+  for (int i = 0; i < options_.devices; ++i) {
     devices_.push_back(std::make_unique<engine::Device>(optionsFor(static_cast<size_t>(i))));
+    devices_.back()->time().setWallClock(wallClockAtStart_);
+  }
 }
 
 World::~World() {
@@ -121,6 +124,8 @@ bool World::logContains(std::string_view text, size_t index) { return device(ind
 engine::Device& World::restart(size_t index) {
   devices_.at(index).reset();
   devices_.at(index) = std::make_unique<engine::Device>(optionsFor(index));
+  // The restarted app wakes up at the world's present time.
+  devices_.at(index)->time().setWallClock(wallClockAtStart_ + elapsed_);
   return *devices_.at(index);
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct WorldOptions {
   uint64_t seed = 1;                          // device i gets seed + i
   Storage storage = Storage::Memory;          // TempDir: each device gets its own removed-at-end folder
   double step = engine::FrameClock::kDefaultStep;
+  // Seconds since 1970 that every device's wall clock shows at the start;
+  // unset: the real time when the world is made. Either way all devices agree.
+  std::optional<double> wallClock;
 };
 
 class World {
@@ -77,6 +81,7 @@ class World {
   std::vector<std::filesystem::path> dirs_;
   std::vector<std::unique_ptr<engine::Device>> devices_;
   double elapsed_ = 0;
+  double wallClockAtStart_ = 0;
 };
 
 }  // namespace ludo::test
