@@ -596,16 +596,20 @@ class SqliteTx final : public StoreTx {
 
 // [SECTION] Store
 
-struct SqliteStatements {
-  explicit SqliteStatements(SQLite::Database& db) : cache(db) {}
-  StatementCache cache;
+struct SqliteConnection {
+  explicit SqliteConnection(std::unique_ptr<SQLite::Database> database)
+      : db(std::move(database)), cache(*db) {}
+  std::unique_ptr<SQLite::Database> db;
+  StatementCache cache;  // declared after db: statements finish before their database closes
+  std::mutex mutex;
 };
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Durability durability,
-                                               std::string& error) {
+                                               std::string& error, int readers) {
   // The file holds phone numbers and balances: readable by the server's user only.
   // SQLite gives its log files the same mode.
-  if (path != ":memory:") {
+  const bool inMemory = path == ":memory:";
+  if (!inMemory) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
   }
@@ -616,8 +620,14 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Durabili
     db->exec(durability == Durability::Full ? "PRAGMA synchronous = FULL"
                                             : "PRAGMA synchronous = NORMAL");
     db->exec("PRAGMA foreign_keys = ON");
-    std::unique_ptr<SqliteStore> store(new SqliteStore(std::move(db)));
+    std::unique_ptr<SqliteStore> store(new SqliteStore());
+    store->writer_ = std::make_unique<SqliteConnection>(std::move(db));
     store->migrate();
+    for (int i = 0; i < (inMemory ? 0 : readers); ++i) {
+      auto reader = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READONLY);
+      reader->setBusyTimeout(5000);
+      store->readers_.push_back(std::make_unique<SqliteConnection>(std::move(reader)));
+    }
     return store;
   } catch (const std::exception& e) {
     error = "cannot open the database " + path + ": " + e.what();
@@ -625,15 +635,13 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Durabili
   }
 }
 
-SqliteStore::SqliteStore(std::unique_ptr<SQLite::Database> db)
-    : db_(std::move(db)), statements_(std::make_unique<SqliteStatements>(*db_)) {}
+SqliteStore::SqliteStore() = default;
 
-SqliteStore::~SqliteStore() {
-  statements_.reset();  // statements must finish before their database closes
-}
+SqliteStore::~SqliteStore() = default;
 
 int SqliteStore::schemaVersion() const {
-  return db_->execAndGet("PRAGMA user_version").getInt();
+  std::lock_guard lock(writer_->mutex);
+  return writer_->db->execAndGet("PRAGMA user_version").getInt();
 }
 
 void SqliteStore::migrate() {
@@ -642,38 +650,49 @@ void SqliteStore::migrate() {
     throw StoreFailure("the database was written by a newer ludo-server (schema " +
                        std::to_string(version) + "); upgrade the server");
   for (; version < kSchemaVersion; ++version) {
-    SQLite::Transaction tx(*db_, SQLite::TransactionBehavior::IMMEDIATE);
-    db_->exec(kMigrations[version]);
-    db_->exec("PRAGMA user_version = " + std::to_string(version + 1));
+    SQLite::Transaction tx(*writer_->db, SQLite::TransactionBehavior::IMMEDIATE);
+    writer_->db->exec(kMigrations[version]);
+    writer_->db->exec("PRAGMA user_version = " + std::to_string(version + 1));
     tx.commit();
   }
 }
 
+// A free reader when one is idle, else the next in turn.
+SqliteConnection& SqliteStore::readerConnection() {
+  for (auto& reader : readers_)
+    if (reader->mutex.try_lock()) {
+      reader->mutex.unlock();
+      return *reader;
+    }
+  return *readers_[nextReader_++ % readers_.size()];
+}
+
 TxOutcome SqliteStore::transact(TxKind kind, const std::function<bool(StoreTx&)>& body) {
-  std::lock_guard lock(mutex_);
+  SqliteConnection& c = kind == TxKind::Write || readers_.empty() ? *writer_ : readerConnection();
+  std::lock_guard lock(c.mutex);
   try {
     // Write transactions take the lock at once, so a read-then-write never
     // fails halfway when another process holds the file.
-    db_->exec(kind == TxKind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    c.db->exec(kind == TxKind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
   } catch (const std::exception& e) {
     spdlog::error("store: cannot begin a transaction: {}", e.what());
     return TxOutcome::Failed;
   }
   try {
-    SqliteTx tx(*db_, statements_->cache);
+    SqliteTx tx(*c.db, c.cache);
     const bool commit = body(tx);
-    statements_->cache.resetAll();
+    c.cache.resetAll();
     if (commit) {
-      db_->exec("COMMIT");
+      c.db->exec("COMMIT");
       return TxOutcome::Committed;
     }
-    db_->exec("ROLLBACK");
+    c.db->exec("ROLLBACK");
     return TxOutcome::RolledBack;
   } catch (const std::exception& e) {
     spdlog::error("store: transaction rolled back: {}", e.what());
     try {
-      statements_->cache.resetAll();
-      db_->exec("ROLLBACK");
+      c.cache.resetAll();
+      c.db->exec("ROLLBACK");
     } catch (const std::exception&) {
       // The transaction is already gone when SQLite rolled it back itself.
     }

@@ -1,12 +1,15 @@
 // The SQLite backend of the Store (SQLiteCpp): one database file in WAL mode,
-// schema migrations on open, write transactions taken immediately so two
-// writers never interleave. Thread-safe: transactions are serialised.
+// schema migrations on open. Write transactions go through one connection and
+// are serialised; read transactions use a few read-only connections of their
+// own, so a reader never waits for a writer's sync. Thread-safe.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/store/Store.h"
 
@@ -16,28 +19,31 @@ class Database;
 
 namespace ludo::server {
 
-struct SqliteStatements;
+struct SqliteConnection;
 
 enum class Durability { Normal, Full };  // Full syncs the log on every commit
 
 class SqliteStore final : public Store {
  public:
-  // Opens (creating when missing) and migrates the database at `path`.
-  // Returns nullptr with a reason in `error` when it cannot.
+  // Opens (creating when missing) and migrates the database at `path`, with
+  // `readers` read-only connections beside the writing one (none for
+  // ":memory:"). Returns nullptr with a reason in `error` when it cannot.
   [[nodiscard]] static std::unique_ptr<SqliteStore> open(const std::string& path,
-                                                         Durability durability, std::string& error);
+                                                         Durability durability, std::string& error,
+                                                         int readers = 4);
   ~SqliteStore() override;
 
   [[nodiscard]] TxOutcome transact(TxKind kind, const std::function<bool(StoreTx&)>& body) override;
   int schemaVersion() const;
 
  private:
-  explicit SqliteStore(std::unique_ptr<SQLite::Database> db);
+  SqliteStore();
   void migrate();
+  SqliteConnection& readerConnection();
 
-  std::unique_ptr<SQLite::Database> db_;
-  std::unique_ptr<SqliteStatements> statements_;
-  std::mutex mutex_;
+  std::unique_ptr<SqliteConnection> writer_;
+  std::vector<std::unique_ptr<SqliteConnection>> readers_;
+  std::atomic<unsigned> nextReader_{0};
 };
 
 }  // namespace ludo::server
