@@ -3,6 +3,8 @@
 // tables, entry fee, match results and the statistics panel, each with the
 // retry panel. The match reaches it through PlayFabManager.apiManager to take
 // the entry fee (DeductCoins) and report a result (UpdatePlayerStats).
+// Its object must outlive the login scene (the scene builder puts it on a
+// persistent object), since the match reports through it.
 // Depends on the engine, the session state (core/GameManager) and rest/RestClient.
 #pragma once
 

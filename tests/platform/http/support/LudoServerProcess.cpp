@@ -83,11 +83,16 @@ bool LudoServerProcess::built() {
 }
 
 LudoServerProcess::~LudoServerProcess() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  // A clean stop is expected; a server that hangs on the way out is killed
+  // rather than left to hang the test.
+  for (int waited = 0; waited < 500; ++waited) {
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) return;
+    ::usleep(10'000);
   }
+  kill();
 }
 
 void LudoServerProcess::kill() {
