@@ -306,17 +306,29 @@ bool decodeAlternative(uint32_t tag, const msgpack::object_array& items, Variant
   }
 }
 
+// Limits keep a hostile frame from making the unpacker allocate much. The
+// service reads clients' frames with the tight ones; clients read the
+// service's (room lists, snapshots) with roomier ones.
+enum class Direction { FromClient, FromService };
+
+msgpack::unpack_limit limitsFor(Direction direction) {
+  if (direction == Direction::FromClient)
+    return msgpack::unpack_limit(/*array*/ 4096, /*map*/ 256, /*str*/ kMaxFrameBytes, /*bin*/ 0,
+                                 /*ext*/ 0, /*depth*/ 12);
+  return msgpack::unpack_limit(/*array*/ 65536, /*map*/ 4096, /*str*/ kMaxReplyFrameBytes,
+                               /*bin*/ 0, /*ext*/ 0, /*depth*/ 12);
+}
+
 template <class Variant>
-Decoded<Variant> decodeVariant(std::string_view frame) {
+Decoded<Variant> decodeVariant(std::string_view frame, Direction direction) {
   Decoded<Variant> result;
-  if (frame.size() > kMaxFrameBytes) {
-    result.error = "frame larger than " + std::to_string(kMaxFrameBytes) + " bytes";
+  const size_t maxBytes = direction == Direction::FromClient ? kMaxFrameBytes : kMaxReplyFrameBytes;
+  if (frame.size() > maxBytes) {
+    result.error = "frame larger than " + std::to_string(maxBytes) + " bytes";
     return result;
   }
   try {
-    // Limits keep a hostile frame from making the unpacker allocate much.
-    const msgpack::unpack_limit limits(/*array*/ 4096, /*map*/ 256, /*str*/ kMaxFrameBytes,
-                                       /*bin*/ 0, /*ext*/ 0, /*depth*/ 12);
+    const msgpack::unpack_limit limits = limitsFor(direction);
     size_t offset = 0;
     const msgpack::object_handle handle =
         msgpack::unpack(frame.data(), frame.size(), offset, nullptr, nullptr, limits);
@@ -352,16 +364,35 @@ std::string encodeFrame(const ChatRequest& message) { return encodeVariant(messa
 std::string encodeFrame(const ChatReply& message) { return encodeVariant(message); }
 
 Decoded<RoomRequest> decodeRoomRequest(std::string_view frame) {
-  return decodeVariant<RoomRequest>(frame);
+  return decodeVariant<RoomRequest>(frame, Direction::FromClient);
 }
 Decoded<RoomReply> decodeRoomReply(std::string_view frame) {
-  return decodeVariant<RoomReply>(frame);
+  return decodeVariant<RoomReply>(frame, Direction::FromService);
 }
 Decoded<ChatRequest> decodeChatRequest(std::string_view frame) {
-  return decodeVariant<ChatRequest>(frame);
+  return decodeVariant<ChatRequest>(frame, Direction::FromClient);
 }
 Decoded<ChatReply> decodeChatReply(std::string_view frame) {
-  return decodeVariant<ChatReply>(frame);
+  return decodeVariant<ChatReply>(frame, Direction::FromService);
+}
+
+bool splitFrames(std::string_view message, std::vector<std::string_view>& frames) {
+  frames.clear();
+  if (message.size() > kMaxReplyFrameBytes) return false;
+  size_t offset = 0;
+  try {
+    while (offset < message.size()) {
+      const size_t start = offset;
+      // Parsing finds where each value ends; the frame is decoded again on its own.
+      msgpack::unpack(message.data(), message.size(), offset, nullptr, nullptr,
+                      limitsFor(Direction::FromService));
+      frames.push_back(message.substr(start, offset - start));
+    }
+  } catch (const std::exception&) {
+    frames.clear();
+    return false;
+  }
+  return !frames.empty();
 }
 
 }  // namespace ludo::protocol

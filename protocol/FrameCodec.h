@@ -7,14 +7,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/ChatFrames.h"
 #include "protocol/RoomFrames.h"
 
 namespace ludo::protocol {
 
-// Frames larger than this are refused on both sides.
+// A client's frames may not exceed this; the service refuses larger ones.
 inline constexpr size_t kMaxFrameBytes = 64 * 1024;
+// The service's frames (room snapshots, room lists) may be larger; clients
+// accept up to this, per frame and per WebSocket message.
+inline constexpr size_t kMaxReplyFrameBytes = 4 * 1024 * 1024;
 
 enum class DecodeStatus { Ok, Malformed, UnknownTag };
 
@@ -25,6 +29,11 @@ struct Decoded {
   std::string error;               // what was wrong, otherwise
   uint32_t tag = 0;                // the frame's tag when it had one
 };
+
+// One WebSocket message carries one or more frames back to back (the service
+// packs frames queued for a busy connection into one message). Cuts `message`
+// into its frames; false when it is not a sequence of whole msgpack values.
+[[nodiscard]] bool splitFrames(std::string_view message, std::vector<std::string_view>& frames);
 
 std::string encodeFrame(const RoomRequest& message);
 std::string encodeFrame(const RoomReply& message);

@@ -161,14 +161,23 @@ class LoadGenerator {
                                      {{"username", c.user}, {"Token", protocol::mintRealtimeToken(secret_, c.user, expiry)}},
                                      c.user});
     };
-    callbacks.received = [this, &c](std::string frame) { onFrame(c, frame); };
+    callbacks.received = [this, &c](std::string message) { onMessage(c, message); };
     callbacks.closed = [this](bool, std::string) {
       if (!stats.stopping) ++stats.errors;
     };
     c.connection = platform::WebSocketConnection::open(*c.io, *platform::parseWebSocketUrl(url_), {}, std::move(callbacks));
   }
 
-  void onFrame(Client& c, const std::string& frame) {
+  void onMessage(Client& c, const std::string& message) {
+    std::vector<std::string_view> frames;
+    if (!protocol::splitFrames(message, frames)) {
+      ++stats.errors;
+      return;
+    }
+    for (const auto frame : frames) onFrame(c, frame);
+  }
+
+  void onFrame(Client& c, std::string_view frame) {
     auto decoded = protocol::decodeRoomReply(frame);
     if (!decoded.message) {
       ++stats.errors;

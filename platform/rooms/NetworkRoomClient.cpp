@@ -15,13 +15,21 @@ void NetworkRoomClient::setBackgroundTimeout(std::chrono::milliseconds timeout) 
 void NetworkRoomClient::openTransport() {
   NetworkLink::Events events;
   events.opened = [this] { transportOpened(); };
-  events.received = [this](const std::string& frame) {
-    auto decoded = protocol::decodeRoomReply(frame);
-    if (decoded.status == protocol::DecodeStatus::Ok)
-      transportReceived(*decoded.message);
-    else if (decoded.status == protocol::DecodeStatus::Malformed)
+  events.received = [this](const std::string& message) {
+    std::vector<std::string_view> frames;
+    if (!protocol::splitFrames(message, frames)) {
       link_.close(protocol::DisconnectCause::ProtocolError);
-    // A reply kind this client does not know yet comes from a newer server: skipped.
+      return;
+    }
+    for (const auto frame : frames) {
+      auto decoded = protocol::decodeRoomReply(frame);
+      if (decoded.status == protocol::DecodeStatus::Malformed) {
+        link_.close(protocol::DisconnectCause::ProtocolError);
+        return;
+      }
+      // A reply kind this client does not know comes from a newer server: skipped.
+      if (decoded.status == protocol::DecodeStatus::Ok) transportReceived(*decoded.message);
+    }
   };
   events.closed = [this](protocol::DisconnectCause cause) { transportClosed(cause); };
   link_.setBackgroundTimeout(backgroundTimeout());

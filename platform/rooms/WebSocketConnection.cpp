@@ -141,7 +141,7 @@ class Connection final : public WebSocketConnection,
     beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
     ws_.binary(true);
-    ws_.read_message_max(protocol::kMaxFrameBytes);
+    ws_.read_message_max(protocol::kMaxReplyFrameBytes);
     ws_.async_handshake(url_.host, url_.path, [self = this->shared_from_this()](beast::error_code ec) {
       if (ec) return self->end("WebSocket handshake failed: " + ec.message());
       self->open_ = true;

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "protocol/FrameCodec.h"
 #include "protocol/RealtimeToken.h"
@@ -26,8 +28,13 @@ class CoreService final : public WebSocketService {
     core_.open(id, now());
     flush();
   }
-  void onMessage(ConnectionId id, std::string_view frame) override {
-    core_.receiveFrame(id, frame, now());
+  void onMessage(ConnectionId id, std::string_view message) override {
+    const auto at = now();
+    if (protocol::splitFrames(message, frames_)) {
+      for (const auto frame : frames_) core_.receiveFrame(id, frame, at);
+    } else {
+      core_.receiveFrame(id, message, at);  // not even msgpack: the core refuses it
+    }
     flush();
   }
   void onClose(ConnectionId id) override {
@@ -58,6 +65,7 @@ class CoreService final : public WebSocketService {
 
   Core core_;
   WebSocketPeers* peers_ = nullptr;
+  std::vector<std::string_view> frames_;
 };
 
 }  // namespace ludo::server

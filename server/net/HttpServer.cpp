@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "protocol/FrameCodec.h"
+
 namespace ludo::server {
 
 namespace asio = boost::asio;
@@ -118,6 +120,8 @@ class WebSocketSession : public WebSocketSessionBase,
     });
   }
 
+  // Frames queued while a write is in flight are packed into the next
+  // message, so a busy connection costs one write for many frames.
   void queue(std::shared_ptr<const std::string> frame) override {
     if (closing_ || done_) return;
     queuedBytes_ += frame->size();
@@ -125,8 +129,12 @@ class WebSocketSession : public WebSocketSessionBase,
       abort();
       return;
     }
-    outgoing_.push_back(std::move(frame));
-    if (outgoing_.size() == 1) writeNext();
+    const bool idle = outgoing_.empty();
+    if (outgoing_.size() >= 2 && outgoing_.back().size() + frame->size() <= protocol::kMaxFrameBytes)
+      outgoing_.back() += *frame;
+    else
+      outgoing_.push_back(*frame);
+    if (idle) writeNext();
   }
 
   void closeAfterQueue() override {
@@ -172,10 +180,9 @@ class WebSocketSession : public WebSocketSessionBase,
   }
 
   void writeNext() {
-    auto frame = outgoing_.front();
-    ws_.async_write(asio::buffer(*frame),
-                    [self = this->shared_from_this(), frame](beast::error_code ec, size_t) {
-                      self->queuedBytes_ -= frame->size();
+    ws_.async_write(asio::buffer(outgoing_.front()),
+                    [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                      self->queuedBytes_ -= self->outgoing_.front().size();
                       self->outgoing_.pop_front();
                       if (ec) {
                         self->abort();
@@ -207,7 +214,7 @@ class WebSocketSession : public WebSocketSessionBase,
   WebSocketService& service_;
   std::string remote_;
   beast::flat_buffer buffer_;
-  std::deque<std::shared_ptr<const std::string>> outgoing_;
+  std::deque<std::string> outgoing_;  // the front one is being written
   size_t queuedBytes_ = 0;
   ConnectionId id_ = 0;
   bool closing_ = false;

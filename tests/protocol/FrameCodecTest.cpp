@@ -93,6 +93,27 @@ TEST(FrameCodec, ReportsWhatIsWrongWithABadFrame) {
   }
 }
 
+TEST(FrameCodec, AMessageOfSeveralFramesSplitsBackIntoThemAndNothingElseDoes) {
+  const std::string a = encodeFrame(RoomReply{EventReceived{50, Value{std::string("6;2")}, 2}});
+  const std::string b = encodeFrame(RoomReply{MasterChanged{3}});
+  std::vector<std::string_view> frames;
+  const std::string message = a + b + a;
+  ASSERT_TRUE(splitFrames(message, frames));
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0], a);
+  EXPECT_EQ(frames[1], b);
+  EXPECT_EQ(std::get<MasterChanged>(*decodeRoomReply(frames[1]).message).actorNumber, 3);
+
+  ASSERT_TRUE(splitFrames(b, frames));
+  EXPECT_EQ(frames.size(), 1u);
+  EXPECT_FALSE(splitFrames("", frames));
+  const std::string cutOff = a + b.substr(0, b.size() - 1);
+  EXPECT_FALSE(splitFrames(cutOff, frames)) << "a cut-off last frame";
+  const std::string garbage = a + "\xc1";
+  EXPECT_FALSE(splitFrames(garbage, frames));
+  EXPECT_TRUE(frames.empty());
+}
+
 TEST(FrameCodec, ANewerPeersExtraTrailingFieldsAreIgnored) {
   // [tag 12 (Ping), time, an extra field a later version might add]
   const auto decoded = decodeRoomRequest(std::string("\x93\x0c\x07\xa3new", 7));

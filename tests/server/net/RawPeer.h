@@ -47,12 +47,14 @@ class RawPeer {
 
   // Waits (at most 5 s) until `count` replies arrived, then returns all so far.
   std::vector<protocol::RoomReply> replies(size_t count) {
-    waitFor([&] { return frames_.size() >= count || closed_; });
+    waitFor([&] { return decodedCount() >= count || closed_; });
     std::lock_guard lock(mutex_);
     std::vector<protocol::RoomReply> out;
+    std::vector<std::string_view> parts;
     for (const auto& f : frames_) {
-      auto d = protocol::decodeRoomReply(f);
-      if (d.message) out.push_back(*d.message);
+      if (!protocol::splitFrames(f, parts)) continue;
+      for (const auto part : parts)
+        if (auto d = protocol::decodeRoomReply(part); d.message) out.push_back(*d.message);
     }
     return out;
   }
@@ -69,6 +71,13 @@ class RawPeer {
   }
 
  private:
+  size_t decodedCount() {  // under the lock
+    size_t n = 0;
+    std::vector<std::string_view> parts;
+    for (const auto& f : frames_)
+      if (protocol::splitFrames(f, parts)) n += parts.size();
+    return n;
+  }
   template <class F>
   void update(F f) {
     {
