@@ -73,8 +73,8 @@ TEST(RoomPosition, IsThePositionOfTheLocalNameInTheAnnouncedOrder) {
 }
 
 TEST(RoomPosition, FollowsTheOrderEventAndIgnoresOtherCodes) {
+  test::FakeRoomClient room;  // outlives the world: its objects unsubscribe when destroyed
   test::World world;
-  test::FakeRoomClient room;
   ReferenceHolder* holder = nullptr;
   world.on(0, [&] {
     room.enterRoom("R", {"A1", "B2", "C3"}, "C3", "A1");
@@ -91,8 +91,8 @@ TEST(RoomPosition, FollowsTheOrderEventAndIgnoresOtherCodes) {
 }
 
 TEST(RoomPosition, ASecondHolderTakesItselfOutAndTheFirstKeepsItsValue) {
+  test::FakeRoomClient room;  // outlives the world: its objects unsubscribe when destroyed
   test::World world;
-  test::FakeRoomClient room;
   world.on(0, [&] {
     room.enterRoom("R", {"A1", "B2"}, "B2", "A1");
     Object::create("Online")->addComponent<PlayFabManager>()->roomClient = &room;

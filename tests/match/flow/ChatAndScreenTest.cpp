@@ -119,8 +119,8 @@ TEST(ChatWindow, AddsTheBoughtPacksAfterTheFreeOnes) {
 }
 
 TEST(ChatWindow, OfflineAPhraseShowsInTheLocalBubbleAndNothingIsSent) {
+  test::FakeRoomClient room;  // outlives the world: its objects unsubscribe when destroyed
   World world;
-  test::FakeRoomClient room;
   ChatScreen screen;
   world.on(0, [&] {
     room.enterRoom("R", {"P1", "P2"}, "P1", "P1");
@@ -141,8 +141,8 @@ TEST(ChatWindow, OfflineAPhraseShowsInTheLocalBubbleAndNothingIsSent) {
 }
 
 TEST(ChatWindow, OnlineAMessageGoesToTheOthersWithTheSendersNickname) {
-  World world;
   test::FakeRoomClient room;
+  World world;
   ChatScreen screen;
   world.on(0, [&] {
     room.enterRoom("R", {"A1B2C3", "P2"}, "A1B2C3", "A1B2C3");
@@ -197,8 +197,8 @@ TEST(RoomChat, APhraseOrEmojiShowsInTheSendersBubble) {
       {"99999999999999", "emoji59"},
   };
   for (const auto& c : cases) {
-    World world;
     RoomChat chat;
+    World world;
     startRoomChat(world, chat);
     world.on(0, [&] { chat.room.deliver(176, std::string(c.code176Index) + ";P2"); });
     auto& seat = chat.screen.seats[2];  // P2 sits across the board
@@ -206,8 +206,8 @@ TEST(RoomChat, APhraseOrEmojiShowsInTheSendersBubble) {
     EXPECT_TRUE(seat.bubbleImage->activeSelf());
     EXPECT_FALSE(seat.bubbleText->activeSelf());
   }
-  World world;
   RoomChat chat;
+  World world;
   startRoomChat(world, chat);
   world.on(0, [&] { chat.room.deliver(175, std::string("Nice move;P2")); });
   EXPECT_EQ(chat.screen.seats[2].bubbleText->getComponent<engine::Text>()->text, "Nice move");
@@ -215,8 +215,8 @@ TEST(RoomChat, APhraseOrEmojiShowsInTheSendersBubble) {
 }
 
 TEST(RoomChat, MessagesFromNobodyInTheRosterOrWithoutASenderChangeNothing) {
-  World world;
   RoomChat chat;
+  World world;
   startRoomChat(world, chat);
   world.on(0, [&] {
     chat.room.deliver(175, std::string("Hello;Stranger"));
@@ -256,8 +256,8 @@ TEST(ConnectionWatch, OfflineWithoutConnectivityTheOverlayShowsAndTheClockStands
 // Four in a room; the device of P3 goes quiet. Heartbeats of the others are
 // played by the test, as the room would deliver them.
 TEST(ConnectionWatch, AMissingHeartbeatIsToleratedFourWindowsAndFreezesTheClocksInTheFifth) {
-  World world;
   test::FakeRoomClient room;
+  World world;
   FlowScreen screen;
   world.on(0, [&] {
     room.enterRoom("R", {"P1", "P2", "P3", "P4"}, "P1", "P1");
@@ -306,8 +306,8 @@ TEST(ConnectionWatch, AMissingHeartbeatIsToleratedFourWindowsAndFreezesTheClocks
 }
 
 TEST(ConnectionWatch, ADeviceThatLostTheRoomReconnectsAndRejoinsIt) {
-  World world;
   test::FakeRoomClient room;
+  World world;
   FlowScreen screen;
   world.on(0, [&] {
     room.enterRoom("R7", {"P1", "P2"}, "P1", "P1");
@@ -446,8 +446,8 @@ TEST(FriendRequest, ReachesOnlyThePlayerAskedAndOnlyWhenRequestsAreOn) {
       {"P2;Two", 0, false},
   };
   for (const auto& c : cases) {
-    World world;
     RoomChat chat;
+    World world;
     world.on(0, [&] { engine::Device::current().prefs().setInt(StaticStrings::FriendsRequestesKey, c.requestsSwitch); });
     startRoomChat(world, chat);
     std::vector<std::pair<std::string, std::string>> requests;

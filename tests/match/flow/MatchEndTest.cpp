@@ -152,8 +152,8 @@ void startFourPlayerRoom(World& world, RoomMatch& match) {
 }
 
 TEST(MatchEnd, FourPlayersOnlinePlayOnAfterTwoFinishesAndTheLastIsPlacedFourth) {
+  RoomMatch match;  // outlives the world: its objects unsubscribe when destroyed
   World world;
-  RoomMatch match;
   startFourPlayerRoom(world, match);
   auto& gui = *match.screen.gui;
   world.on(0, [&] { match.room.deliver(178, std::string("P2")); });
@@ -184,8 +184,8 @@ TEST(MatchEnd, FourPlayersOnlinePlayOnAfterTwoFinishesAndTheLastIsPlacedFourth) 
 }
 
 TEST(MatchEnd, TheLastPlayerLeftInARoomEndsTheMatchAndRecordsItself) {
-  World world;
   RoomMatch match;
+  World world;
   startFourPlayerRoom(world, match);
   auto& gui = *match.screen.gui;
   world.on(0, [&] {
@@ -201,8 +201,8 @@ TEST(MatchEnd, TheLastPlayerLeftInARoomEndsTheMatchAndRecordsItself) {
 }
 
 TEST(MatchEnd, AStalledMatchKeepsTheFinishersPlacesAndPlacesNobodyElse) {
-  World world;
   RoomMatch match;
+  World world;
   startFourPlayerRoom(world, match);
   auto& gui = *match.screen.gui;
   world.on(0, [&] {
@@ -220,8 +220,8 @@ TEST(MatchEnd, AStalledMatchKeepsTheFinishersPlacesAndPlacesNobodyElse) {
 }
 
 TEST(MatchEnd, AStalledMatchWithoutAFinisherPaysNobody) {
-  World world;
   RoomMatch match;
+  World world;
   startFourPlayerRoom(world, match);
   world.on(0, [&] { match.screen.gui->EndStalledMatch(); });
   EXPECT_TRUE(match.screen.gui->playersFinished.empty());
@@ -229,8 +229,8 @@ TEST(MatchEnd, AStalledMatchWithoutAFinisherPaysNobody) {
 }
 
 TEST(Leaving, AnOpponentWhoLeavesIsTakenOutTwoSecondsLaterAndTheOneLeftWins) {
-  World world;
   test::FakeRoomClient room;
+  World world;
   FlowScreen screen;
   Backend backend;
   world.on(0, [&] {
@@ -258,8 +258,8 @@ TEST(Leaving, AnOpponentWhoLeavesIsTakenOutTwoSecondsLaterAndTheOneLeftWins) {
 }
 
 TEST(Leaving, APlayerWhoComesBackWithinTwoSecondsIsNeverTakenOut) {
-  World world;
   RoomMatch match;
+  World world;
   startFourPlayerRoom(world, match);
   world.on(0, [&] { match.room.removePlayer("P3"); });
   world.run(1.0);
@@ -270,8 +270,8 @@ TEST(Leaving, APlayerWhoComesBackWithinTwoSecondsIsNeverTakenOut) {
 }
 
 TEST(Leaving, EachDepartureLowersTheCountOfPlayersOnce) {
-  World world;
   RoomMatch match;
+  World world;
   startFourPlayerRoom(world, match);
   world.on(0, [&] { match.room.removePlayer("P2"); });
   world.run(2.1);
@@ -284,8 +284,8 @@ TEST(Leaving, EachDepartureLowersTheCountOfPlayersOnce) {
 }
 
 TEST(Leaving, APlayerWhoLeavesAfterFinishingKeepsTheFinishedFrame) {
-  World world;
   RoomMatch match;
+  World world;
   startFourPlayerRoom(world, match);
   world.on(0, [&] { match.room.deliver(178, std::string("P2")); });
   world.on(0, [&] { match.room.removePlayer("P2"); });
@@ -298,8 +298,8 @@ TEST(Leaving, APlayerWhoLeavesAfterFinishingKeepsTheFinishedFrame) {
 }
 
 TEST(Leaving, TheLeaveControlOfAFinishedPlayerOpensTheResultsAndTheResultsLeaveToTheMenu) {
-  World world;
   RoomMatch match;
+  World world;
   startFourPlayerRoom(world, match);
   auto& gui = *match.screen.gui;
   world.on(0, [&] {

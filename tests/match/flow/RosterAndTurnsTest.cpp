@@ -122,8 +122,8 @@ TEST(MatchRoster, CaptureFirstModesLockEveryHome) {
 // Two devices in one room: both order the roster by account id, and each
 // sees itself at the bottom and the other across the board.
 TEST(MatchRoster, TwoPlayerRoomOrdersByIdAndGivesEachDeviceItsOwnColour) {
+  test::FakeRoomClient rooms[2];  // outlives the world: its objects unsubscribe when destroyed
   World world(2);
-  test::FakeRoomClient rooms[2];
   FlowScreen screens[2];
   const std::string ids[2] = {"B-master", "A-guest"};
   for (size_t d = 0; d < 2; ++d) {
@@ -159,8 +159,8 @@ TEST(MatchRoster, TwoPlayerRoomOrdersByIdAndGivesEachDeviceItsOwnColour) {
 }
 
 TEST(MatchRoster, ThreePlayerRoomSeatsAPlaceholderAndTakesItOutAgain) {
-  World world;
   test::FakeRoomClient room;
+  World world;
   FlowScreen screen;
   world.on(0, [&] {
     room.enterRoom("Room3", {"P1", "P2", "P3"}, "P1", "P1");
@@ -184,8 +184,8 @@ TEST(MatchRoster, ThreePlayerRoomSeatsAPlaceholderAndTakesItOutAgain) {
 }
 
 TEST(MatchStart, AnOnlineMatchWaitsUntilEveryDeviceIsReady) {
-  World world;
   test::FakeRoomClient room;
+  World world;
   FlowScreen screen;
   world.on(0, [&] {
     room.enterRoom("Room", {"P1", "P2"}, "P1", "P1");
@@ -237,8 +237,8 @@ TEST(TurnRotation, WithNoSeatActiveTheIndexStaysWhereItWas) {
 }
 
 TEST(TurnRotation, ARoomTurnEventOnlyCountsForTheSeatWhoseTurnItIs) {
-  World world;
   test::FakeRoomClient room;
+  World world;
   FlowScreen screen;
   world.on(0, [&] {
     room.enterRoom("Room", {"P1", "P2"}, "P1", "P1");

@@ -88,11 +88,11 @@ void startTwoPlayerRoom(World& world, RoomScreen& match, bool owner = false) {
 
 TEST(FriendRequestSent, AnAcceptedRequestTellsThePlayerAskedAndConfirms) {
   for (bool accept : {true, false}) {
-    World world;
     FriendRequests backend;
     backend.accept = accept;
+    RoomScreen match;  // outlives the world: its objects unsubscribe when destroyed
+    World world;
     world.on(0, [&] { AccountBackend::current().client = &backend; });
-    RoomScreen match;
     startTwoPlayerRoom(world, match);
     world.on(0, [&] {
       match.screen.gui->ButtonClick("P2");
@@ -215,8 +215,8 @@ TEST(ShopPackLists, MakeOneCardPerChatPackAndPerEmojiPackBeyondTheFirst) {
 
 TEST(OwnerSignal, OnlyTheRoomOwnerTellsTheRoomItsMatchStarted) {
   for (bool owner : {true, false}) {
+    RoomScreen match;  // outlives the world: its objects unsubscribe when destroyed
     World world;
-    RoomScreen match;
     startTwoPlayerRoom(world, match, owner);
     world.on(0, [&] { Object::create("Init")->addComponent<GameInitScript>(); });
     world.frame();
@@ -228,8 +228,8 @@ TEST(OwnerSignal, OnlyTheRoomOwnerTellsTheRoomItsMatchStarted) {
 }
 
 TEST(RoomOrder, IsAnnouncedAgainWheneverThePlayerCountChanges) {
-  World world;
   RoomScreen match;
+  World world;
   startTwoPlayerRoom(world, match);
   ASSERT_EQ(match.room.count(184), 1u);
   world.on(0, [&] { match.room.addPlayer("P3"); });

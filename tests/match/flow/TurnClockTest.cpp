@@ -97,8 +97,8 @@ TEST(TurnClock, StandsStillWhileTheWaitingOverlayIsUp) {
 // Online, only the master passes a timed-out turn, and only once every
 // device in the room has answered its check.
 TEST(TurnClock, OnlineTheMasterPassesATimedOutTurnOnlyWhenEveryDeviceAnswered) {
+  test::FakeRoomClient room;  // outlives the world: its objects unsubscribe when destroyed
   World world;
-  test::FakeRoomClient room;
   FlowScreen screen;
   world.on(0, [&] {
     room.enterRoom("Room", {"P1", "P2", "P3", "P4"}, "P1", "P1");
@@ -133,8 +133,8 @@ TEST(TurnClock, OnlineTheMasterPassesATimedOutTurnOnlyWhenEveryDeviceAnswered) {
 }
 
 TEST(TurnClock, OnlineADeviceThatIsNotMasterSendsNothingOnTimeOut) {
-  World world;
   test::FakeRoomClient room;
+  World world;
   world.on(0, [&] {
     room.enterRoom("Room", {"P1", "P2"}, "P2", "P1");
     auto* manager = engine::Object::create("Online")->addComponent<PlayFabManager>();

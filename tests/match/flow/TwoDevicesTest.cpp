@@ -49,8 +49,8 @@ void startRoom(World& world, Side (&sides)[2]) {
 }
 
 TEST(TwoDevices, BothFollowTheTurnThatTheSeatToPlayHandsOver) {
+  Side sides[2];  // outlives the world: its objects unsubscribe when destroyed
   World world(2);
-  Side sides[2];
   startRoom(world, sides);
   for (auto& side : sides) ASSERT_EQ(side.screen.gui->currentPlayerIndex, 0);
   world.on(0, [&] { EXPECT_TRUE(GameManager::Instance().isMyTurn); });
@@ -67,8 +67,8 @@ TEST(TwoDevices, BothFollowTheTurnThatTheSeatToPlayHandsOver) {
 // A finishes first: A records A and tells B; B records A, is the last one
 // left and ends the match recording itself second; A then records B.
 TEST(TwoDevices, WhenOneFinishesBothSettleTheSamePlacesAndReportTheirOwnResult) {
-  World world(2);
   Side sides[2];
+  World world(2);
   startRoom(world, sides);
   world.on(0, [&] { sides[0].screen.gui->FinishedGame(); });  // A1 has the turn
   world.run(0.1);
