@@ -22,6 +22,11 @@ constexpr size_t kMaxPropertyKeyLength = 64;
 constexpr size_t kMaxPropertiesPerRoom = 64;
 constexpr size_t kMaxTextValueLength = 16 * 1024;
 constexpr size_t kMaxArrayEntries = 16;
+// Whole-room and per-player budgets keep every snapshot a client must read small.
+constexpr size_t kMaxRoomPropertyBytes = 32 * 1024;
+constexpr size_t kMaxPlayerPropertyBytes = 4 * 1024;
+// A lobby lists at most this many rooms; matchmaking goes through random join anyway.
+constexpr size_t kMaxListedRooms = 1000;
 
 bool validValue(const Value& value) {
   if (const auto* text = std::get_if<std::string>(&value)) return text->size() <= kMaxTextValueLength;
@@ -33,11 +38,24 @@ bool validValue(const Value& value) {
   return true;
 }
 
-bool validProperties(const Properties& properties) {
+size_t valueBytes(const Value& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return text->size();
+  if (const auto* array = std::get_if<TextArray>(&value)) {
+    size_t bytes = 0;
+    for (const auto& entry : *array) bytes += 1 + (entry ? entry->size() : 0);
+    return bytes;
+  }
+  return 5;
+}
+
+bool validProperties(const Properties& properties, size_t budget = kMaxRoomPropertyBytes) {
   if (properties.size() > kMaxPropertiesPerRoom) return false;
-  for (const auto& [key, value] : properties)
+  size_t bytes = 0;
+  for (const auto& [key, value] : properties) {
     if (key.empty() || key.size() > kMaxPropertyKeyLength || !validValue(value)) return false;
-  return true;
+    bytes += key.size() + valueBytes(value);
+  }
+  return bytes <= budget;
 }
 
 bool sameValue(const Value& a, const Value& b) { return a == b; }
@@ -192,6 +210,7 @@ RoomList RoomServer::roomListOf(const Partition& partition) const {
   RoomList list;
   for (const auto& [name, room] : partition.rooms) {
     if (!room.options.visible) continue;
+    if (list.rooms.size() == kMaxListedRooms) break;
     RoomInfo info{room.name, static_cast<uint32_t>(room.players.size()), room.options.maxPlayers,
                   room.options.open, {}};
     for (const auto& key : room.options.lobbyProperties)
@@ -482,7 +501,7 @@ void RoomServer::handle(Connection& c, const SetRoomProperties& m, TimePoint) {
 void RoomServer::handle(Connection& c, const SetPlayerProperties& m, TimePoint) {
   Properties merged = c.playerProperties;
   applyPropertyChanges(merged, m.changes);
-  if (!validProperties(m.changes) || !validProperties(merged)) {
+  if (!validProperties(m.changes) || !validProperties(merged, kMaxPlayerPropertyBytes)) {
     fail(c, Operation::SetPlayerProperties, ErrorCode::InvalidArguments, "properties too large");
     return;
   }

@@ -401,6 +401,15 @@ TEST_F(RoomRules, BadRequestsGetAClearErrorAndLeaveOtherClientsAlone) {
   // Oversized properties are refused and change nothing.
   send(a, SetRoomProperties{{{"big", Value{std::string(20'000, 'x')}}}, std::nullopt, std::nullopt});
   EXPECT_EQ(takeOf<OperationFailed>(a).at(0).code, ErrorCode::InvalidArguments);
+  // Each value within bounds, but together past what a joiner's snapshot may carry.
+  const Value chunk{std::string(12'000, 'y')};
+  send(a, SetRoomProperties{{{"p1", chunk}, {"p2", chunk}}, std::nullopt, std::nullopt});
+  EXPECT_TRUE(takeOf<OperationFailed>(a).empty());
+  EXPECT_EQ(takeOf<RoomPropertiesChanged>(b).size(), 1u);
+  send(a, SetRoomProperties{{{"p3", chunk}}, std::nullopt, std::nullopt});
+  EXPECT_EQ(takeOf<OperationFailed>(a).at(0).code, ErrorCode::InvalidArguments);
+  send(a, SetPlayerProperties{{{"avatar", Value{std::string(5'000, 'z')}}}});
+  EXPECT_EQ(takeOf<OperationFailed>(a).at(0).code, ErrorCode::InvalidArguments);
   EXPECT_TRUE(take(b).empty());
 }
 
