@@ -139,6 +139,9 @@ void LudoPawnController::startMove(int steps) {
     } else {
         const int from = currentPosition;
         if (LudoPawnController* partner = pawnInJoint) {
+            // The joint moves as one move of one player: whichever pawn arrives as a free
+            // pawn must count home and end the move like the tapped one would.
+            partner->myTurn = myTurn;
             log.move(partner->playerIndex, partner->index, from, from + steps);
             partner->MoveBySteps(steps);
         }

@@ -133,6 +133,50 @@ TEST(PawnArrivalOnScreen, CapturedPawnsLeaveTheirFieldWalkHomeAndEarnTheMoverARo
     }
 }
 
+TEST(JointOnScreen, ReachingASafeFieldDissolvesWhicheverPawnWasTappedAndThePartnerEndsTheMove) {
+    for (int tapped : {0, 1}) {  // the main pawn, then the other one
+        MatchScreen m(MyGameMode::Master, 1);
+        m.joint(0, 0, 1, 19);
+        m.place(0, 2, 40);  // a second choice, so the joint waits for a tap
+        m.showRoll(4);
+        m.world.runFrames(2);
+        m.world.device().input().clickOn(m.pawn(0, tapped).gameObject());
+        const double took = m.timeUntil([&] { return m.gui().currentPlayerIndex != 0; });
+        for (int slot : {0, 1}) {
+            EXPECT_EQ(m.pawn(0, slot).currentPosition, 21) << "tapped " << tapped;
+            EXPECT_EQ(m.pawn(0, slot).pawnInJoint, nullptr) << "tapped " << tapped;
+        }
+        EXPECT_EQ(m.pawnsOn(0, 21).size(), 2u);
+        EXPECT_NEAR(took, 2 * 0.13 + 1.0, 4 * kFrame) << "the free partner's arrival ends the move";
+    }
+}
+
+TEST(JointOnScreen, AJointReachingHomeCountsBothPawnsAndFinishesTheSeat) {
+    // Two pawns home, the joint three fields before it: a six brings it in without a tap.
+    MatchScreen m(MyGameMode::Master, 1);
+    m.seat(0).canEnterHome = true;
+    m.place(0, 2, 56);
+    m.place(0, 3, 56);
+    m.seat(0).finishedPawns = 2;
+    m.joint(0, 0, 1, 53);
+    m.showRoll(6);
+    m.world.run(1.0);
+    EXPECT_EQ(m.seat(0).finishedPawns, 4);
+    ASSERT_FALSE(m.gui().playersFinished.empty()) << "the seat finished";
+    EXPECT_EQ(m.gui().playersFinished.front().get(), &m.seat(0));
+}
+
+TEST(PawnArrivalOnScreen, APawnSentHomeTakesItsJointPartnerOffTheFieldToo) {
+    MatchScreen m(MyGameMode::Master, 1);
+    m.joint(1, 2, 3, 4);
+    m.pawn(1, 3).GoToInitPosition(false);
+    EXPECT_TRUE(m.pawnsOn(1, 4).empty());
+    for (int slot : {2, 3}) {
+        EXPECT_EQ(m.pawn(1, slot).currentPosition, -1);
+        EXPECT_EQ(m.pawn(1, slot).pawnInJoint, nullptr);
+    }
+}
+
 TEST(MatchEnd, ABoardThatCanNeverMoveAgainEndsTheMatchWithNobodyPlaced) {
     MatchScreen m(MyGameMode::Quick, 1);
     for (int seat = 0; seat < 2; ++seat)
