@@ -63,6 +63,7 @@ class ClientWorld {
   }
 
   Transport transport() const { return transport_; }
+  std::string realtimeUrl() const { return server_ ? server_->realtimeUrl() : std::string(); }
   std::string secret() const {
     return host_ ? host_->secret() : server_->app().realtimeSecret();
   }
