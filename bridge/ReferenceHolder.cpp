@@ -46,6 +46,15 @@ void ReferenceHolder::awake() {
   }
   current = this;
   gameObject().dontDestroyOnLoad();
+  subscribe();
+}
+
+void ReferenceHolder::update() {
+  // The online manager may get its room client after this holder was made.
+  if (subscribed_ == nullptr && instance() == this) subscribe();
+}
+
+void ReferenceHolder::subscribe() {
   subscribed_ = PlayFabManager::room();
   if (subscribed_ != nullptr) subscribed_->addListener(*this);
 }

@@ -28,10 +28,13 @@ class ReferenceHolder : public engine::Component, public platform::RoomListener 
   void applyPlayerOrder(const std::string& order, const std::string& localName);
 
   void awake() override;
+  void update() override;
   void onDestroy() override;
   void onEvent(uint8_t code, const protocol::Value& content, int32_t sender) override;
 
  private:
+  void subscribe();
+
   platform::RoomClient* subscribed_ = nullptr;  // the client we listen to, if any
 };
 

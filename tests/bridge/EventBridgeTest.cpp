@@ -90,6 +90,22 @@ TEST(RoomPosition, FollowsTheOrderEventAndIgnoresOtherCodes) {
   });
 }
 
+TEST(RoomPosition, ListensOnceTheOnlineManagerHasItsRoomClient) {
+  test::FakeRoomClient room;
+  test::World world;
+  PlayFabManager* manager = nullptr;
+  ReferenceHolder* holder = nullptr;
+  world.on(0, [&] {
+    room.enterRoom("R", {"A1", "B2"}, "B2", "A1");
+    manager = Object::create("Online")->addComponent<PlayFabManager>();
+    holder = Object::create("Holder")->addComponent<ReferenceHolder>();
+    manager->roomClient = &room;  // connected after the holder was made
+  });
+  world.frame();
+  world.on(0, [&] { room.deliver(184, std::string("A1,B2,")); });
+  EXPECT_EQ(holder->PlayerIndexInPlayerList, 1);
+}
+
 TEST(RoomPosition, ASecondHolderTakesItselfOutAndTheFirstKeepsItsValue) {
   test::FakeRoomClient room;  // outlives the world: its objects unsubscribe when destroyed
   test::World world;
