@@ -4,6 +4,8 @@
 // rolls and full again when it shows, and whole offline matches to the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
@@ -21,6 +23,7 @@
 #include "rest/APIManager.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneLayout.h"
+#include "tests/match/flow/FakeRoomClient.h"
 #include "tests/support/World.h"
 
 namespace ludo {
@@ -145,6 +148,56 @@ TEST(FullMatchDice, TheLocalSeatsDieAnswersTapsAndTheBotsDieDoesNot) {
   EXPECT_TRUE(dieOf(match, 0)->isMyDice);
   EXPECT_FALSE(dieOf(match, 1)->isMyDice);
   EXPECT_TRUE(dieOf(match, 0)->button->interactable());
+}
+
+// The pawn-position check: the device whose turn starts sends every pawn's
+// place, and a receiver moves the pawns that stand elsewhere.
+TEST(PawnPositionCheck, TheSeatToPlaySendsEveryPawnAndReceiversMoveTheirsThere) {
+  test::FakeRoomClient room;
+  World world;
+  FullMatch match;
+  world.on(0, [&] {
+    room.enterRoom("R", {"P1", "P2"}, "P1", "P1");
+    room.echoAll = false;
+    auto* manager = engine::Object::create("Online")->addComponent<PlayFabManager>();
+    manager->roomClient = &room;
+    manager->PlayFabId = "P1";
+    auto& session = GameManager::Instance();
+    session.opponentsIDs[0] = "P2";
+    session.opponentsNames[0] = "Two";
+    session.readyPlayersCount = 2;
+    scenes::GameSceneBuilder::registerOn(engine::Device::current());
+    engine::Device::current().scenes().loadScene(scenes::GameSceneBuilder::kSceneName);
+  });
+  world.run(0.3);
+  world.on(0, [&] { match.gui = engine::Object::find("GameGui")->getComponent<GameGUIController>(); });
+  ASSERT_TRUE(match.gui->AllPlayersReady);
+  ASSERT_GE(room.count(185), 1u);
+  const std::string sent = std::get<std::string>(room.last(185)->content);
+  EXPECT_EQ(room.last(185)->receivers, protocol::Receivers::All);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), ';'), 16);
+  EXPECT_NE(sent.find("Yellow0,-1;"), std::string::npos);
+  EXPECT_NE(sent.find("Red3,-1;"), std::string::npos);
+
+  auto* pawn = pawnOf(match, 0, 0);  // the bottom seat is yellow on this device
+  ASSERT_EQ(pawn->id, "Yellow0");
+  struct Step {
+    const char* text;
+    int position;  // where the pawn stands afterwards
+  };
+  const Step steps[] = {
+      {"Yellow0,0;", 0},
+      {"Yellow0,5;Red1,3;", 5},
+      {"Yellow0,99;", 5},        // beyond its path: ignored
+      {"Yellow7,9;Purple0,9;Yellow0;,;", 5},  // no such slot, no colour, no position
+      {"Yellow0,2;", 5},         // behind it: no move can take it back there
+      {"Yellow0,-1;", -1},
+  };
+  for (const auto& step : steps) {
+    world.on(0, [&] { room.deliver(185, std::string(step.text)); });
+    world.run(2.0);
+    EXPECT_EQ(pawn->currentPosition, step.position) << step.text;
+  }
 }
 
 // Offline against bots with the local player idle: every turn of the player
