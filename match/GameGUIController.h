@@ -9,7 +9,9 @@
 // Scene wiring: the match scene sets the seat arrays (index 0 = the local
 // player's bottom seat) and the screen objects below right after
 // addComponent; everything runs from start(). Any object may stay null: its
-// effect is skipped.
+// effect is skipped. Seating marks the bottom seat's die as this device's
+// (`isMyDice`); the first offline turn starts one frame after start(), once
+// the dice and pawns have started too.
 #pragma once
 
 #include <array>
