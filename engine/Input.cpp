@@ -1,5 +1,7 @@
 #include "engine/Input.h"
 
+#include <exception>
+
 #include "engine/Device.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
@@ -82,43 +84,54 @@ void Input::dispatch() {
   std::vector<Event> batch;
   batch.swap(queue_);
   for (auto& e : batch) {
-    switch (e.kind) {
-      case Event::Kind::Move: pointerPosition_ = e.point; break;
-      case Event::Kind::Down: {
-        pointerPosition_ = e.point;
-        pointerHeld_ = true;
-        pressedThisFrame_ = true;
-        Selectable* target = hitTest(e.point);
-        if (focused_ && static_cast<Selectable*>(focused_) != target) setFocus(nullptr);
-        pressed_ = target && target->interactable() ? target : nullptr;
-        if (pressed_) pressed_->onPointerDown();
-        break;
-      }
-      case Event::Kind::Up: {
-        pointerPosition_ = e.point;
-        pointerHeld_ = false;
-        Selectable* pressed = std::exchange(pressed_, nullptr);
-        if (!pressed) break;
-        pressed->onPointerUp();
-        // A click needs the release over the same widget, still usable.
-        if (hitTest(e.point) == pressed && pressed->interactable() && pressed->isActiveAndEnabled()) {
-          lastClicked_ = &pressed->gameObject();
-          ++clickCount_;
-          pressed->onPointerClick();
-        }
-        break;
-      }
-      case Event::Kind::Key: {
-        keysThisFrame_.insert(e.key);
-        if (!focused_) break;
-        if (e.key == Key::Backspace) focused_->backspace();
-        if (e.key == Key::Return) setFocus(nullptr);
-        break;
-      }
-      case Event::Kind::Text:
-        if (focused_) focused_->insertText(e.text);
-        break;
+    // A failing click handler is logged; the other events of the frame still go out.
+    try {
+      deliver(e);
+    } catch (const std::exception& ex) {
+      device_.log().error(std::string("input handler failed: ") + ex.what());
+    } catch (...) {
+      device_.log().error("input handler failed: unknown exception");
     }
+  }
+}
+
+void Input::deliver(const Event& e) {
+  switch (e.kind) {
+    case Event::Kind::Move: pointerPosition_ = e.point; break;
+    case Event::Kind::Down: {
+      pointerPosition_ = e.point;
+      pointerHeld_ = true;
+      pressedThisFrame_ = true;
+      Selectable* target = hitTest(e.point);
+      if (focused_ && static_cast<Selectable*>(focused_) != target) setFocus(nullptr);
+      pressed_ = target && target->interactable() ? target : nullptr;
+      if (pressed_) pressed_->onPointerDown();
+      break;
+    }
+    case Event::Kind::Up: {
+      pointerPosition_ = e.point;
+      pointerHeld_ = false;
+      Selectable* pressed = std::exchange(pressed_, nullptr);
+      if (!pressed) break;
+      pressed->onPointerUp();
+      // A click needs the release over the same widget, still usable.
+      if (hitTest(e.point) == pressed && pressed->interactable() && pressed->isActiveAndEnabled()) {
+        lastClicked_ = &pressed->gameObject();
+        ++clickCount_;
+        pressed->onPointerClick();
+      }
+      break;
+    }
+    case Event::Kind::Key: {
+      keysThisFrame_.insert(e.key);
+      if (!focused_) break;
+      if (e.key == Key::Backspace) focused_->backspace();
+      if (e.key == Key::Return) setFocus(nullptr);
+      break;
+    }
+    case Event::Kind::Text:
+      if (focused_) focused_->insertText(e.text);
+      break;
   }
 }
 

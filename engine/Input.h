@@ -64,6 +64,7 @@ class Input {
     std::string text;
   };
   Object* hitObject(Vec2 screenPoint) const;
+  void deliver(const Event& event);
 
   Device& device_;
   std::vector<Event> queue_;

@@ -1,6 +1,7 @@
 #include "engine/SceneManager.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/Device.h"
 #include "engine/Object.h"
@@ -70,8 +71,15 @@ void SceneManager::runPendingLoad() {
   for (Object* r : leaving) r->runOnDestroy();
   std::erase_if(roots_, [&](auto& r) { return std::find(leaving.begin(), leaving.end(), r.get()) != leaving.end(); });
   active_ = name;
+  try {
+    builders_.at(name)();
+  } catch (const std::exception& e) {
+    // What the builder made so far stays; the app is told, as for an unknown scene.
+    device_.log().error("Scene '" + name + "' failed to build: " + e.what());
+    sceneLoadFailed.invoke(name);
+    return;
+  }
   device_.log().info("Loaded scene " + name);
-  builders_.at(name)();
   sceneLoaded.invoke(name);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,28 @@ TEST(Toggles, FlipOnClickAndActLikeRadioButtonsInAGroup) {
   EXPECT_EQ(changes, (std::vector<std::string>{"0on", "0off", "2on"}));
   EXPECT_FALSE(toggles[0]->graphic()->activeSelf());
   EXPECT_TRUE(toggles[2]->graphic()->activeSelf());
+}
+
+}  // namespace
+}  // namespace ludo::test
+
+namespace ludo::test {
+namespace {
+
+TEST(PointerHits, AFailingClickHandlerIsLoggedAndLaterEventsStillArrive) {
+  World world;
+  std::vector<std::string> clicks;
+  world.on(0, [&] {
+    Button* b = makeButton("Broken", nullptr, {100, 100}, {100, 100}, clicks);
+    b->onClick.addListener([] { throw std::runtime_error("handler broke"); });
+    makeButton("Fine", nullptr, {400, 400}, {100, 100}, clicks);
+  });
+  auto& input = world.device().input();
+  input.click({100, 100});
+  input.click({400, 400});
+  world.frame();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Broken", "Fine"}));
+  EXPECT_TRUE(world.logContains("handler broke"));
 }
 
 }  // namespace

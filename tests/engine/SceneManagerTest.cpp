@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,28 @@ TEST(SceneLoading, PersistentManagersCanDestroyTheirLaterDuplicates) {
   for (auto& root : world.device().scenes().roots()) managers += root->name() == "PlayFabManager";
   EXPECT_EQ(managers, 1);
   EXPECT_NE(world.device().statics<Manager::Statics>().instance, nullptr);
+}
+
+}  // namespace
+}  // namespace ludo::test
+
+namespace ludo::test {
+namespace {
+
+TEST(SceneLoading, ABuilderThatFailsIsReportedLikeAnUnknownScene) {
+  World world;
+  auto& scenes = world.device().scenes();
+  scenes.registerScene("GameScene", [] {
+    Object::create("HalfBuilt");
+    throw std::runtime_error("layout missing");
+  });
+  std::vector<std::string> failed;
+  scenes.sceneLoadFailed.addListener([&](const std::string& name) { failed.push_back(name); });
+  scenes.loadScene("GameScene");
+  world.frame();
+  EXPECT_EQ(failed, (std::vector<std::string>{"GameScene"}));
+  EXPECT_TRUE(world.logContains("'GameScene' failed to build: layout missing"));
+  world.frame();  // the device goes on running
 }
 
 }  // namespace
