@@ -312,8 +312,10 @@ void GameGUIController::seatRoster() {
   auto& session = GameManager::Instance();
   auto* room = PlayFabManager::room();
   const protocol::RoomSnapshot* snapshot = room != nullptr && room->inRoom() ? room->room() : nullptr;
-  const bool threePlayerRoom = snapshot != nullptr && snapshot->players.size() == 3;
-  ActivePlayersInRoom = static_cast<int>(PlayersIDs.size()) - (threePlayerRoom ? 1 : 0);
+  // Every seat with an id plays, in a room of three as in any other: counting
+  // one less there would let a single departure end a match that two players
+  // still play, each of them then claiming first place.
+  ActivePlayersInRoom = static_cast<int>(PlayersIDs.size());
 
   const bool twoSeats = PlayersIDs.size() == 2 && SecondPlayerOnDiagonal;
   if (twoSeats) {

@@ -176,11 +176,16 @@ TEST(MatchRoster, ThreePlayerRoomSeatsAPlaceholderAndTakesItOutAgain) {
   });
   world.frame();
   EXPECT_EQ(rosterIds(*screen.gui), (std::vector<std::string>{"P1", "P2", "P3"}));
-  EXPECT_EQ(screen.gui->ActivePlayersInRoom, 2);
+  EXPECT_EQ(screen.gui->ActivePlayersInRoom, 3);
   EXPECT_FALSE(screen.seats[3].avatar->Active);
   EXPECT_EQ(screen.seatName(3), "");
   world.run(0.2);
   EXPECT_TRUE(screen.gui->AllPlayersReady);
+  // One of the three leaves: the other two play on.
+  world.on(0, [&] { room.removePlayer("P3"); });
+  world.run(2.1);
+  EXPECT_EQ(screen.gui->ActivePlayersInRoom, 2);
+  EXPECT_FALSE(screen.gui->FinishWindowActive);
 }
 
 TEST(MatchStart, AnOnlineMatchWaitsUntilEveryDeviceIsReady) {
