@@ -10,10 +10,13 @@
 // [SECTION] Sharing and friends
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <chrono>
 #include <filesystem>
 
 #include "accounts/AccountBackend.h"
+#include "accounts/Ticks.h"
 #include "core/GameManager.h"
 #include "core/StaticStrings.h"
 #include "engine/AudioSource.h"
@@ -73,6 +76,14 @@ void reportResult(int gameStatus) {
     manager->apiManager->UpdatePlayerStats(table, gameStatus);
   else
     engine::debugLog("UpdatePlayerStats skipped: no REST client on this device");
+}
+
+// A stored tick count (64 bits: about 6.4e17 today), or nothing.
+std::optional<int64_t> parseTicks(const std::string& text) {
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
 }
 
 std::string storeListingLink() {
@@ -302,11 +313,11 @@ void GameGUIController::setPlayerDisconnected(int i) {
 
 void GameGUIController::updateAdCounter() {
   auto& record = GameManager::Instance().myPlayerData;
-  const int64_t now = device().time().wallClockTicks();
-  const auto last = rules::parseDecimal(record.GetLastAdTime());
+  const int64_t now = nowTicks();  // the record keeps local-time ticks
+  const auto last = parseTicks(record.GetLastAdTime());
   const auto count = rules::parseDecimal(record.GetLastAdCount());
   if (!count) return;
-  // The stored time is ticks; a corrupt one counts as long ago.
+  // A corrupt stored time counts as long ago.
   const int64_t lastTicks = last ? *last : 0;
   const double elapsed = static_cast<double>(now - lastTicks) / kTicksPerSecond;
   if (elapsed <= 3600) return;

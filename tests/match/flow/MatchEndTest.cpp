@@ -2,6 +2,7 @@
 // window, leaving to the menu, and the result report to the REST backend.
 #include <gtest/gtest.h>
 
+#include "accounts/Ticks.h"
 #include "core/GameManager.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
@@ -318,6 +319,40 @@ TEST(Leaving, TheLeaveControlOfAFinishedPlayerOpensTheResultsAndTheResultsLeaveT
     EXPECT_EQ(session.readyPlayersCount, 1);  // reset for the next match
     EXPECT_EQ(engine::Device::current().prefs().getInt("GamesPlayed"), 2);
   });
+}
+
+// Leaving an online match moves the rewarded-video counter of the record on.
+TEST(Leaving, AnOnlineLeaveMovesTheVideoCounterOnAfterAnHourAndResetsItAfterADay) {
+  struct Case {
+    int64_t agoSeconds;
+    const char* countBefore;
+    const char* countAfter;
+    bool timeRenewed;
+  };
+  const Case cases[] = {
+      {2 * 3600, "1", "2", true},
+      {30 * 60, "1", "1", false},   // within the hour: nothing
+      {2 * 86400, "3", "0", true},  // used up, and a day has passed
+      {2 * 3600, "3", "3", false},  // used up, but not a day yet
+  };
+  for (const auto& c : cases) {
+    RoomMatch match;
+    World world;
+    const int64_t stored = nowTicks() - c.agoSeconds * 10'000'000;
+    world.on(0, [&] {
+      auto& record = GameManager::Instance().myPlayerData;
+      record.data = platform::UserDataRecords{};
+      (*record.data)[MyPlayerData::AdLastFreeTime].Value = std::to_string(stored);
+      (*record.data)[MyPlayerData::AdLastCount].Value = c.countBefore;
+    });
+    startFourPlayerRoom(world, match);
+    world.on(0, [&] { match.screen.gui->LeaveGame(false); });
+    world.on(0, [&] {
+      const auto& data = *GameManager::Instance().myPlayerData.data;
+      EXPECT_EQ(data.at(MyPlayerData::AdLastCount).Value, c.countAfter) << c.agoSeconds;
+      EXPECT_EQ(data.at(MyPlayerData::AdLastFreeTime).Value != std::to_string(stored), c.timeRenewed) << c.agoSeconds;
+    });
+  }
 }
 
 TEST(Leaving, AnOfflineMatchIsLeftOnlyWhenTheDeviceIsConnected) {
