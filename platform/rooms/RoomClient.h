@@ -61,7 +61,9 @@ class RoomClient {
   // How long the connection is kept alive while the game thread is not
   // running frames (the app in the background). Default 60 s.
   virtual void setBackgroundTimeout(std::chrono::milliseconds timeout) = 0;
-  // Hands every queued outgoing message to the transport now (e.g. before pausing).
+  // Hands every queued outgoing message to the transport now (e.g. before
+  // pausing). The clients here hand each request over at once, so this only
+  // makes the caller's intent explicit.
   virtual void sendOutgoingCommands() = 0;
 
   // [Lobby]
@@ -80,7 +82,7 @@ class RoomClient {
   virtual bool joinRandomRoom(const protocol::Properties& expected, uint32_t maxPlayers) = 0;
   virtual bool leaveRoom() = 0;
 
-  // [In a room] False (nothing sent) when not in a room.
+  // [In a room] Unless noted, false (nothing sent) when not in a room.
   virtual bool raiseEvent(uint8_t code, const protocol::Value& content,
                           protocol::Receivers receivers) = 0;
   // A none value deletes the property. Everyone in the room, the caller too,
@@ -88,7 +90,9 @@ class RoomClient {
   virtual bool setRoomProperties(const protocol::Properties& changes) = 0;
   virtual bool setRoomVisible(bool visible) = 0;
   virtual bool setRoomOpen(bool open) = 0;
-  // The local player's own properties (nobody sets another player's).
+  // The local player's own properties (nobody sets another player's). Works
+  // in any state: kept by the client, sent once authenticated, carried into
+  // every join; in a room everyone gets onPlayerPropertiesUpdate. Always true.
   virtual bool setPlayerProperties(const protocol::Properties& changes) = 0;
   // Works in any state; sent to the room when in one, and with every join.
   virtual void setNickname(const std::string& nickname) = 0;
