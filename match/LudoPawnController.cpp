@@ -225,7 +225,7 @@ void LudoPawnController::GoToInitPosition(bool) {
     }
     rules::BoardEvents events;
     rules::sendToYard(view.board(), pawn, rules::BoardEvent::Kind::SentToYard, events);
-    applyBoardEvents(view, events, false);
+    applyBoardEvents(view, events);
 }
 
 void LudoPawnController::returnToYard() {
@@ -292,8 +292,7 @@ void LudoPawnController::resetScale() { rect->setLocalScale(initScale); }
 
 // [SECTION] Arrival
 
-void LudoPawnController::applyBoardEvents(const MatchBoardView& view, const rules::BoardEvents& events,
-                                          bool logCaptures) {
+void LudoPawnController::applyBoardEvents(const MatchBoardView& view, const rules::BoardEvents& events) {
     MatchLogRecorder& log = MatchLogRecorder::Instance();
     for (const rules::BoardEvent& e : events) {
         LudoPawnController* a = view.pawnOf(e.a);
@@ -307,7 +306,8 @@ void LudoPawnController::applyBoardEvents(const MatchBoardView& view, const rule
                 b->mainInJoint = false;
                 a->showJointTop(true);
                 b->showJointTop(true);
-                log.joint(rules::BoardState::seatOf(e.a), rules::BoardState::slotOf(e.a), rules::BoardState::slotOf(e.b), true);
+                log.joint(rules::BoardState::seatOf(e.a), rules::BoardState::slotOf(e.a), rules::BoardState::slotOf(e.b),
+                          rules::MatchLog::Joint::Formed);
                 break;
             case rules::BoardEvent::Kind::JointDissolved:
                 for (LudoPawnController* p : {a, b}) {
@@ -316,10 +316,11 @@ void LudoPawnController::applyBoardEvents(const MatchBoardView& view, const rule
                     p->mainInJoint = false;
                     p->showJointTop(false);
                 }
-                log.joint(rules::BoardState::seatOf(e.a), rules::BoardState::slotOf(e.a), rules::BoardState::slotOf(e.b), false);
+                log.joint(rules::BoardState::seatOf(e.a), rules::BoardState::slotOf(e.a), rules::BoardState::slotOf(e.b),
+                          rules::MatchLog::Joint::Dissolved);
                 break;
             case rules::BoardEvent::Kind::Captured:
-                if (logCaptures) log.capture(rules::BoardState::seatOf(e.a), rules::BoardState::slotOf(e.a));
+                log.capture(rules::BoardState::seatOf(e.a), rules::BoardState::slotOf(e.a));
                 if (a) a->returnToYard();
                 break;
             case rules::BoardEvent::Kind::SentToYard:
@@ -349,9 +350,9 @@ void LudoPawnController::MoveFinished() {
         return;
     }
     rules::BoardEvents events;
-    const rules::ArrivalResult arrival = rules::arrive(view.board(), pawn, canMakeJoint, events);
+    const rules::ArrivalResult arrival = rules::arrive(view.board(), pawn, canMakeJoint ? rules::JointRule::Allowed : rules::JointRule::None, events);
     if (field) field->AddPawn(this);
-    applyBoardEvents(view, events, true);
+    applyBoardEvents(view, events);
 
     GameManager& session = GameManager::Instance();
     LudoGameController* game = controller();

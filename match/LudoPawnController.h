@@ -85,7 +85,7 @@ public:
 
     // Applies what the kernel reported (joints, trips to the yard) to the components,
     // with their screen changes, and writes the match log lines.
-    static void applyBoardEvents(const MatchBoardView& view, const rules::BoardEvents& events, bool logCaptures);
+    static void applyBoardEvents(const MatchBoardView& view, const rules::BoardEvents& events);
 
     void awake() override;
     void start() override;

@@ -78,9 +78,9 @@ void MatchLogRecorder::capture(int seat, int pawn) {
     flush();
 }
 
-void MatchLogRecorder::joint(int seat, int pawnA, int pawnB, bool formed) {
+void MatchLogRecorder::joint(int seat, int pawnA, int pawnB, rules::MatchLog::Joint change) {
     if (!ready()) return;
-    log_.joint(seat, pawnA, pawnB, formed, now());
+    log_.joint(seat, pawnA, pawnB, change, now());
     flush();
 }
 

@@ -30,7 +30,7 @@ public:
     void roll(int seat, int value);
     void move(int seat, int pawn, int from, int to);
     void capture(int seat, int pawn);
-    void joint(int seat, int pawnA, int pawnB, bool formed);
+    void joint(int seat, int pawnA, int pawnB, rules::MatchLog::Joint change);
     void turn(int seat);
     void finish(int seat);
     // Writes the end line once per match; later calls do nothing.

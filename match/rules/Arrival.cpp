@@ -27,7 +27,8 @@ void sendToYard(BoardState& board, PawnId pawn, BoardEvent::Kind kind, BoardEven
     }
 }
 
-ArrivalResult arrive(BoardState& board, PawnId pawn, bool jointsAllowed, BoardEvents& events) {
+ArrivalResult arrive(BoardState& board, PawnId pawn, JointRule joints, BoardEvents& events) {
+    const bool jointsAllowed = joints == JointRule::Allowed;
     ArrivalResult result;
     const int position = board.position(pawn);
     if (position < 0) return result;

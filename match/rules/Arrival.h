@@ -7,6 +7,7 @@
 #include <array>
 
 #include "match/rules/BoardState.h"
+#include "match/rules/RuleMode.h"
 
 namespace ludo::rules {
 
@@ -47,10 +48,10 @@ struct ArrivalResult {
 // from now on; the pawn joins that field only on arrival.
 void beginMove(BoardState& board, PawnId pawn, int steps);
 
-// The pawn arrives on the field of its position. `jointsAllowed`: the Master rules (a pawn
-// meeting its own forms a joint; any opponent outside a protected field is captured);
+// The pawn arrives on the field of its position. With JointRule::Allowed (Master) a pawn
+// meeting its own forms a joint and any opponent outside a protected field is captured;
 // otherwise only a lone opponent pawn is captured and a pair of one player is safe.
-ArrivalResult arrive(BoardState& board, PawnId pawn, bool jointsAllowed, BoardEvents& events);
+ArrivalResult arrive(BoardState& board, PawnId pawn, JointRule joints, BoardEvents& events);
 
 // Sends the pawn to its yard. It always leaves the field it stood on; a joint partner is
 // released and sent home the same way. `kind` is Captured or SentToYard.

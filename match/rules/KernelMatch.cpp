@@ -79,7 +79,7 @@ void Match::logEvents(const BoardEvents& events) {
             case BoardEvent::Kind::JointFormed:
             case BoardEvent::Kind::JointDissolved:
                 log_->joint(BoardState::seatOf(e.a), BoardState::slotOf(e.a), BoardState::slotOf(e.b),
-                            e.kind == BoardEvent::Kind::JointFormed);
+                            e.kind == BoardEvent::Kind::JointFormed ? MatchLog::Joint::Formed : MatchLog::Joint::Dissolved);
                 break;
             case BoardEvent::Kind::Captured:
                 log_->capture(BoardState::seatOf(e.a), BoardState::slotOf(e.a));
@@ -93,7 +93,7 @@ void Match::logEvents(const BoardEvents& events) {
 bool Match::arriveAndApply(PawnId pawn) {
     const int seat = BoardState::seatOf(pawn);
     events_.clear();
-    const ArrivalResult arrival = arrive(board_, pawn, jointsAllowed(setup_.mode), events_);
+    const ArrivalResult arrival = arrive(board_, pawn, jointRuleOf(setup_.mode), events_);
     logEvents(events_);
     if (arrival.stoppedAsPartner) return false;
     if (arrival.captures > 0) {
@@ -143,7 +143,7 @@ void Match::executeMove(PawnId pawn, int steps) {
         seatFinished_ = true;
         // The other pawn still lands on the board; it cannot change the result any more.
         events_.clear();
-        arrive(board_, otherPawn, jointsAllowed(setup_.mode), events_);
+        arrive(board_, otherPawn, jointRuleOf(setup_.mode), events_);
         logEvents(events_);
         return;
     }

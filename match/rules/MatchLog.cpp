@@ -115,14 +115,14 @@ void MatchLog::capture(int seat, int pawn, std::optional<double> time) {
     close(time);
 }
 
-void MatchLog::joint(int seat, int pawnA, int pawnB, bool formed, std::optional<double> time) {
+void MatchLog::joint(int seat, int pawnA, int pawnB, Joint change, std::optional<double> time) {
     open("joint");
     field("seat", seat);
     *out_ += ",\"pawns\":[";
     appendInt(*out_, pawnA);
     *out_ += ',';
     appendInt(*out_, pawnB);
-    *out_ += formed ? "],\"formed\":true" : "],\"formed\":false";
+    *out_ += change == Joint::Formed ? "],\"formed\":true" : "],\"formed\":false";
     close(time);
 }
 

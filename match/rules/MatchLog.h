@@ -35,7 +35,8 @@ public:
     void roll(int seat, int value, std::optional<double> time = {});
     void move(int seat, int pawn, int from, int to, std::optional<double> time = {});
     void capture(int seat, int pawn, std::optional<double> time = {});
-    void joint(int seat, int pawnA, int pawnB, bool formed, std::optional<double> time = {});
+    enum class Joint { Formed, Dissolved };
+    void joint(int seat, int pawnA, int pawnB, Joint change, std::optional<double> time = {});
     void turn(int seat, std::optional<double> time = {});
     void finish(int seat, std::optional<double> time = {});
     enum class EndReason {

@@ -16,8 +16,10 @@ std::string_view modeName(RuleMode mode);
 // The rule set named `name` (exact spelling), or nothing.
 std::optional<RuleMode> parseMode(std::string_view name);
 
-// Joints of two pawns form only in Master.
-inline bool jointsAllowed(RuleMode mode) { return mode == RuleMode::Master; }
+// Whether two pawns of one colour form joints (Master), with what comes with them:
+// a joint blocks the way and every opponent pawn outside a safe field is captured.
+enum class JointRule { Allowed, None };
+inline JointRule jointRuleOf(RuleMode mode) { return mode == RuleMode::Master ? JointRule::Allowed : JointRule::None; }
 
 // Master and Quick make a player capture before entering the home column.
 inline bool captureNeededForHome(RuleMode mode) { return mode != RuleMode::Classic; }

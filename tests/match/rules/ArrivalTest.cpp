@@ -7,7 +7,7 @@ namespace ludo::rules::test {
 namespace {
 
 // Moves `pawn` by `steps` (already halved for a joint) and lets it arrive.
-ArrivalResult moveAndArrive(BoardFixture& f, PawnId pawn, int steps, bool joints, BoardEvents& events) {
+ArrivalResult moveAndArrive(BoardFixture& f, PawnId pawn, int steps, JointRule joints, BoardEvents& events) {
     beginMove(f.board, pawn, steps);
     return arrive(f.board, pawn, joints, events);
 }
@@ -28,7 +28,7 @@ TEST(PawnArrival, ClassicCapturesOnlyALonePawnOfAPlayer) {
     f.put(1, 1, s1);
     const PawnId mover = f.put(0, 0, 17);
     BoardEvents events;
-    const ArrivalResult r = moveAndArrive(f, mover, 3, false, events);
+    const ArrivalResult r = moveAndArrive(f, mover, 3, JointRule::None, events);
     EXPECT_EQ(r.captures, 1);
     EXPECT_EQ(f.board.position(BoardState::pawnOf(2, 0)), BoardState::kYard);
     EXPECT_EQ(f.board.position(BoardState::pawnOf(1, 0)), s1) << "a pair of one player is safe in Classic";
@@ -37,7 +37,7 @@ TEST(PawnArrival, ClassicCapturesOnlyALonePawnOfAPlayer) {
 }
 
 TEST(PawnArrival, NoCaptureAndNoJointOnProtectedFields) {
-    for (bool joints : {false, true}) {
+    for (JointRule joints : {JointRule::None, JointRule::Allowed}) {
         BoardFixture f;
         f.put(1, 0, f.pathIndexOnTrack(1, 8));
         f.put(0, 1, 8);
@@ -58,7 +58,7 @@ TEST(PawnArrival, MasterFormsAJointWithTheLatestOwnPawnAndCapturesEveryOpponent)
     f.put(0, 2, 30);
     const PawnId mover = f.put(0, 0, 27);
     BoardEvents events;
-    const ArrivalResult r = moveAndArrive(f, mover, 3, true, events);
+    const ArrivalResult r = moveAndArrive(f, mover, 3, JointRule::Allowed, events);
     EXPECT_EQ(f.board.partner(mover), BoardState::pawnOf(0, 2)) << "the latest own arrival is visited first";
     EXPECT_TRUE(f.board.isMainInJoint(mover));
     EXPECT_FALSE(f.board.isMainInJoint(BoardState::pawnOf(0, 2)));
@@ -74,7 +74,7 @@ TEST(PawnArrival, APawnAlreadyInAJointIsNeverTakenIntoASecondOne) {
     f.joint(0, 1, 2, 30);
     const PawnId mover = f.put(0, 0, 28);
     BoardEvents events;
-    moveAndArrive(f, mover, 2, true, events);
+    moveAndArrive(f, mover, 2, JointRule::Allowed, events);
     EXPECT_EQ(f.board.partner(mover), BoardState::pawnOf(0, 3));
     EXPECT_EQ(f.board.partner(BoardState::pawnOf(0, 1)), BoardState::pawnOf(0, 2));
     EXPECT_EQ(f.board.partner(BoardState::pawnOf(0, 2)), BoardState::pawnOf(0, 1));
@@ -89,8 +89,8 @@ TEST(PawnArrival, AJointLandingOnAnEnemyJointSendsBothHomeAndOffTheField) {
     BoardEvents events;
     beginMove(f.board, other, 2);
     beginMove(f.board, mainPawn, 2);
-    const ArrivalResult r = arrive(f.board, mainPawn, true, events);
-    const ArrivalResult partnerArrival = arrive(f.board, other, true, events);
+    const ArrivalResult r = arrive(f.board, mainPawn, JointRule::Allowed, events);
+    const ArrivalResult partnerArrival = arrive(f.board, other, JointRule::Allowed, events);
     EXPECT_EQ(r.captures, 2);
     EXPECT_TRUE(partnerArrival.stoppedAsPartner);
     for (int slot : {0, 1}) {
@@ -121,10 +121,10 @@ TEST(PawnArrival, AJointReachingASafeFieldDissolvesAndThePartnerArrivesFree) {
         beginMove(f.board, other, 2);
         beginMove(f.board, mainPawn, 2);
         BoardEvents events;
-        const ArrivalResult first = arrive(f.board, mainPawn, true, events);
+        const ArrivalResult first = arrive(f.board, mainPawn, JointRule::Allowed, events);
         EXPECT_TRUE(first.dissolvedJoint);
         EXPECT_EQ(first.reachedHome, target == 56);
-        const ArrivalResult second = arrive(f.board, other, true, events);
+        const ArrivalResult second = arrive(f.board, other, JointRule::Allowed, events);
         EXPECT_FALSE(second.stoppedAsPartner) << "the other pawn is free by the time it arrives";
         EXPECT_EQ(second.reachedHome, target == 56) << "so both pawns are counted home";
         EXPECT_EQ(f.pawnsAt(0, target), (std::vector<int>{mainPawn, other}));
@@ -137,7 +137,7 @@ TEST(PawnArrival, HomeColumnFieldsAreOpenToTheArrivalRules) {
     f.put(0, 1, 53);
     const PawnId mover = f.put(0, 0, 51);
     BoardEvents events;
-    moveAndArrive(f, mover, 2, true, events);
+    moveAndArrive(f, mover, 2, JointRule::Allowed, events);
     EXPECT_EQ(f.board.partner(mover), BoardState::pawnOf(0, 1));
 }
 
