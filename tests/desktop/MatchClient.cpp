@@ -1,0 +1,53 @@
+#include "tests/desktop/MatchClient.h"
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+#include "engine/Png.h"
+
+namespace ludo::testing {
+
+namespace {
+std::filesystem::path freshDir() {
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("ludo-desktop-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+}  // namespace
+
+MatchClient::MatchClient(const ClientRun& run) : dir_(freshDir()), screenshot_(dir_ / "shot.png") {
+    AppOptions options;
+    options.headless = !run.window;
+    options.seed = run.seed;
+    options.runSeconds = run.seconds;
+    options.speed = run.speed;
+    options.screenshot = screenshot_;
+    options.dataDir = dir_ / "data";
+    app_ = std::make_unique<App>(options);
+    run_ = std::make_unique<MatchRun>(*app_, run.match);
+    if (run.sceneHook) run_->setSceneHook(run.sceneHook);
+    exitCode_ = run_->run();
+    std::ifstream in(screenshot_, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (auto decoded = engine::decodePng(bytes)) picture_ = std::move(*decoded);
+}
+
+MatchClient::~MatchClient() {
+    run_.reset();
+    app_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+engine::Pixels::Rgba8 MatchClient::at(float x, float y) const {
+    // The picture may be larger than the logical screen (a window's pixels).
+    const float sx = picture_.width / 720.0f, sy = picture_.height / 1280.0f;
+    return picture_.at(static_cast<int>(x * sx), static_cast<int>(y * sy));
+}
+
+}  // namespace ludo::testing

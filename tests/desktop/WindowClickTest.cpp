@@ -1,0 +1,123 @@
+// The real window under Xvfb: synthesised SDL mouse events on the die and on
+// a highlighted pawn move that pawn, through SDL's own event queue, the
+// window's logical scaling and the engine's input dispatch.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "app/Autoplayer.h"
+#include "core/GameManager.h"
+#include "engine/Device.h"
+#include "engine/Object.h"
+#include "match/LudoPawnController.h"
+#include "match/PlayerObject.h"
+#include "scenes/GameSceneLayout.h"
+#include "tests/desktop/MatchClient.h"
+
+namespace ludo::testing {
+namespace {
+
+// Plays the local seat with the mouse: clicks the die whenever it may be
+// rolled, and, the first time two or more pawns are highlighted, clicks the
+// last of them and watches it move. Ends the run when it has.
+class MouseScript : public engine::Component {
+public:
+    enum class Outcome { Waiting, PawnMoved };
+    Outcome outcome = Outcome::Waiting;
+    int dieClicks = 0;
+    int pawnFrom = -2;
+    int pawnTo = -2;
+
+    void start() override { device().time().setTimeScale(4); }  // bots think faster, the window stays real
+
+    void update() override {
+        if (outcome == Outcome::PawnMoved) return;
+        Autoplayer* helper = gameObject().getComponent<Autoplayer>();
+        if (chosen_ != nullptr) {
+            if (chosen_->currentPosition != pawnFrom) {
+                pawnTo = chosen_->currentPosition;
+                outcome = Outcome::PawnMoved;
+                device().requestQuit(0);
+            }
+            return;
+        }
+        if (cooldown_ > 0) {
+            cooldown_ -= device().time().unscaledDeltaTime();
+            return;
+        }
+        const auto pawns = helper->choosablePawns();
+        if (pawns.size() >= 2) {
+            LudoPawnController* pawn = pawns.back();
+            if (auto point = Autoplayer::reachablePoint(pawn->gameObject(), device().input())) {
+                pawnFrom = pawn->currentPosition;
+                chosen_ = pawn;
+                clickWindowAt(*point);
+            }
+            return;
+        }
+        if (engine::Object* die = helper->rollableDie()) {
+            if (auto point = Autoplayer::reachablePoint(*die, device().input())) {
+                clickWindowAt(*point);
+                ++dieClicks;
+                cooldown_ = 0.5;
+            }
+        }
+    }
+
+private:
+    // Pushes a motion, press and release at the window pixel that shows the
+    // logical point, as the window system would deliver a real click.
+    void clickWindowAt(engine::Vec2 logical) {
+        SDL_Window* window = device().renderer()->window();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const float scale = std::min(w / 720.0f, h / 1280.0f);
+        const int x = static_cast<int>((w - 720 * scale) / 2 + logical.x * scale);
+        const int y = static_cast<int>((h - 1280 * scale) / 2 + logical.y * scale);
+        const Uint32 id = SDL_GetWindowID(window);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = id;
+        motion.motion.x = x;
+        motion.motion.y = y;
+        SDL_PushEvent(&motion);
+        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = id;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+        }
+    }
+
+    LudoPawnController* chosen_ = nullptr;
+    double cooldown_ = 0;
+};
+
+TEST(WindowPlay, ClickingTheDieAndAHighlightedPawnMovesThatPawn) {
+    MouseScript* script = nullptr;
+    ClientRun run;
+    run.match.offlineBots = 1;
+    run.window = true;
+    run.seed = 4;
+    run.seconds = 120;  // wall seconds in a window (game time runs four times faster); the bound of the test
+    run.sceneHook = [&](scenes::GameSceneLayout& layout) { script = layout.root->addComponent<MouseScript>(); };
+    MatchClient client(run);
+    ASSERT_NE(script, nullptr);
+    ASSERT_NE(client.exitCode(), 3) << "no window: run this test under xvfb-run -a";
+    ASSERT_EQ(client.exitCode(), 0);
+    EXPECT_GT(script->dieClicks, 0);
+    ASSERT_EQ(script->outcome, MouseScript::Outcome::PawnMoved) << "no choice of pawns came up within the run";
+    EXPECT_NE(script->pawnTo, script->pawnFrom);
+    if (script->pawnFrom < 0) {
+        EXPECT_EQ(script->pawnTo, 0) << "a six brings the chosen pawn to its start field";
+    }
+    EXPECT_FALSE(client.picture().empty()) << "the window's last frame is saved";
+}
+
+}  // namespace
+}  // namespace ludo::testing
