@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace ludo::rules {
 
@@ -37,11 +36,13 @@ void botDelayBounds(float playerTime, float& low, float& high) {
 std::string formatBotDelay(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
     const double value = seconds;
-    int integerDigits = value >= 1 ? static_cast<int>(std::floor(std::log10(value))) + 1 : 1;
-    int decimals = std::max(0, 7 - integerDigits);
+    int integerDigits = 1;
+    for (double limit = 10; value >= limit && integerDigits < 39; limit *= 10) ++integerDigits;
+    const int decimals = std::max(0, 7 - integerDigits);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text = buffer;
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (error != std::errc()) return "0";
+    std::string text(buffer, end);
     if (text.find('.') != std::string::npos) {
         while (text.back() == '0') text.pop_back();
         if (text.back() == '.') text.pop_back();
