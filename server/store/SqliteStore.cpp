@@ -668,12 +668,11 @@ SqliteConnection& SqliteStore::readerConnection() {
 }
 
 TxOutcome SqliteStore::transact(TxKind kind, const std::function<bool(StoreTx&)>& body) {
-  SqliteConnection& c = kind == TxKind::Write || readers_.empty() ? *writer_ : readerConnection();
+  if (kind == TxKind::Write) return transactWrite(body);
+  SqliteConnection& c = readers_.empty() ? *writer_ : readerConnection();
   std::lock_guard lock(c.mutex);
   try {
-    // Write transactions take the lock at once, so a read-then-write never
-    // fails halfway when another process holds the file.
-    c.db->exec(kind == TxKind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    c.db->exec("BEGIN");
   } catch (const std::exception& e) {
     spdlog::error("store: cannot begin a transaction: {}", e.what());
     return TxOutcome::Failed;
@@ -682,12 +681,8 @@ TxOutcome SqliteStore::transact(TxKind kind, const std::function<bool(StoreTx&)>
     SqliteTx tx(*c.db, c.cache);
     const bool commit = body(tx);
     c.cache.resetAll();
-    if (commit) {
-      c.db->exec("COMMIT");
-      return TxOutcome::Committed;
-    }
-    c.db->exec("ROLLBACK");
-    return TxOutcome::RolledBack;
+    c.db->exec(commit ? "COMMIT" : "ROLLBACK");
+    return commit ? TxOutcome::Committed : TxOutcome::RolledBack;
   } catch (const std::exception& e) {
     spdlog::error("store: transaction rolled back: {}", e.what());
     try {
@@ -697,6 +692,94 @@ TxOutcome SqliteStore::transact(TxKind kind, const std::function<bool(StoreTx&)>
       // The transaction is already gone when SQLite rolled it back itself.
     }
     return TxOutcome::Failed;
+  }
+}
+
+// [SECTION] Group commit
+// Writers that arrive while a commit is syncing wait in a queue; the next
+// free writer runs the whole queue in one SQLite transaction, each body in
+// its own savepoint, and syncs once. A body's rollback or failure undoes only
+// its savepoint. Nobody hears "committed" before the shared COMMIT is done,
+// and a failed COMMIT fails every body of the batch.
+
+struct SqliteStore::PendingWrite {
+  const std::function<bool(StoreTx&)>* body = nullptr;
+  TxOutcome outcome = TxOutcome::Failed;
+  bool done = false;
+};
+
+TxOutcome SqliteStore::transactWrite(const std::function<bool(StoreTx&)>& body) {
+  PendingWrite mine;
+  mine.body = &body;
+  std::unique_lock lock(queueMutex_);
+  queue_.push_back(&mine);
+  while (!mine.done) {
+    if (!leading_) {
+      leading_ = true;
+      std::vector<PendingWrite*> batch;
+      batch.swap(queue_);
+      lock.unlock();
+      runBatch(batch);
+      lock.lock();
+      for (PendingWrite* write : batch) write->done = true;
+      leading_ = false;
+      batchDone_.notify_all();
+    } else {
+      batchDone_.wait(lock);
+    }
+  }
+  return mine.outcome;
+}
+
+void SqliteStore::runBatch(const std::vector<PendingWrite*>& batch) {
+  SqliteConnection& c = *writer_;
+  std::lock_guard lock(c.mutex);
+  try {
+    // Taken at once, so a read-then-write never fails halfway when another
+    // process holds the file.
+    c.db->exec("BEGIN IMMEDIATE");
+  } catch (const std::exception& e) {
+    spdlog::error("store: cannot begin a transaction: {}", e.what());
+    for (PendingWrite* write : batch) write->outcome = TxOutcome::Failed;
+    return;
+  }
+  bool intact = true;  // false once SQLite dropped the transaction itself
+  for (PendingWrite* write : batch) {
+    if (!intact) {
+      write->outcome = TxOutcome::Failed;
+      continue;
+    }
+    try {
+      c.db->exec("SAVEPOINT body");
+      SqliteTx tx(*c.db, c.cache);
+      const bool commit = (*write->body)(tx);
+      c.cache.resetAll();
+      if (!commit) c.db->exec("ROLLBACK TO body");
+      c.db->exec("RELEASE body");
+      write->outcome = commit ? TxOutcome::Committed : TxOutcome::RolledBack;
+    } catch (const std::exception& e) {
+      spdlog::error("store: transaction rolled back: {}", e.what());
+      write->outcome = TxOutcome::Failed;
+      try {
+        c.cache.resetAll();
+        c.db->exec("ROLLBACK TO body");
+        c.db->exec("RELEASE body");
+      } catch (const std::exception&) {
+        intact = false;
+      }
+    }
+  }
+  try {
+    if (!intact) throw StoreFailure("the transaction was lost");
+    c.db->exec("COMMIT");
+  } catch (const std::exception& e) {
+    spdlog::error("store: commit failed: {}", e.what());
+    try {
+      c.db->exec("ROLLBACK");
+    } catch (const std::exception&) {
+      // Already rolled back by SQLite.
+    }
+    for (PendingWrite* write : batch) write->outcome = TxOutcome::Failed;
   }
 }
 

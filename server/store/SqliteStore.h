@@ -1,10 +1,12 @@
 // The SQLite backend of the Store (SQLiteCpp): one database file in WAL mode,
-// schema migrations on open. Write transactions go through one connection and
-// are serialised; read transactions use a few read-only connections of their
-// own, so a reader never waits for a writer's sync. Thread-safe.
+// schema migrations on open. Write transactions go through one connection;
+// those that queue up while a commit syncs are committed together (one sync
+// for the group, each in its own savepoint). Read transactions use a few
+// read-only connections, so a reader never waits for a writer. Thread-safe.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,13 +39,21 @@ class SqliteStore final : public Store {
   int schemaVersion() const;
 
  private:
+  struct PendingWrite;
+
   SqliteStore();
   void migrate();
   SqliteConnection& readerConnection();
+  TxOutcome transactWrite(const std::function<bool(StoreTx&)>& body);
+  void runBatch(const std::vector<PendingWrite*>& batch);
 
   std::unique_ptr<SqliteConnection> writer_;
   std::vector<std::unique_ptr<SqliteConnection>> readers_;
   std::atomic<unsigned> nextReader_{0};
+  std::mutex queueMutex_;
+  std::condition_variable batchDone_;
+  std::vector<PendingWrite*> queue_;
+  bool leading_ = false;
 };
 
 }  // namespace ludo::server

@@ -5,6 +5,9 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <atomic>
+#include <thread>
+
 #include "server/store/SqliteStore.h"
 #include "tests/server/rest/BackendHarness.h"
 
@@ -173,6 +176,40 @@ TEST_F(SqliteStoreTest, ExpiredSecretsArePurgedAndLiveOnesKept) {
     EXPECT_FALSE(tx.otp("9000000001"));
     return true;
   }), TxOutcome::Committed);
+}
+
+TEST_F(SqliteStoreTest, ConcurrentWritersCommitTogetherWithoutTouchingEachOthersRollbacks) {
+  auto store = open();
+  const auto id = addPlayer(*store, "9000000001");
+  constexpr int kThreads = 16, kWrites = 50;
+  std::atomic<int> committed{0}, declined{0}, failed{0};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t)
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < kWrites; ++i) {
+        const int kind = (t + i) % 3;  // 0 commits, 1 declines, 2 throws after its change
+        const TxOutcome outcome = store->transact(TxKind::Write, [&](StoreTx& tx) {
+          tx.adjustBalance(id, 1, LedgerReason::Reward, "w", i);
+          if (kind == 2) throw StoreFailure("broken on purpose");
+          return kind == 0;
+        });
+        if (outcome == TxOutcome::Committed) ++committed;
+        if (outcome == TxOutcome::RolledBack) ++declined;
+        if (outcome == TxOutcome::Failed) ++failed;
+        EXPECT_EQ(outcome, kind == 0 ? TxOutcome::Committed
+                           : kind == 1 ? TxOutcome::RolledBack
+                                       : TxOutcome::Failed);
+      }
+    });
+  for (auto& writer : writers) writer.join();
+  EXPECT_EQ(committed + declined + failed, kThreads * kWrites);
+  std::optional<PlayerRow> player;
+  ASSERT_EQ(store->transact(TxKind::Read, [&](StoreTx& tx) {
+    player = tx.playerById(id);
+    return true;
+  }), TxOutcome::Committed);
+  EXPECT_EQ(player->coins, committed.load());
+  EXPECT_TRUE(audit(*store).empty());
 }
 
 }  // namespace
