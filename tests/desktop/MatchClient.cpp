@@ -26,7 +26,7 @@ MatchClient::MatchClient(const ClientRun& run) : dir_(freshDir()), screenshot_(d
     options.seed = run.seed;
     options.runSeconds = run.seconds;
     options.speed = run.speed;
-    options.screenshot = screenshot_;
+    if (run.picture) options.screenshot = screenshot_;
     options.dataDir = dir_ / "data";
     app_ = std::make_unique<App>(options);
     run_ = std::make_unique<MatchRun>(*app_, run.match);

@@ -20,6 +20,7 @@ struct ClientRun {
     double seconds = 10;
     double speed = 1;                        // headless: game seconds per frame, in 1/60 s units
     bool window = false;                     // a real window (needs a display) instead of headless
+    bool picture = true;                     // keep the last frame (headless: draw every frame)
     std::function<void(scenes::GameSceneLayout&)> sceneHook;
 };
 

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
+#include "engine/Device.h"
 #include "engine/Image.h"
+#include "engine/Png.h"
+#include "platform/device/DeviceServices.h"
+#include "platform/device/RecordingShareSheet.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "match/GameGUIController.h"
@@ -169,6 +175,22 @@ TEST(MatchScreenshot, ResultWindowListsTheFinishedMatch) {
     EXPECT_GT(row.b, row.r);
     const Rgba8 outside = client.at(30, 600);  // a green yard field, dimmed
     EXPECT_LT(outside.g, 120);
+
+    // The share button hands a capture of the screen to the share sheet.
+    engine::Device& device = client.device();
+    engine::Device::Scope scope(device);
+    auto sheet = std::make_shared<platform::RecordingShareSheet>();
+    platform::DeviceServices::current().shareSheet = sheet;
+    device.input().clickOn(*layout.finishShareButton);
+    for (int frame = 0; frame < 3; ++frame) device.tick(1.0 / 60);
+    ASSERT_EQ(sheet->shares.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(sheet->shares[0].filePath).filename(), "Ludo.png");
+    std::ifstream in(sheet->shares[0].filePath, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto shared = engine::decodePng(bytes);
+    ASSERT_TRUE(shared.has_value());
+    EXPECT_EQ(shared->width, client.picture().width);
+    EXPECT_EQ(shared->at(360, 300), client.picture().at(360, 300)) << "the shared picture is the screen";
 }
 
 TEST(MatchScreenshot, BackKeySlidesInTheQuitPopup) {
