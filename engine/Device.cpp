@@ -87,11 +87,13 @@ void Device::tick(double dt) {
   // 1. Time.
   time_.advance(dt);
   // 2. Platform callbacks queued by other threads, then input.
-  try {
-    mainThread_.drain();
-  } catch (...) {
-    log_->error("main-thread task failed: " + describeCurrent());
-  }
+  mainThread_.drain([this](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (...) {
+      log_->error("main-thread task failed: " + describeCurrent());
+    }
+  });
   input_->dispatch();
   // 3. and 4.
   runStarts();

@@ -4,6 +4,7 @@
 // Depends on the standard library only.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -23,14 +24,26 @@ class MainThreadQueue {
 
   // Game thread only. Runs the tasks posted before this call, in order;
   // tasks they post run at the next drain, so a drain always ends.
+  // A task that throws does not cost the ones behind it their turn: each is
+  // somebody's one completion callback. Its error goes to `onError`; without
+  // one, the first error is rethrown once the whole batch has run.
   // Returns how many tasks ran.
-  size_t drain() {
+  size_t drain(const std::function<void(std::exception_ptr)>& onError = {}) {
     std::vector<Task> batch;
     {
       std::lock_guard lock(mutex_);
       batch.swap(pending_);
     }
-    for (auto& task : batch) task();
+    std::exception_ptr first;
+    for (auto& task : batch) {
+      try {
+        task();
+      } catch (...) {
+        if (onError) onError(std::current_exception());
+        else if (!first) first = std::current_exception();
+      }
+    }
+    if (first) std::rethrow_exception(first);
     return batch.size();
   }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/AudioClip.h"
@@ -105,6 +106,17 @@ TEST(Devices, TasksPostedFromAnotherThreadRunInsideTheNextFrame) {
   EXPECT_EQ(ranInFrame, -1);
   world.frame();
   EXPECT_EQ(ranInFrame, 1);
+}
+
+TEST(Devices, AFailingPostedTaskIsLoggedAndTheTasksBehindItStillRunInThatFrame) {
+  World world;
+  std::vector<int> ran;
+  world.device().mainThread().post([&] { ran.push_back(1); });
+  world.device().mainThread().post([] { throw std::runtime_error("answer handler broke"); });
+  world.device().mainThread().post([&] { ran.push_back(3); });
+  world.frame();
+  EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+  EXPECT_TRUE(world.logContains("answer handler broke"));
 }
 
 TEST(Devices, WallClockTicksFollowTheVirtualClock) {
