@@ -299,6 +299,15 @@ TEST_F(RoomRules, TheMasterIsTheLowestActiveActorAndEveryoneHearsOfASwitch) {
   EXPECT_EQ(takeOf<MasterChanged>(b).at(0).actorNumber, 2);
   EXPECT_EQ(takeOf<MasterChanged>(c).at(0).actorNumber, 2);
 
+  // Back within its time-to-live, actor 1 is the lowest active actor again.
+  const ConnectionId a2 = connect("a");
+  send(a2, JoinRoom{"r", JoinMode::Rejoin});
+  EXPECT_EQ(takeOf<RoomJoined>(a2).at(0).room.masterActor, 1);
+  EXPECT_EQ(takeOf<MasterChanged>(c).at(0).actorNumber, 1);
+  send(a2, LeaveRoom{});
+  EXPECT_EQ(takeOf<MasterChanged>(b).back().actorNumber, 2);
+  take(c);
+
   send(b, LeaveRoom{});
   EXPECT_EQ(takeOf<MasterChanged>(c).at(0).actorNumber, 3);
 
