@@ -89,24 +89,19 @@ void RestClient::get(const std::string& url, Auth auth, Json json, std::function
   platform::HttpRequest request{platform::HttpMethod::Get, url, {}, {}};
   if (json == Json::Header) request.headers.emplace_back("Content-Type", "application/json");
   if (auth == Auth::Header) request.headers.emplace_back("Authorization", store_.authorization());
-  if (!http_) return failLater(std::move(onFailure));
-  std::string path = pathOf(url);
-  http_->send(
-      std::move(request), [onBody = std::move(onBody)](const platform::HttpResponse& r) { onBody(r.body); },
-      [onFailure = std::move(onFailure), path](const platform::HttpError& e) {
-        engine::debugLog("REST request " + path + " failed: " + e.message);
-        if (!onFailure) return;
-        if (e.kind == platform::HttpFailure::HttpStatus) onFailure({RestFailureKind::HttpStatus, e.status, e.message});
-        else onFailure({RestFailureKind::Network, 0, e.message});
-      });
+  send(std::move(request), std::move(onBody), std::move(onFailure));
 }
 
 void RestClient::post(const std::string& url, std::string body, std::function<void(const std::string&)> onBody,
                       Failure onFailure) const {
+  send({platform::HttpMethod::Post, url, {{"Content-Type", "application/json"}}, std::move(body)}, std::move(onBody),
+       std::move(onFailure));
+}
+
+void RestClient::send(platform::HttpRequest request, std::function<void(const std::string&)> onBody,
+                      Failure onFailure) const {
   if (!http_) return failLater(std::move(onFailure));
-  platform::HttpRequest request{platform::HttpMethod::Post, url, {{"Content-Type", "application/json"}},
-                                std::move(body)};
-  std::string path = pathOf(url);
+  std::string path = pathOf(request.url);
   http_->send(
       std::move(request), [onBody = std::move(onBody)](const platform::HttpResponse& r) { onBody(r.body); },
       [onFailure = std::move(onFailure), path](const platform::HttpError& e) {

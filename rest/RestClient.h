@@ -18,6 +18,7 @@ namespace ludo {
 
 namespace platform {
 class HttpClient;
+struct HttpRequest;
 }
 
 enum class RestFailureKind {
@@ -84,6 +85,8 @@ class RestClient {
            Failure onFailure) const;
   void post(const std::string& url, std::string body, std::function<void(const std::string&)> onBody,
             Failure onFailure) const;
+  // Both of the above end here: one place maps HTTP failures to RestFailure.
+  void send(platform::HttpRequest request, std::function<void(const std::string&)> onBody, Failure onFailure) const;
 
   platform::HttpClient* http_;
   RestStore store_;
