@@ -165,16 +165,14 @@ void LudoGameController::HighlightPawnsToMove(int, int rolled) {
     switch (pick.kind) {
         case rules::PickKind::NoMove: {
             if (gUIController) gUIController->PauseTimers();
-            std::vector<bool> playing;
+            bool playing[rules::BoardState::kMaxSeats] = {};
             std::vector<rules::MoveContext> contexts;
             const auto& roster = GameManager::Instance().playerObjects;
             for (std::size_t s = 0; s < roster.size() && view.valid(); ++s) {
-                playing.push_back(roster[s] && roster[s]->isActive);
+                if (s < rules::BoardState::kMaxSeats) playing[s] = roster[s] && roster[s]->isActive;
                 contexts.push_back(MatchBoardView::contextFor(static_cast<int>(s)));
             }
-            bool flags[rules::BoardState::kMaxSeats] = {};
-            for (std::size_t s = 0; s < playing.size() && s < rules::BoardState::kMaxSeats; ++s) flags[s] = playing[s];
-            if (view.valid() && rules::noMovePossibleForAnyRoll(view.board(), flags, contexts.data())) {
+            if (view.valid() && rules::noMovePossibleForAnyRoll(view.board(), playing, contexts.data())) {
                 endStalledMatch();
                 return;
             }
