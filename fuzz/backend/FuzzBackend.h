@@ -16,22 +16,35 @@
 
 namespace ludo::server::fuzzing {
 
-inline BackendServices& backend() {
-  static std::unique_ptr<BackendServices> services = [] {
+// The backend lives until the process ends; then its directory goes too.
+struct FuzzBackend {
+  std::filesystem::path dir;
+  std::unique_ptr<BackendServices> services;
+
+  FuzzBackend() {
     std::string pattern = (std::filesystem::temp_directory_path() / "ludo-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir = pattern;
     BackendOptions options;
-    options.dataDir = pattern;
+    options.dataDir = dir;
     options.realtimeSecret = "fuzz-secret";
     options.durability = Durability::Normal;
     options.workers = 1;
     options.now = [] { return std::int64_t{1'800'000'000'000}; };
     std::string error;
-    auto opened = BackendServices::open(options, error);
-    if (!opened) std::abort();
-    return opened;
-  }();
-  return *services;
+    services = BackendServices::open(options, error);
+    if (!services) std::abort();
+  }
+  ~FuzzBackend() {
+    services.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+};
+
+inline BackendServices& backend() {
+  static FuzzBackend instance;
+  return *instance.services;
 }
 
 inline HttpRequest requestFrom(const std::uint8_t* data, size_t size) {
