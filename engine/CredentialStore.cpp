@@ -124,6 +124,11 @@ StoreResult CredentialStore::set(const std::string& key, std::string value) {
   return write();
 }
 
+StoreResult CredentialStore::setAll(std::vector<std::pair<std::string, std::string>> values) {
+  for (auto& [key, value] : values) values_[key] = std::move(value);
+  return write();
+}
+
 StoreResult CredentialStore::remove(const std::string& key) {
   if (values_.erase(key) == 0) return StoreResult::Stored;
   return write();

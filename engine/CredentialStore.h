@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ludo::engine {
 
@@ -24,6 +26,9 @@ class CredentialStore {
   bool has(const std::string& key) const;
   // Writes through to the file at once; a failure is logged (without the value).
   StoreResult set(const std::string& key, std::string value);
+  // Several values in one write, so the file never holds half of a set that
+  // belongs together (a token without its "Auth") and is written only once.
+  StoreResult setAll(std::vector<std::pair<std::string, std::string>> values);
   StoreResult remove(const std::string& key);
   StoreResult clear();
 

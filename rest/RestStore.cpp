@@ -23,10 +23,10 @@ std::string RestStore::userKey() const { return credentials_.getOr(kUserKey, "")
 void RestStore::setUserKey(const std::string& uk) { (void)credentials_.set(kUserKey, uk); }
 
 void RestStore::storeTokens(const AuthSave& tokens) {
-  (void)credentials_.set(kToken, tokens.tkn);
-  (void)credentials_.set(kRefreshToken, tokens.refresh_token);
-  (void)credentials_.set(kTokenType, tokens.token_type);
-  (void)credentials_.set(kAuth, tokens.token_type + " " + tokens.tkn);
+  (void)credentials_.setAll({{kToken, tokens.tkn},
+                             {kRefreshToken, tokens.refresh_token},
+                             {kTokenType, tokens.token_type},
+                             {kAuth, tokens.token_type + " " + tokens.tkn}});
 }
 
 }  // namespace ludo

@@ -117,6 +117,16 @@ TEST(Credentials, AreEncryptedInAPrivateFileAndNeverLogged) {
   EXPECT_FALSE(world.restart().credentials().has("AuthToken"));
 }
 
+TEST(Credentials, ValuesStoredTogetherComeBackTogetherAfterARestart) {
+  World world(WorldOptions{.storage = Storage::TempDir});
+  ASSERT_EQ(world.device().credentials().set("Token", "old"), engine::StoreResult::Stored);
+  ASSERT_EQ(world.device().credentials().setAll({{"Token", "t-1"}, {"Auth", "Bearer t-1"}}),
+            engine::StoreResult::Stored);
+  auto& again = world.restart();
+  EXPECT_EQ(again.credentials().get("Token"), "t-1");
+  EXPECT_EQ(again.credentials().get("Auth"), "Bearer t-1");
+}
+
 TEST(Credentials, ATamperedFileOrALostKeyStartsEmptyInsteadOfFailing) {
   for (const char* damage : {"flip", "lose key"}) {
     World world(WorldOptions{.storage = Storage::TempDir});
