@@ -1,5 +1,6 @@
-// Fuzzes the frame decoder of both services and both directions. A frame
-// that decodes must encode back to a frame that decodes to the same bytes.
+// Fuzzes the frame decoder of both services and both directions, and the
+// splitting of a message into frames. A frame that decodes must encode back
+// to a frame that decodes to the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -24,5 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(bytes, ludo::protocol::decodeRoomReply);
   check(bytes, ludo::protocol::decodeChatRequest);
   check(bytes, ludo::protocol::decodeChatReply);
+  std::vector<std::string_view> frames;
+  if (ludo::protocol::splitFrames(bytes, frames)) {
+    size_t total = 0;
+    for (const auto frame : frames) {
+      total += frame.size();
+      check(frame, ludo::protocol::decodeRoomRequest);
+    }
+    if (total != bytes.size()) std::abort();  // the pieces must be the whole message
+  }
   return 0;
 }
