@@ -203,11 +203,14 @@ class GameGUIController : public engine::Component, public platform::RoomListene
   void receiveFriendRequest(const std::string& text);
   void applyPawnPositions(const std::string& text);
   void updateAdCounter();
-  bool raise(uint8_t code, const protocol::Value& content, protocol::Receivers receivers);
+  static bool raise(uint8_t code, const protocol::Value& content, protocol::Receivers receivers);
   bool isCurrentSeatActive(int index) const;
   UpdatePlayerTimer* currentTimer() const;
 
   platform::RoomClient* room_ = nullptr;  // subscribed while the screen lives
+  // Expires with the screen: backend answers that arrive after the match
+  // screen is gone must not touch it.
+  std::shared_ptr<GameGUIController*> alive_ = std::make_shared<GameGUIController*>(this);
   std::vector<int> disconnectedSeats_;    // seats already taken out of play
 };
 

@@ -404,14 +404,20 @@ void GameGUIController::AddFriendButtonClick() {
     show(addedFriendWindow, true);
     return;
   }
+  // The answer may come after the player left the match: the friend was
+  // still added and is still told, but there is no window left to confirm in.
+  const std::weak_ptr<GameGUIController*> alive = alive_;
+  const auto confirm = [alive] {
+    if (const auto screen = alive.lock()) show((*screen)->addedFriendWindow, true);
+  };
   client->addFriend(
       friendId,
-      [this, friendId] {
+      [confirm, friendId] {
         raise(kAddFriend, localNickname() + ";" + GameManager::Instance().nameMy + ";" + friendId,
               protocol::Receivers::Others);
-        show(addedFriendWindow, true);
+        confirm();
       },
-      [this](const platform::AccountError&) { show(addedFriendWindow, true); });
+      [confirm](const platform::AccountError&) { confirm(); });
 }
 
 void GameGUIController::receiveFriendRequest(const std::string& text) {

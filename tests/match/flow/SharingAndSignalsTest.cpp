@@ -33,11 +33,15 @@ using test::World;
 class FriendRequests final : public platform::AccountClient {
  public:
   bool accept = true;
+  bool answerLater = false;  // keep the success answer in `pending` until the test sends it
+  Done pending;
   std::vector<std::string> asked;
 
   void addFriend(const std::string& id, Done onSuccess, Failure onFailure) override {
     asked.push_back(id);
-    if (accept)
+    if (answerLater)
+      pending = std::move(onSuccess);
+    else if (accept)
       onSuccess();
     else
       onFailure(platform::AccountError{404, "AccountNotFound", "no such account"});
@@ -108,6 +112,25 @@ TEST(FriendRequestSent, AnAcceptedRequestTellsThePlayerAskedAndConfirms) {
       EXPECT_EQ(match.room.count(177), 0u);
     }
   }
+}
+
+TEST(FriendRequestSent, AnAnswerAfterTheMatchScreenIsGoneStillTellsThePlayerAsked) {
+  FriendRequests backend;
+  backend.answerLater = true;
+  RoomScreen match;
+  World world;
+  world.on(0, [&] { AccountBackend::current().client = &backend; });
+  startTwoPlayerRoom(world, match);
+  world.on(0, [&] {
+    match.screen.gui->ButtonClick("P2");
+    match.screen.gui->AddFriendButtonClick();
+    Object::destroy(match.screen.root);
+  });
+  world.run(0.1);
+  ASSERT_TRUE(backend.pending);
+  world.on(0, [&] { backend.pending(); });  // must not reach the destroyed screen
+  ASSERT_NE(match.room.last(177), nullptr);
+  EXPECT_EQ(std::get<std::string>(match.room.last(177)->content), "P1;One;P2");
 }
 
 TEST(ScreenshotShare, WritesTheScreenAsPngAndHandsItToTheShareSheet) {
