@@ -70,19 +70,9 @@ engine::Text* textOf(engine::Object* object) {
 }
 
 // The seat colours, seat 0 first, for rotation 0; rotation r starts at entry r.
-enum class SeatColour { Yellow, Green, Red, Blue };
-constexpr std::array<SeatColour, 4> kSeatColours = {SeatColour::Yellow, SeatColour::Green,
-                                                    SeatColour::Red, SeatColour::Blue};
-
-const char* colourWord(SeatColour colour) {
-  switch (colour) {
-    case SeatColour::Yellow: return "Yellow";
-    case SeatColour::Green: return "Green";
-    case SeatColour::Red: return "Red";
-    case SeatColour::Blue: return "Blue";
-  }
-  return "";
-}
+using rules::PawnColour;
+constexpr std::array<PawnColour, 4> kSeatColours = {PawnColour::Yellow, PawnColour::Green, PawnColour::Red,
+                                                    PawnColour::Blue};
 
 struct Statics {
   std::string RoomName;
@@ -224,28 +214,35 @@ void GameGUIController::signalReady() {
   }
 }
 
+std::array<LudoPawnController*, 4>& GameGUIController::pawnsOf(rules::PawnColour colour) {
+  switch (colour) {
+    case PawnColour::Red: return RedPawns;
+    case PawnColour::Blue: return BluePawns;
+    case PawnColour::Yellow: return YellowPawns;
+    case PawnColour::Green: return GreenPawns;
+  }
+  return RedPawns;
+}
+
 void GameGUIController::applyColours() {
   const int r = ((rotation() % 4) + 4) % 4;
   for (int seat = 0; seat < 4; ++seat) {
-    const SeatColour colour = kSeatColours[(seat + r) % 4];
-    const engine::Color tint = colour == SeatColour::Yellow ? colorYellow
-                               : colour == SeatColour::Green ? colorGreen
-                               : colour == SeatColour::Red   ? colorRed
+    const PawnColour colour = kSeatColours[(seat + r) % 4];
+    const engine::Color tint = colour == PawnColour::Yellow ? colorYellow
+                               : colour == PawnColour::Green ? colorGreen
+                               : colour == PawnColour::Red   ? colorRed
                                                              : colorBlue;
     if (diceBackgrounds[seat] != nullptr) diceBackgrounds[seat]->color = tint;
     for (auto* image : playersPawnsMultiple[seat])
       if (image != nullptr) image->color = tint;
-    auto& byColour = colour == SeatColour::Yellow ? YellowPawns
-                     : colour == SeatColour::Green ? GreenPawns
-                     : colour == SeatColour::Red   ? RedPawns
-                                                   : BluePawns;
+    auto& byColour = pawnsOf(colour);
     const auto& images = playersPawnsColors[seat];
     for (size_t m = 0; m < images.size() && m < byColour.size(); ++m) {
       if (images[m] == nullptr) continue;
       images[m]->color = tint;
       auto* pawn = images[m]->gameObject().getComponentInParent<LudoPawnController>();
       byColour[m] = pawn;
-      if (pawn != nullptr) pawn->id = std::string(colourWord(colour)) + std::to_string(m);
+      if (pawn != nullptr) pawn->id = std::string(rules::colourWord(colour)) + std::to_string(m);
     }
   }
 }
@@ -600,12 +597,11 @@ void GameGUIController::applyPawnPositions(const std::string& text) {
     if (pawn != nullptr) pathLength = std::max(pathLength, static_cast<int>(pawn->path.size()));
   if (pathLength == 0) return;
   const auto table = rules::parsePawnPositionText(text, pathLength);
-  const std::array<std::array<LudoPawnController*, 4>*, 4> pawnsByColour = {&RedPawns, &BluePawns,
-                                                                            &YellowPawns, &GreenPawns};
-  for (size_t colour = 0; colour < 4; ++colour) {
+  for (size_t colour = 0; colour < table.size(); ++colour) {
+    const auto& pawns = pawnsOf(static_cast<PawnColour>(colour));
     for (size_t slot = 0; slot < 4; ++slot) {
       const auto& entry = table[colour][slot];
-      auto* pawn = (*pawnsByColour[colour])[slot];
+      auto* pawn = pawns[slot];
       if (!entry || pawn == nullptr || pawn->id != entry->id) continue;
       if (pawn->currentPosition == entry->position) continue;
       if (entry->position < 0) {

@@ -38,6 +38,10 @@ namespace platform {
 class RoomClient;
 }
 
+namespace rules {
+enum class PawnColour;
+}
+
 class LudoPawnController;
 class MyPlayerData;
 class PlayerObject;
@@ -191,6 +195,7 @@ class GameGUIController : public engine::Component, public platform::RoomListene
   void detectMode();
   void signalReady();
   void applyColours();
+  std::array<LudoPawnController*, 4>& pawnsOf(rules::PawnColour colour);  // RedPawns, BluePawns, ...
   void buildRoster();
   void seatRoster();
   void finishStart();
