@@ -12,14 +12,12 @@
 #include "core/StaticGameVariablesController.h"
 #include "engine/Object.h"
 #include "engine/Sprite.h"
-#include "tests/accounts/support/ClientDevice.h"
+#include "tests/accounts/support/ServerPhoneTest.h"
 
 namespace ludo {
 namespace {
 
 using platform::UserDataRecords;
-using testing::ClientDevice;
-using testing::LudoServerProcess;
 
 UserDataRecords recordsOf(std::initializer_list<std::pair<const char*, const char*>> pairs) {
   UserDataRecords records;
@@ -34,21 +32,8 @@ bool looksLikeTicks(const std::string& text) {
   return true;
 }
 
-class PlayerRecord : public ::testing::Test {
+class PlayerRecord : public testing::ServerPhoneTest {
  protected:
-  void SetUp() override {
-    server = std::make_unique<LudoServerProcess>();
-    if (!server->ok()) {
-      if (LudoServerProcess::built()) FAIL() << server->error();
-      GTEST_SKIP() << server->error();
-    }
-    phone = std::make_unique<ClientDevice>(*server);
-  }
-  void TearDown() override {
-    phone.reset();
-    server.reset();
-  }
-
   // Signs in a fresh device account and loads its records as the local player's.
   std::string newSignedInPlayer(const std::string& customId) {
     std::string id = phone->signInDevice(customId);
@@ -56,8 +41,6 @@ class PlayerRecord : public ::testing::Test {
     return id;
   }
 
-  std::unique_ptr<LudoServerProcess> server;
-  std::unique_ptr<ClientDevice> phone;
 };
 
 TEST_F(PlayerRecord, ReadsTheDefaultsOfAnEmptyWrapperAndWritesNothing) {

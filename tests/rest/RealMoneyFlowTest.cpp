@@ -3,9 +3,6 @@
 // no visible reaction to failures.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
-
 #include "core/GameManager.h"
 #include "core/GameManager_RMG.h"
 #include "engine/Device.h"
@@ -13,23 +10,18 @@
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "rest/APIManager_RMG.h"
-#include "tests/accounts/support/ClientDevice.h"
+#include "tests/accounts/support/ServerPhoneTest.h"
 
 namespace ludo {
 namespace {
 
-using testing::ClientDevice;
-using testing::LudoServerProcess;
+using testing::ServerPhoneTest;
 
-class RealMoneyFlow : public ::testing::Test {
+class RealMoneyFlow : public ServerPhoneTest {
  protected:
   void SetUp() override {
-    server = std::make_unique<LudoServerProcess>();
-    if (!server->ok()) {
-      if (LudoServerProcess::built()) FAIL() << server->error();
-      GTEST_SKIP() << server->error();
-    }
-    phone = std::make_unique<ClientDevice>(*server);
+    ServerPhoneTest::SetUp();
+    if (!phone) return;
     phone->device->scenes().registerScene("MenuScene_RMG", [] {});
     root = engine::Object::create("LoginRMG");
     engine::Object* holder = engine::Object::create("APIManager_RMG", root);
@@ -52,8 +44,7 @@ class RealMoneyFlow : public ::testing::Test {
   }
   void TearDown() override {
     if (root) engine::Object::destroy(root);
-    phone.reset();
-    server.reset();
+    ServerPhoneTest::TearDown();
   }
 
   engine::Object* panel(const char* name) {
@@ -68,20 +59,6 @@ class RealMoneyFlow : public ::testing::Test {
     return engine::Object::create(name, parent)->addComponent<engine::Text>();
   }
 
-  std::string lastOtp() {
-    std::string code;
-    std::filesystem::path newest;
-    for (const auto& entry : std::filesystem::directory_iterator(server->dataDir() / "outbox"))
-      if (newest.empty() || entry.path().filename() > newest.filename()) newest = entry.path();
-    std::ifstream in(newest);
-    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::smatch match;
-    if (std::regex_search(body, match, std::regex("code is ([0-9]+)"))) code = match[1];
-    return code;
-  }
-
-  std::unique_ptr<LudoServerProcess> server;
-  std::unique_ptr<ClientDevice> phone;
   engine::Object* root = nullptr;
   APIManager_RMG* api = nullptr;
 };

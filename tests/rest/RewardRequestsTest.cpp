@@ -3,18 +3,15 @@
 // reward back to the start scene.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "rest/RestClient.h"
-#include "tests/accounts/support/ClientDevice.h"
+#include "tests/accounts/support/ServerPhoneTest.h"
 
 namespace ludo {
 namespace {
 
-using testing::ClientDevice;
-using testing::LudoServerProcess;
+using testing::ServerPhoneTest;
 
 template <class T>
 struct Result {
@@ -23,17 +20,8 @@ struct Result {
   bool done() const { return value || failure; }
 };
 
-class RewardRequests : public ::testing::Test {
+class RewardRequests : public ServerPhoneTest {
  protected:
-  void SetUp() override {
-    server = std::make_unique<LudoServerProcess>();
-    if (!server->ok()) {
-      if (LudoServerProcess::built()) FAIL() << server->error();
-      GTEST_SKIP() << server->error();
-    }
-    phone = std::make_unique<ClientDevice>(*server);
-  }
-
   template <class T, class Call>
   Result<T> await(Call call) {
     auto result = std::make_shared<Result<T>>();
@@ -54,13 +42,7 @@ class RewardRequests : public ::testing::Test {
     });
     ASSERT_TRUE(profile.value);
     ASSERT_EQ(profile.value->rs, 104);
-    std::string code;
-    for (const auto& entry : std::filesystem::directory_iterator(server->dataDir() / "outbox")) {
-      std::ifstream in(entry.path());
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      auto at = text.find("code is ");
-      if (at != std::string::npos) code = text.substr(at + 8, 6);
-    }
+    const std::string code = lastOtp();
     auto verified = await<OtpAnswer>([&](RestClient rest, auto ok, auto fail) {
       rest.VerifyOtp(Otp{number, code, user.value->res.uk, 1}, ok, fail);
     });
@@ -69,9 +51,6 @@ class RewardRequests : public ::testing::Test {
     ASSERT_TRUE(verified.value->tokens);
     RestStore::current().storeTokens(verified.value->tokens->res);
   }
-
-  std::unique_ptr<LudoServerProcess> server;
-  std::unique_ptr<ClientDevice> phone;
 };
 
 TEST_F(RewardRequests, WheelLivesAndCoinRewardsAnswerWithMarkedRows) {

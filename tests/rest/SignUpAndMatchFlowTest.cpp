@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "accounts/MyPlayerData.h"
@@ -15,15 +14,14 @@
 #include "engine/Prefs.h"
 #include "rest/RestClient.h"
 #include "rest/RestStore.h"
-#include "tests/accounts/support/ClientDevice.h"
+#include "tests/accounts/support/ServerPhoneTest.h"
 #include "tests/rest/support/LoginScreen.h"
 
 namespace ludo {
 namespace {
 
-using testing::ClientDevice;
 using testing::LoginScreen;
-using testing::LudoServerProcess;
+using testing::ServerPhoneTest;
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -32,36 +30,18 @@ std::string readFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-class SignUpFlow : public ::testing::Test {
+class SignUpFlow : public ServerPhoneTest {
  protected:
   void SetUp() override {
-    server = std::make_unique<LudoServerProcess>();
-    if (!server->ok()) {
-      if (LudoServerProcess::built()) FAIL() << server->error();
-      GTEST_SKIP() << server->error();
-    }
-    phone = std::make_unique<ClientDevice>(*server);
+    ServerPhoneTest::SetUp();
+    if (!phone) return;
     phone->device->scenes().registerScene("MenuScene", [] {});
     screen = std::make_unique<LoginScreen>();
     api = screen->api;
   }
   void TearDown() override {
     screen.reset();
-    phone.reset();
-    server.reset();
-  }
-
-  // The newest one-time password the server "texted".
-  std::string lastOtp() {
-    std::filesystem::path newest;
-    for (const auto& entry : std::filesystem::directory_iterator(server->dataDir() / "outbox"))
-      if (entry.path().filename().string().rfind("otp-", 0) == 0 &&
-          (newest.empty() || entry.path().filename() > newest.filename()))
-        newest = entry.path();
-    std::smatch match;
-    std::string text = readFile(newest);
-    if (!std::regex_search(text, match, std::regex("code is ([0-9]+)"))) return {};
-    return match[1];
+    ServerPhoneTest::TearDown();
   }
 
   bool shown(engine::Object* object) const { return object->activeSelf(); }
@@ -82,8 +62,6 @@ class SignUpFlow : public ::testing::Test {
     ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "MenuScene"; }));
   }
 
-  std::unique_ptr<LudoServerProcess> server;
-  std::unique_ptr<ClientDevice> phone;
   std::unique_ptr<LoginScreen> screen;
   APIManager* api = nullptr;
   std::string otp;
