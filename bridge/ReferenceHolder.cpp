@@ -11,11 +11,6 @@ namespace {
 struct Slot {
   ReferenceHolder* holder = nullptr;
 };
-
-std::string localRoomName(const platform::RoomClient& client) {
-  if (const auto* me = client.localPlayer()) return me->nickname;
-  return client.settings().nickname;
-}
 }  // namespace
 
 ReferenceHolder*& ReferenceHolder::instance() {
@@ -74,7 +69,7 @@ void ReferenceHolder::onEvent(uint8_t code, const protocol::Value& content, int3
     text = std::to_string(*i);
   else
     return;
-  applyPlayerOrder(text, localRoomName(*subscribed_));
+  applyPlayerOrder(text, PlayFabManager::localNickname(*subscribed_));
 }
 
 }  // namespace ludo

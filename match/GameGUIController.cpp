@@ -89,9 +89,7 @@ PlayerAvatarController* GameGUIController::avatarOf(const PlayerObject& entry) {
 
 std::string GameGUIController::localNickname() {
   auto* room = PlayFabManager::room();
-  if (room == nullptr) return "";
-  if (const auto* me = room->localPlayer()) return me->nickname;
-  return room->settings().nickname;
+  return room != nullptr ? PlayFabManager::localNickname(*room) : "";
 }
 
 bool GameGUIController::raise(uint8_t code, const protocol::Value& content,
@@ -161,7 +159,7 @@ void GameGUIController::start() {
 void GameGUIController::detectMode() {
   auto& session = GameManager::Instance();
   auto* room = PlayFabManager::room();
-  const protocol::RoomSnapshot* snapshot = room != nullptr && room->inRoom() ? room->room() : nullptr;
+  const protocol::RoomSnapshot* snapshot = PlayFabManager::currentRoom();
   if (snapshot == nullptr) {
     session.offlineMode = true;
   } else {
@@ -193,7 +191,7 @@ void GameGUIController::detectMode() {
 void GameGUIController::signalReady() {
   auto& session = GameManager::Instance();
   auto* room = PlayFabManager::room();
-  const protocol::RoomSnapshot* snapshot = room != nullptr && room->inRoom() ? room->room() : nullptr;
+  const protocol::RoomSnapshot* snapshot = PlayFabManager::currentRoom();
   requiredToStart = session.type == MyGameType::Private ? 2
                     : snapshot != nullptr                ? static_cast<int>(snapshot->players.size())
                                                          : 0;
@@ -287,8 +285,7 @@ void GameGUIController::buildRoster() {
   for (size_t i = 0; i < PlayersIDs.size(); ++i)
     playerObjects.push_back(PlayerObject::create(names[i], PlayersIDs[i], avatars[i]));
 
-  auto* room = PlayFabManager::room();
-  const protocol::RoomSnapshot* snapshot = room != nullptr && room->inRoom() ? room->room() : nullptr;
+  const protocol::RoomSnapshot* snapshot = PlayFabManager::currentRoom();
   if (!session.offlineMode) {
     if (PlayersIDs.size() < 3) {
       // Bubble sort by id, ordinal comparison: every device gets the same order.
@@ -307,8 +304,7 @@ void GameGUIController::buildRoster() {
 
 void GameGUIController::seatRoster() {
   auto& session = GameManager::Instance();
-  auto* room = PlayFabManager::room();
-  const protocol::RoomSnapshot* snapshot = room != nullptr && room->inRoom() ? room->room() : nullptr;
+  const protocol::RoomSnapshot* snapshot = PlayFabManager::currentRoom();
   // Every seat with an id plays, in a room of three as in any other: counting
   // one less there would let a single departure end a match that two players
   // still play, each of them then claiming first place.
@@ -408,9 +404,9 @@ void GameGUIController::finishStart() {
   if (currentPlayerIndex >= static_cast<int>(playerObjects.size())) currentPlayerIndex = 0;
   publishRoster();
 
-  auto* room = PlayFabManager::room();
-  if (!session.offlineMode && room != nullptr && room->inRoom() && room->room() != nullptr) {
-    const auto& players = room->room()->players;
+  const protocol::RoomSnapshot* snapshot = PlayFabManager::currentRoom();
+  if (!session.offlineMode && snapshot != nullptr) {
+    const auto& players = snapshot->players;
     for (size_t k = 0; k < playerObjects.size(); ++k) {
       const auto& entry = *playerObjects[k];
       if (entry.isBot) continue;

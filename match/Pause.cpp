@@ -26,9 +26,8 @@ struct Statics {
 };
 
 int roomPlayerCount() {
-  auto* room = PlayFabManager::room();
-  if (room == nullptr || !room->inRoom() || room->room() == nullptr) return 0;
-  return static_cast<int>(room->room()->players.size());
+  const auto* snapshot = PlayFabManager::currentRoom();
+  return snapshot != nullptr ? static_cast<int>(snapshot->players.size()) : 0;
 }
 
 bool playsWithoutRoom() {
@@ -41,9 +40,8 @@ bool& Pause::SetPlayerCorrectly() { return engine::Device::current().statics<Sta
 
 std::string Pause::playerOrderText() {
   std::string text;
-  auto* room = PlayFabManager::room();
-  if (room == nullptr || !room->inRoom() || room->room() == nullptr) return text;
-  for (const auto& player : room->room()->players) text += player.nickname + ",";
+  if (const auto* snapshot = PlayFabManager::currentRoom())
+    for (const auto& player : snapshot->players) text += player.nickname + ",";
   return text;
 }
 
@@ -82,8 +80,7 @@ void Pause::watchOffline(float dt) {
 
 void Pause::watchRoom(float dt) {
   auto& session = GameManager::Instance();
-  auto* room = PlayFabManager::room();
-  const bool inRoom = room != nullptr && room->inRoom() && room->room() != nullptr;
+  const bool inRoom = PlayFabManager::currentRoom() != nullptr;
   // A device that lost the room keeps watching the players it last saw, so
   // their missing heartbeats raise its overlay too.
   const int players = inRoom ? roomPlayerCount() : CurrentPlayers;

@@ -3,12 +3,23 @@
 #include "accounts/PlayerRecordOperations.h"
 #include "core/GameManager.h"
 #include "engine/Object.h"
+#include "platform/rooms/RoomClient.h"
 
 namespace ludo {
 
 platform::RoomClient* PlayFabManager::room() {
   auto* manager = GameManager::Instance().playfabManager;
   return manager != nullptr ? manager->roomClient : nullptr;
+}
+
+const protocol::RoomSnapshot* PlayFabManager::currentRoom() {
+  auto* client = room();
+  return client != nullptr && client->inRoom() ? client->room() : nullptr;
+}
+
+std::string PlayFabManager::localNickname(const platform::RoomClient& client) {
+  if (const auto* me = client.localPlayer()) return me->nickname;
+  return client.settings().nickname;
 }
 
 void PlayFabManager::addCoinsRequest(int count) { PlayerRecordOperations::addCoinsRequest(count); }

@@ -14,6 +14,9 @@ namespace ludo {
 namespace platform {
 class RoomClient;
 }
+namespace protocol {
+struct RoomSnapshot;
+}
 class APIManager;
 
 class PlayFabManager : public engine::Component {
@@ -26,6 +29,11 @@ class PlayFabManager : public engine::Component {
   // The current device's room client (through GameManager.playfabManager),
   // or null when there is no online manager or it has no client.
   static platform::RoomClient* room();
+  // The room that client is in, or null when there is none or it is not in one.
+  static const protocol::RoomSnapshot* currentRoom();
+  // The local player's nickname on `client` (its account id): its entry in
+  // the room, else the nickname it joins with.
+  static std::string localNickname(const platform::RoomClient& client);
 
   // Adds `count` coins (negative spends) to the local player's record.
   void addCoinsRequest(int count);
