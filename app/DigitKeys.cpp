@@ -22,9 +22,9 @@ int SDLCALL watch(void*, SDL_Event* event) {
 }  // namespace
 
 void DigitKeys::install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    // SDL drops its watches when it shuts down, and an app made later in the
+    // same process starts it again; deleting first keeps a single watch.
+    SDL_DelEventWatch(watch, nullptr);
     SDL_AddEventWatch(watch, nullptr);
 }
 

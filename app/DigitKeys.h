@@ -9,7 +9,7 @@
 namespace ludo {
 
 struct DigitKeys {
-    // Starts watching the window's key presses (once per process).
+    // Starts watching the window's key presses (again after SDL restarted).
     static void install();
     // The digits pressed since the last call, oldest first.
     static std::vector<int> take();

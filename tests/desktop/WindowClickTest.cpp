@@ -17,11 +17,15 @@
 namespace ludo::testing {
 namespace {
 
-// Plays the local seat with the mouse: clicks the die whenever it may be
-// rolled, and, the first time two or more pawns are highlighted, clicks the
-// last of them and watches it move. Ends the run when it has.
+// Plays the local seat with the mouse (or the keyboard): clicks the die
+// whenever it may be rolled (Space), and, the first time two or more pawns
+// are highlighted, clicks the last of them (its number key) and watches it
+// move. Ends the run when it has.
 class MouseScript : public engine::Component {
 public:
+    enum class Style { Mouse, Keys };
+    explicit MouseScript(Style style) : style_(style) {}
+
     enum class Outcome { Waiting, PawnMoved };
     Outcome outcome = Outcome::Waiting;
     int dieClicks = 0;
@@ -48,7 +52,11 @@ public:
         const auto pawns = helper->choosablePawns();
         if (pawns.size() >= 2) {
             LudoPawnController* pawn = pawns.back();
-            if (auto point = Autoplayer::reachablePoint(pawn->gameObject(), device().input())) {
+            if (style_ == Style::Keys) {
+                pawnFrom = pawn->currentPosition;
+                chosen_ = pawn;
+                pressKey(static_cast<SDL_Keycode>(SDLK_0 + pawns.size()));
+            } else if (auto point = Autoplayer::reachablePoint(pawn->gameObject(), device().input())) {
                 pawnFrom = pawn->currentPosition;
                 chosen_ = pawn;
                 clickWindowAt(*point);
@@ -56,11 +64,15 @@ public:
             return;
         }
         if (engine::Object* die = helper->rollableDie()) {
-            if (auto point = Autoplayer::reachablePoint(*die, device().input())) {
+            if (style_ == Style::Keys) {
+                pressKey(SDLK_SPACE);
+            } else if (auto point = Autoplayer::reachablePoint(*die, device().input())) {
                 clickWindowAt(*point);
-                ++dieClicks;
-                cooldown_ = 0.5;
+            } else {
+                return;
             }
+            ++dieClicks;
+            cooldown_ = 0.5;
         }
     }
 
@@ -94,29 +106,52 @@ private:
         }
     }
 
+    void pressKey(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(device().renderer()->window());
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+
+    Style style_;
     LudoPawnController* chosen_ = nullptr;
     double cooldown_ = 0;
 };
 
+struct WindowCase {
+    const char* name;
+    MouseScript::Style style;
+};
+
+// The mouse clicks the die and a pawn; the keyboard presses Space and the
+// pawn's number among the highlighted ones.
 TEST(WindowPlay, ClickingTheDieAndAHighlightedPawnMovesThatPawn) {
-    MouseScript* script = nullptr;
-    ClientRun run;
-    run.match.offlineBots = 1;
-    run.window = true;
-    run.seed = 4;
-    run.seconds = 120;  // wall seconds in a window (game time runs four times faster); the bound of the test
-    run.sceneHook = [&](scenes::GameSceneLayout& layout) { script = layout.root->addComponent<MouseScript>(); };
-    MatchClient client(run);
-    ASSERT_NE(script, nullptr);
-    ASSERT_NE(client.exitCode(), 3) << "no window: run this test under xvfb-run -a";
-    ASSERT_EQ(client.exitCode(), 0);
-    EXPECT_GT(script->dieClicks, 0);
-    ASSERT_EQ(script->outcome, MouseScript::Outcome::PawnMoved) << "no choice of pawns came up within the run";
-    EXPECT_NE(script->pawnTo, script->pawnFrom);
-    if (script->pawnFrom < 0) {
-        EXPECT_EQ(script->pawnTo, 0) << "a six brings the chosen pawn to its start field";
+    for (const WindowCase c : {WindowCase{"mouse", MouseScript::Style::Mouse}, WindowCase{"keys", MouseScript::Style::Keys}}) {
+        SCOPED_TRACE(c.name);
+        MouseScript* script = nullptr;
+        ClientRun run;
+        run.match.offlineBots = 1;
+        run.window = true;
+        run.seed = 4;
+        run.seconds = 120;  // wall seconds in a window (game time runs four times faster); the bound of the test
+        run.sceneHook = [&](scenes::GameSceneLayout& layout) { script = layout.root->addComponent<MouseScript>(c.style); };
+        MatchClient client(run);
+        ASSERT_NE(script, nullptr);
+        ASSERT_NE(client.exitCode(), 3) << "no window: run this test under xvfb-run -a";
+        ASSERT_EQ(client.exitCode(), 0);
+        EXPECT_GT(script->dieClicks, 0);
+        ASSERT_EQ(script->outcome, MouseScript::Outcome::PawnMoved) << "no choice of pawns came up within the run";
+        EXPECT_NE(script->pawnTo, script->pawnFrom);
+        if (script->pawnFrom < 0) {
+            EXPECT_EQ(script->pawnTo, 0) << "a six brings the chosen pawn to its start field";
+        }
+        EXPECT_FALSE(client.picture().empty()) << "the window's last frame is saved";
     }
-    EXPECT_FALSE(client.picture().empty()) << "the window's last frame is saved";
 }
 
 }  // namespace
