@@ -98,11 +98,13 @@ bool GameGUIController::raise(uint8_t code, const protocol::Value& content,
   return room != nullptr && room->inRoom() && room->raiseEvent(code, content, receivers);
 }
 
-bool GameGUIController::isCurrentSeatActive(int index) const {
-  if (index < 0 || index >= static_cast<int>(playerObjects.size())) return false;
-  const auto& entry = *playerObjects[index];
+bool GameGUIController::seatPlays(const PlayerObject& entry) {
   if (auto* avatar = avatarOf(entry)) return avatar->Active;
-  return entry.isActive;  // a seat without a frame (tests, headless tools) follows its own flag
+  return entry.isActive;
+}
+
+bool GameGUIController::isCurrentSeatActive(int index) const {
+  return index >= 0 && index < static_cast<int>(playerObjects.size()) && seatPlays(*playerObjects[index]);
 }
 
 UpdatePlayerTimer* GameGUIController::currentTimer() const {

@@ -188,6 +188,9 @@ class GameGUIController : public engine::Component, public platform::RoomListene
 
   // The avatar frame of a roster entry, or null when it has none.
   static PlayerAvatarController* avatarOf(const PlayerObject& entry);
+  // Whether a roster entry still plays: its frame's `Active`, or for an entry
+  // without a frame (tests, headless tools) its own `isActive`.
+  static bool seatPlays(const PlayerObject& entry);
   // The local player's room nickname (its account id), "" without a room client.
   static std::string localNickname();
 

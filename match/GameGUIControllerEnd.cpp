@@ -140,11 +140,8 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
   show(seat->dice, false);
 
   ActivePlayersInRoom = static_cast<int>(std::count_if(
-      playerObjects.begin(), playerObjects.end(), [](const auto& entry) {
-        auto* frame = avatarOf(*entry);
-        const bool active = frame != nullptr ? frame->Active : entry->isActive;
-        return !entry->isBot && active;
-      }));
+      playerObjects.begin(), playerObjects.end(),
+      [](const auto& entry) { return !entry->isBot && seatPlays(*entry); }));
 
   const std::string nickname = localNickname();
   const bool localSeat = (!nickname.empty() && seat->id == nickname) ||
