@@ -62,17 +62,11 @@ std::function<void(const std::string&)> reading(std::optional<Model> (*read)(std
   };
 }
 
-std::function<void(const std::string&)> readingOtp(RestClient::Success<OtpAnswer> onAnswer,
-                                                   RestClient::Failure onFailure, std::string path) {
-  return [onAnswer = std::move(onAnswer), onFailure = std::move(onFailure), path](const std::string& body) {
-    auto sinup = readSinup(body);
-    if (!sinup) {
-      engine::debugLog("REST answer of " + path + " can't be read");
-      if (onFailure) onFailure({RestFailureKind::Unreadable, 0, "unreadable answer"});
-      return;
-    }
-    if (onAnswer) onAnswer(OtpAnswer{*sinup, readResData(body)});
-  };
+// The answer is unreadable only when its sign-up part is; the tokens may be missing.
+std::optional<OtpAnswer> readOtpAnswer(std::string_view body) {
+  auto sinup = readSinup(body);
+  if (!sinup) return std::nullopt;
+  return OtpAnswer{*sinup, readResData(body)};
 }
 
 }  // namespace
@@ -125,13 +119,13 @@ void RestClient::VerifyMobileNumber(const RefferScreen& body, Success<Sinup> onA
 }
 
 void RestClient::VerifyOtp(const Otp& body, Success<OtpAnswer> onAnswer, Failure onFailure) const {
-  post(authApi("Auth/VerifyOtp"), body.toJson(), readingOtp(std::move(onAnswer), onFailure, "Auth/VerifyOtp"),
-       onFailure);
+  post(authApi("Auth/VerifyOtp"), body.toJson(),
+       reading(&readOtpAnswer, std::move(onAnswer), onFailure, "Auth/VerifyOtp"), onFailure);
 }
 
 void RestClient::ResendOtpForLoginSignUp(const Otp& body, Success<OtpAnswer> onAnswer, Failure onFailure) const {
   post(authApi("Auth/ResendOtpForLoginSignUp"), body.toJson(),
-       readingOtp(std::move(onAnswer), onFailure, "Auth/ResendOtpForLoginSignUp"), onFailure);
+       reading(&readOtpAnswer, std::move(onAnswer), onFailure, "Auth/ResendOtpForLoginSignUp"), onFailure);
 }
 
 // [SECTION] Game API
