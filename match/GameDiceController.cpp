@@ -145,11 +145,8 @@ void GameDiceController::DisableShot() {
     if (arrowObject) arrowObject->setActive(false);
 }
 
-void GameDiceController::EnableDiceShadow() {
-    if (notInteractable) notInteractable->setActive(true);
-    if (button) button->setInteractable(false);
-    if (arrowObject) arrowObject->setActive(false);
-}
+// The shadow is what a disabled die shows.
+void GameDiceController::EnableDiceShadow() { DisableShot(); }
 
 void GameDiceController::DisableDiceShadow() {
     if (notInteractable) notInteractable->setActive(false);
