@@ -57,15 +57,32 @@ void sendToRoom(uint8_t code, const std::string& text) {
     room->raiseEvent(code, text + ";" + GameGUIController::localNickname(), protocol::Receivers::Others);
 }
 
-}  // namespace
-
-void ChatWindowController::playBubble(engine::Object* bubble) {
+void playBubble(engine::Object* bubble) {
   if (bubble == nullptr) return;
   if (auto* animator = bubble->getComponent<engine::Animator>();
       animator != nullptr && animator->hasState("MessageBubbleAnimation"))
     animator->play("MessageBubbleAnimation");
   else
     bubble->setActive(true);
+}
+
+}  // namespace
+
+void ChatWindowController::showPhrase(engine::Object* bubble, engine::Object* textPart, engine::Object* imagePart,
+                                      const std::string& phrase) {
+  show(imagePart, false);
+  show(textPart, true);
+  if (auto* label = textOf(textPart)) label->text = phrase;
+  playBubble(bubble);
+}
+
+void ChatWindowController::showEmoji(engine::Object* bubble, engine::Object* textPart, engine::Object* imagePart,
+                                     const std::shared_ptr<engine::Sprite>& picture) {
+  show(textPart, false);
+  show(imagePart, true);
+  if (imagePart != nullptr && picture != nullptr)
+    if (auto* image = imagePart->getComponent<engine::Image>()) image->sprite = picture;
+  playBubble(bubble);
 }
 
 void ChatWindowController::start() {
@@ -122,22 +139,15 @@ void ChatWindowController::SendMessageEvent(const std::string& text) {
   engine::debugLog("Button Clicked " + text);
   sendToRoom(kSendChatMessage, text);
   closeWindow();
-  show(myChatBubbleImage, false);
-  show(myChatBubbleText, true);
-  if (auto* label = textOf(myChatBubbleText)) label->text = text;
-  playBubble(myChatBubble);
+  showPhrase(myChatBubble, myChatBubbleText, myChatBubbleImage, text);
 }
 
 void ChatWindowController::SendMessageEventEmoji(int index) {
   engine::debugLog("Button Clicked " + std::to_string(index));
   sendToRoom(kSendChatEmojiMessage, std::to_string(index));
   closeWindow();
-  show(myChatBubbleImage, true);
-  show(myChatBubbleText, false);
-  if (const auto picture = emojiImageIndex(std::to_string(index), emojiSprites.size()))
-    if (myChatBubbleImage != nullptr)
-      if (auto* image = myChatBubbleImage->getComponent<engine::Image>()) image->sprite = emojiSprites[*picture];
-  playBubble(myChatBubble);
+  const auto picture = emojiImageIndex(std::to_string(index), emojiSprites.size());
+  showEmoji(myChatBubble, myChatBubbleText, myChatBubbleImage, picture ? emojiSprites[*picture] : nullptr);
 }
 
 }  // namespace ludo

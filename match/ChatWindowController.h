@@ -48,8 +48,15 @@ class ChatWindowController : public engine::Component {
   // Sends an emoji image index (room event 176, not offline) and shows it.
   void SendMessageEventEmoji(int index);
 
-  // Plays the bubble animation on `bubble` (shows the bubble when it has no animator).
-  static void playBubble(engine::Object* bubble);
+  // Fills a speech bubble and plays its animation (a bubble without an
+  // animator is simply shown): the phrase in its text part with the image
+  // part hidden, or the picture in its image part with the text part hidden
+  // (a null picture leaves the one it shows).
+  // Used for the local bubble here and for the senders' bubbles by GameGUIController.
+  static void showPhrase(engine::Object* bubble, engine::Object* textPart, engine::Object* imagePart,
+                         const std::string& phrase);
+  static void showEmoji(engine::Object* bubble, engine::Object* textPart, engine::Object* imagePart,
+                        const std::shared_ptr<engine::Sprite>& picture);
 
   void start() override;
 

@@ -659,18 +659,12 @@ void GameGUIController::showChatMessage(const std::string& text, bool emoji) {
   }
   for (auto& entry : playerObjects) {
     if (entry->id != message->nickname) continue;
-    if (emoji) {
-      show(entry->ChatBubbleText, false);
-      show(entry->ChatbubbleImage, true);
-      if (entry->ChatbubbleImage != nullptr)
-        if (auto* picture = entry->ChatbubbleImage->getComponent<engine::Image>())
-          picture->sprite = emojiSprites[*image];
-    } else {
-      show(entry->ChatbubbleImage, false);
-      show(entry->ChatBubbleText, true);
-      if (auto* label = textOf(entry->ChatBubbleText)) label->text = message->message;
-    }
-    ChatWindowController::playBubble(entry->ChatBubble);
+    if (emoji)
+      ChatWindowController::showEmoji(entry->ChatBubble, entry->ChatBubbleText, entry->ChatbubbleImage,
+                                      emojiSprites[*image]);
+    else
+      ChatWindowController::showPhrase(entry->ChatBubble, entry->ChatBubbleText, entry->ChatbubbleImage,
+                                       message->message);
   }
 }
 
