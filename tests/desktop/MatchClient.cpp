@@ -5,11 +5,27 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "engine/Device.h"
+#include "engine/Object.h"
 #include "engine/Png.h"
+#include "scenes/GameSceneLayout.h"
 
 namespace ludo::testing {
 
 namespace {
+// Ends the run once the predicate holds; updates after the match screen's own
+// components, since it is added last.
+class StopWhen : public engine::Component {
+public:
+    explicit StopWhen(std::function<bool()> predicate) : predicate_(std::move(predicate)) {}
+    void update() override {
+        if (predicate_()) device().requestQuit(0);
+    }
+
+private:
+    std::function<bool()> predicate_;
+};
+
 std::filesystem::path freshDir() {
     static std::atomic<int> counter{0};
     auto dir = std::filesystem::temp_directory_path() /
@@ -30,7 +46,10 @@ MatchClient::MatchClient(const ClientRun& run) : dir_(freshDir()), screenshot_(d
     options.dataDir = dir_ / "data";
     app_ = std::make_unique<App>(options);
     run_ = std::make_unique<MatchRun>(*app_, run.match);
-    if (run.sceneHook) run_->setSceneHook(run.sceneHook);
+    run_->setSceneHook([run](scenes::GameSceneLayout& layout) {
+        if (run.sceneHook) run.sceneHook(layout);
+        if (run.stopWhen) layout.root->addComponent<StopWhen>(run.stopWhen);
+    });
     exitCode_ = run_->run();
     std::ifstream in(screenshot_, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

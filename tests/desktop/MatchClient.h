@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,9 @@ struct ClientRun {
     bool window = false;                     // a real window (needs a display) instead of headless
     bool picture = true;                     // keep the last frame (headless: draw every frame)
     std::function<void(scenes::GameSceneLayout&)> sceneHook;
+    // Ends the run at the end of the first frame where this holds (checked
+    // after every update), so the picture shows that moment.
+    std::function<bool()> stopWhen;
 };
 
 class MatchClient {

@@ -78,16 +78,38 @@ TEST(MatchScreenshot, StartOfAFourSeatMatchShowsEveryYardInItsColourAndTheFirstC
     EXPECT_LT(client.at(far.x, far.y - 50).g, 120) << "only the seat to move shows its clock";
 }
 
+// A track field with `count` pawns that have all finished walking, or null.
+LudoPathObjectController* settledStack(const scenes::GameSceneLayout& layout, size_t count) {
+    for (engine::Object* field : layout.trackFields) {
+        auto* f = field->getComponent<LudoPathObjectController>();
+        if (f->pawns.size() != count) continue;
+        if (std::none_of(f->pawns.begin(), f->pawns.end(), [](LudoPawnController* p) { return p->isWalking(); })) return f;
+    }
+    return nullptr;
+}
+
+// The main pawn of a joint at rest, with its board seat, or null.
+std::pair<int, engine::Object*> settledJoint(const scenes::GameSceneLayout& layout) {
+    for (int s = 0; s < 4; ++s)
+        for (engine::Object* o : layout.seats[s].pawns)
+            if (auto* p = o->getComponent<LudoPawnController>(); p->pawnInJoint && p->mainInJoint && !p->isWalking() &&
+                                                                  !p->pawnInJoint->isWalking())
+                return {s, o};
+    return {-1, nullptr};
+}
+
+// The seeds and run lengths are those of docs/screenshots; the run stops at
+// the first moment the picture shows what it is about, so a change in the
+// match's timing does not lose the moment.
 TEST(MatchScreenshot, ThreePawnsOnOneFieldStandSideBySideInTheirColour) {
     scenes::GameSceneLayout layout;
-    ClientRun run = offline(6, 86.2, 3);
+    ClientRun run = offline(6, 400, 3);
     run.sceneHook = [&](scenes::GameSceneLayout& l) { layout = l; };
+    run.stopWhen = [&] { return settledStack(layout, 3) != nullptr; };
     MatchClient client(run);
     ASSERT_EQ(client.exitCode(), 0);
-    LudoPathObjectController* stack = nullptr;
-    for (engine::Object* field : layout.trackFields)
-        if (auto* f = field->getComponent<LudoPathObjectController>(); f->pawns.size() == 3) stack = f;
-    ASSERT_NE(stack, nullptr) << "the command of three-pawns-stacked.png no longer stacks three pawns";
+    LudoPathObjectController* stack = settledStack(layout, 3);
+    ASSERT_NE(stack, nullptr) << "no three pawns met on one field within the run";
     const float centre = stack->gameObject().position().x;
     std::vector<float> offsets;
     for (LudoPawnController* pawn : stack->pawns) {
@@ -112,18 +134,14 @@ TEST(MatchScreenshot, ThreePawnsOnOneFieldStandSideBySideInTheirColour) {
 
 TEST(MatchScreenshot, AJointInMasterShowsItsStackedTopInItsColour) {
     scenes::GameSceneLayout layout;
-    ClientRun run = offline(1, 81.1, 3);
+    ClientRun run = offline(1, 400, 3);
     run.match.mode = "Master";
     run.sceneHook = [&](scenes::GameSceneLayout& l) { layout = l; };
+    run.stopWhen = [&] { return settledJoint(layout).second != nullptr; };
     MatchClient client(run);
     ASSERT_EQ(client.exitCode(), 0);
-    int jointSeat = -1;
-    engine::Object* jointPawn = nullptr;
-    for (int s = 0; s < 4; ++s)
-        for (int m = 0; m < 4; ++m)
-            if (auto* pawn = layout.seats[s].pawns[m]->getComponent<LudoPawnController>(); pawn->pawnInJoint && pawn->mainInJoint)
-                jointSeat = s, jointPawn = layout.seats[s].pawns[m];
-    ASSERT_NE(jointPawn, nullptr) << "the command of joint-master.png no longer shows a joint";
+    const auto [jointSeat, jointPawn] = settledJoint(layout);
+    ASSERT_NE(jointPawn, nullptr) << "no joint formed within the run";
     EXPECT_TRUE(jointPawn->findChild("PawnTopMultiple")->activeSelf());
     EXPECT_FALSE(jointPawn->findChild("PawnTop")->activeSelf());
     const engine::Vec2 body = bodyOf(*jointPawn);
