@@ -51,10 +51,11 @@ bool CredentialStore::loadOrCreateKey() {
 }
 
 void CredentialStore::load() {
-  const bool hadKey = std::filesystem::exists(keyFile_);
-  if (!loadOrCreateKey()) return;
+  // Nothing stored yet: the key is made by the first write, not at every start.
   auto bytes = readWholeFile(file_);
   if (!bytes) return;
+  const bool hadKey = std::filesystem::exists(keyFile_);
+  if (!loadOrCreateKey()) return;
   const size_t header = kMagic.size() + crypto_secretbox_NONCEBYTES;
   bool ok = hadKey && bytes->size() >= header + crypto_secretbox_MACBYTES &&
             std::string_view(*bytes).substr(0, kMagic.size()) == kMagic;

@@ -117,6 +117,14 @@ TEST(Credentials, AreEncryptedInAPrivateFileAndNeverLogged) {
   EXPECT_FALSE(world.restart().credentials().has("AuthToken"));
 }
 
+TEST(Credentials, ADeviceThatStoresNoSecretWritesNoKey) {
+  World world(WorldOptions{.storage = Storage::TempDir});
+  world.run(0.5);
+  world.restart();
+  EXPECT_FALSE(std::filesystem::exists(world.dataDir() / "credentials.key"));
+  EXPECT_FALSE(world.device().credentials().has("AuthToken"));
+}
+
 TEST(Credentials, ValuesStoredTogetherComeBackTogetherAfterARestart) {
   World world(WorldOptions{.storage = Storage::TempDir});
   ASSERT_EQ(world.device().credentials().set("Token", "old"), engine::StoreResult::Stored);
