@@ -24,8 +24,7 @@ std::vector<int> boardSeatsFor(int players) {
     return {0, 1, 2, 3};
 }
 
-KernelMatchSetup simMatchSetup(const SimOptions& options, int index, SeededRandom& rng) {
-    (void)index;
+KernelMatchSetup simMatchSetup(const SimOptions& options, SeededRandom& rng) {
     KernelMatchSetup setup;
     setup.mode = options.mode;
     for (int boardSeat : boardSeatsFor(options.players)) setup.seats.push_back({boardSeat, SeatKind::Bot});
@@ -68,7 +67,7 @@ struct Tally {
 
 void playOne(const SimOptions& options, int index, Tally& tally, std::string* log) {
     SeededRandom rng(SeededRandom::derive(options.seed, static_cast<std::uint64_t>(index)));
-    const KernelMatchSetup setup = simMatchSetup(options, index, rng);
+    const KernelMatchSetup setup = simMatchSetup(options, rng);
     if (log) {
         MatchLog writer(*log);
         tally.add(playKernelMatch(setup, &writer, index));

@@ -41,8 +41,10 @@ struct SimReport {
 // The board seats a match of `players` uses: 0 and 2 for two, 0..2 for three, 0..3 for four.
 std::vector<int> boardSeatsFor(int players);
 
-// The setup of match `index` of a run; the same for every job count.
-rules::KernelMatchSetup simMatchSetup(const SimOptions& options, int index, rules::SeededRandom& rng);
+// The setup of one match of a run, drawn from `rng`; a run derives that from the match's
+// index, so the match is the same for every job count. Its rolls come from `rng` too, so
+// `rng` must outlive the setup.
+rules::KernelMatchSetup simMatchSetup(const SimOptions& options, rules::SeededRandom& rng);
 
 // Plays the run. When `log` is given every match is written to it as JSON Lines, in
 // match order.

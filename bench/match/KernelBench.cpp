@@ -17,8 +17,8 @@ void KernelMatchClassic4(benchmark::State& state) {
     long long moves = 0;
     int index = 0;
     for (auto _ : state) {
-        rules::SeededRandom rng(rules::SeededRandom::derive(options.seed, static_cast<std::uint64_t>(index)));
-        const rules::KernelMatchSetup setup = simMatchSetup(options, index++, rng);
+        rules::SeededRandom rng(rules::SeededRandom::derive(options.seed, static_cast<std::uint64_t>(index++)));
+        const rules::KernelMatchSetup setup = simMatchSetup(options, rng);
         const rules::KernelMatchResult r = rules::playKernelMatch(setup);
         moves += r.moves;
         benchmark::DoNotOptimize(r.rolls);
