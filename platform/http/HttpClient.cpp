@@ -229,7 +229,13 @@ struct HttpClient::Worker {
           finish(std::move(t), false, HttpError{HttpFailure::Refused, 0, whyRefused, {}});
           continue;
         }
-        curl_multi_add_handle(multi, t->easy);
+        // A handle libcurl could not make or take would never complete; it fails now
+        // so that its one callback still runs.
+        if (!t->easy || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+          release(*t);
+          finish(std::move(t), false, HttpError{HttpFailure::Network, 0, "the transfer could not be started", {}});
+          continue;
+        }
         CURL* key = t->easy;
         running.emplace(key, std::move(t));
       }
