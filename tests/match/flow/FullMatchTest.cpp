@@ -20,6 +20,8 @@
 #include "match/rules/BotScript.h"
 #include "match/rules/SeededRandom.h"
 #include "online/PlayFabManager.h"
+#include "platform/device/DeviceServices.h"
+#include "platform/device/RecordingConnectivity.h"
 #include "rest/APIManager.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneLayout.h"
@@ -42,6 +44,9 @@ struct FullMatch {
 FullMatch startMatch(World& world, Seats kind, int opponents, MyGameMode mode, uint64_t seed) {
   FullMatch match;
   world.on(0, [&] {
+    // Connected, whatever network the machine running the tests has: the
+    // connection watch of an offline match would otherwise stop the clocks.
+    platform::DeviceServices::current().connectivity = std::make_shared<platform::RecordingConnectivity>();
     auto& session = GameManager::Instance();
     session.offlineMode = true;
     session.LocalMode = kind == Seats::PassAndPlay;
