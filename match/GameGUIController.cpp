@@ -92,6 +92,12 @@ std::string GameGUIController::localNickname() {
   return room != nullptr ? PlayFabManager::localNickname(*room) : "";
 }
 
+bool GameGUIController::sentBy(int32_t sender, const std::string& nickname) {
+  const auto* snapshot = PlayFabManager::currentRoom();
+  const auto* player = snapshot != nullptr ? snapshot->player(sender) : nullptr;
+  return player != nullptr && player->nickname == nickname;
+}
+
 bool GameGUIController::raise(uint8_t code, const protocol::Value& content,
                               protocol::Receivers receivers) {
   auto* room = PlayFabManager::room();
@@ -618,7 +624,7 @@ void GameGUIController::applyPawnPositions(const std::string& text) {
 
 // [SECTION] Room events
 
-void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, int32_t) {
+void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, int32_t sender) {
   const auto* text = std::get_if<std::string>(&content);
   switch (code) {
     case kNextPlayerTurn: {
@@ -630,16 +636,17 @@ void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, in
       return;
     }
     case kSendChatMessage:
-      if (text != nullptr) showChatMessage(*text, false);
+      if (text != nullptr) showChatMessage(*text, false, sender);
       return;
     case kSendChatEmojiMessage:
-      if (text != nullptr) showChatMessage(*text, true);
+      if (text != nullptr) showChatMessage(*text, true, sender);
       return;
     case kAddFriend:
-      if (text != nullptr) receiveFriendRequest(*text);
+      if (text != nullptr) receiveFriendRequest(*text, sender);
       return;
     case kFinishedGame:
-      if (text != nullptr) FinishGame(*text);
+      // A device announces only its own player's finish.
+      if (text != nullptr && sentBy(sender, *text)) FinishGame(*text);
       return;
     case kCheckPawnPosition:
       if (text != nullptr) applyPawnPositions(*text);
@@ -649,9 +656,9 @@ void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, in
   }
 }
 
-void GameGUIController::showChatMessage(const std::string& text, bool emoji) {
+void GameGUIController::showChatMessage(const std::string& text, bool emoji, int32_t sender) {
   const auto message = parseQuickChatText(text);
-  if (!message) return;
+  if (!message || !sentBy(sender, message->nickname)) return;
   std::optional<size_t> image;
   if (emoji) {
     image = emojiImageIndex(message->message, emojiSprites.size());

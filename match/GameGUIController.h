@@ -207,11 +207,15 @@ class GameGUIController : public engine::Component, public platform::RoomListene
   void publishRoster();
   void handOverLocalSeat();
   void passTurnAfterLocalFinish();
-  void showChatMessage(const std::string& text, bool emoji);
-  void receiveFriendRequest(const std::string& text);
+  void showChatMessage(const std::string& text, bool emoji, int32_t sender);
+  void receiveFriendRequest(const std::string& text, int32_t sender);
   void applyPawnPositions(const std::string& text);
   void updateAdCounter();
   static bool raise(uint8_t code, const protocol::Value& content, protocol::Receivers receivers);
+  // Whether an event that speaks for the player `nickname` (chat, a friend
+  // request, a finish) was sent by that player: the room service stamps every
+  // event with its sender, so no device can speak in another player's name.
+  static bool sentBy(int32_t sender, const std::string& nickname);
   bool isCurrentSeatActive(int index) const;
   UpdatePlayerTimer* currentTimer() const;
 

@@ -417,11 +417,12 @@ void GameGUIController::AddFriendButtonClick() {
       [confirm](const platform::AccountError&) { confirm(); });
 }
 
-void GameGUIController::receiveFriendRequest(const std::string& text) {
+void GameGUIController::receiveFriendRequest(const std::string& text, int32_t sender) {
   if (device().prefs().getInt(StaticStrings::FriendsRequestesKey, 0) != 0) return;
   const auto parts = split(text, ';');
   const std::string me = localNickname();
   if (parts.size() < 3 || me.empty() || parts[2] != me) return;
+  if (!sentBy(sender, parts[0])) return;  // the friend to add is the sender, never somebody it names
   const std::string message = parts[1] + " want to add you to Friends";
   if (ShowFriendRequest)
     ShowFriendRequest(parts[0], message);

@@ -200,7 +200,7 @@ TEST(RoomChat, APhraseOrEmojiShowsInTheSendersBubble) {
     RoomChat chat;
     World world;
     startRoomChat(world, chat);
-    world.on(0, [&] { chat.room.deliver(176, std::string(c.code176Index) + ";P2"); });
+    world.on(0, [&] { chat.room.deliverFrom("P2", 176, std::string(c.code176Index) + ";P2"); });
     auto& seat = chat.screen.seats[2];  // P2 sits across the board
     EXPECT_EQ(seat.bubbleImage->getComponent<engine::Image>()->sprite->name, c.expectedPicture) << c.code176Index;
     EXPECT_TRUE(seat.bubbleImage->activeSelf());
@@ -209,9 +209,24 @@ TEST(RoomChat, APhraseOrEmojiShowsInTheSendersBubble) {
   RoomChat chat;
   World world;
   startRoomChat(world, chat);
-  world.on(0, [&] { chat.room.deliver(175, std::string("Nice move;P2")); });
+  world.on(0, [&] { chat.room.deliverFrom("P2", 175, std::string("Nice move;P2")); });
   EXPECT_EQ(chat.screen.seats[2].bubbleText->getComponent<engine::Text>()->text, "Nice move");
   EXPECT_TRUE(chat.screen.seats[2].bubble->activeSelf());
+}
+
+TEST(RoomChat, MessagesAndFriendRequestsInAnotherPlayersNameChangeNothing) {
+  RoomChat chat;
+  World world;
+  startRoomChat(world, chat);
+  std::vector<std::string> requests;
+  chat.screen.gui->ShowFriendRequest = [&](const std::string& id, const std::string&) { requests.push_back(id); };
+  world.on(0, [&] {
+    chat.room.deliverFrom("P2", 175, std::string("Hello;P1"));
+    chat.room.deliverFrom("P2", 176, std::string("12;P1"));
+    chat.room.deliverFrom("P2", 177, std::string("X9;Two;P1"));
+  });
+  for (const auto& seat : chat.screen.seats) EXPECT_FALSE(seat.bubble->activeSelf());
+  EXPECT_TRUE(requests.empty());
 }
 
 TEST(RoomChat, MessagesFromNobodyInTheRosterOrWithoutASenderChangeNothing) {
@@ -220,9 +235,9 @@ TEST(RoomChat, MessagesFromNobodyInTheRosterOrWithoutASenderChangeNothing) {
   startRoomChat(world, chat);
   world.on(0, [&] {
     chat.room.deliver(175, std::string("Hello;Stranger"));
-    chat.room.deliver(175, std::string("Hello"));
-    chat.room.deliver(176, std::string("abc;P2"));
-    chat.room.deliver(175, int32_t{4});
+    chat.room.deliverFrom("P2", 175, std::string("Hello"));
+    chat.room.deliverFrom("P2", 176, std::string("abc;P2"));
+    chat.room.deliverFrom("P2", 175, int32_t{4});
   });
   for (const auto& seat : chat.screen.seats) {
     EXPECT_FALSE(seat.bubble->activeSelf());
@@ -454,7 +469,7 @@ TEST(FriendRequest, ReachesOnlyThePlayerAskedAndOnlyWhenRequestsAreOn) {
     chat.screen.gui->ShowFriendRequest = [&](const std::string& id, const std::string& text) {
       requests.emplace_back(id, text);
     };
-    world.on(0, [&] { chat.room.deliver(177, std::string(c.content)); });
+    world.on(0, [&] { chat.room.deliverFrom("P2", 177, std::string(c.content)); });
     ASSERT_EQ(requests.size(), c.shown ? 1u : 0u) << c.content;
     if (c.shown) {
       EXPECT_EQ(requests[0], (std::pair<std::string, std::string>{"P2", "Two want to add you to Friends"}));

@@ -67,9 +67,16 @@ class FakeRoomClient final : public platform::RoomClient {
   void loseConnection() { state_ = platform::RoomClientState::Disconnected; }
   void setState(platform::RoomClientState state) { state_ = state; }
 
-  // An event from another device arrives now.
+  // An event from another device arrives now (by default from an actor
+  // that is not in the room).
   void deliver(uint8_t code, const protocol::Value& content, int32_t sender = 99) {
     for (auto* listener : listenersCopy()) listener->onEvent(code, content, sender);
+  }
+  // An event from the room player `nickname` arrives now, stamped with its actor number.
+  void deliverFrom(const std::string& nickname, uint8_t code, const protocol::Value& content) {
+    const auto it = std::find_if(snapshot_.players.begin(), snapshot_.players.end(),
+                                 [&](const auto& p) { return p.nickname == nickname; });
+    deliver(code, content, it != snapshot_.players.end() ? it->actorNumber : 99);
   }
   size_t count(uint8_t code) const {
     return static_cast<size_t>(std::count_if(raised.begin(), raised.end(), [&](const Raised& r) { return r.code == code; }));

@@ -157,7 +157,7 @@ TEST(MatchEnd, FourPlayersOnlinePlayOnAfterTwoFinishesAndTheLastIsPlacedFourth) 
   World world;
   startFourPlayerRoom(world, match);
   auto& gui = *match.screen.gui;
-  world.on(0, [&] { match.room.deliver(178, std::string("P2")); });
+  world.on(0, [&] { match.room.deliverFrom("P2", 178, std::string("P2")); });
   EXPECT_FALSE(gui.FinishWindowActive);
   EXPECT_EQ(gui.ActivePlayersInRoom, 3);
 
@@ -171,17 +171,31 @@ TEST(MatchEnd, FourPlayersOnlinePlayOnAfterTwoFinishesAndTheLastIsPlacedFourth) 
   EXPECT_FALSE(gui.FinishWindowActive);
 
   // The leave control of a settled player opens the result window instead.
-  world.on(0, [&] { match.room.deliver(178, std::string("P3")); });
+  world.on(0, [&] { match.room.deliverFrom("P3", 178, std::string("P3")); });
   EXPECT_FALSE(gui.FinishWindowActive);  // P4's own device ends the match
-  world.on(0, [&] { match.room.deliver(178, std::string("P4")); });
+  world.on(0, [&] { match.room.deliverFrom("P4", 178, std::string("P4")); });
   ASSERT_TRUE(gui.FinishWindowActive);
   std::vector<std::string> places;
   for (const auto& seat : gui.playersFinished) places.push_back(seat->id);
   EXPECT_EQ(places, (std::vector<std::string>{"P2", "P1", "P3", "P4"}));
   EXPECT_EQ(match.screen.resultName(3), "Four");
   // A finish reported twice is recorded once.
-  world.on(0, [&] { match.room.deliver(178, std::string("P3")); });
+  world.on(0, [&] { match.room.deliverFrom("P3", 178, std::string("P3")); });
   EXPECT_EQ(gui.playersFinished.size(), 4u);
+}
+
+TEST(MatchEnd, AFinishAnnouncedForAnotherPlayerIsIgnored) {
+  RoomMatch match;
+  World world;
+  startFourPlayerRoom(world, match);
+  auto& gui = *match.screen.gui;
+  world.on(0, [&] {
+    match.room.deliverFrom("P3", 178, std::string("P1"));  // this device's own player
+    match.room.deliverFrom("P3", 178, std::string("P2"));
+  });
+  EXPECT_TRUE(gui.playersFinished.empty());
+  EXPECT_EQ(gui.ActivePlayersInRoom, 4);
+  EXPECT_EQ(reportedResult(match.backend), "");  // no result recorded for the local player
 }
 
 TEST(MatchEnd, TheLastPlayerLeftInARoomEndsTheMatchAndRecordsItself) {
@@ -190,9 +204,9 @@ TEST(MatchEnd, TheLastPlayerLeftInARoomEndsTheMatchAndRecordsItself) {
   startFourPlayerRoom(world, match);
   auto& gui = *match.screen.gui;
   world.on(0, [&] {
-    match.room.deliver(178, std::string("P2"));
-    match.room.deliver(178, std::string("P3"));
-    match.room.deliver(178, std::string("P4"));
+    match.room.deliverFrom("P2", 178, std::string("P2"));
+    match.room.deliverFrom("P3", 178, std::string("P3"));
+    match.room.deliverFrom("P4", 178, std::string("P4"));
   });
   ASSERT_TRUE(gui.FinishWindowActive);
   ASSERT_EQ(gui.playersFinished.size(), 4u);
@@ -207,7 +221,7 @@ TEST(MatchEnd, AStalledMatchKeepsTheFinishersPlacesAndPlacesNobodyElse) {
   startFourPlayerRoom(world, match);
   auto& gui = *match.screen.gui;
   world.on(0, [&] {
-    match.room.deliver(178, std::string("P2"));
+    match.room.deliverFrom("P2", 178, std::string("P2"));
     gui.EndStalledMatch();
   });
   ASSERT_TRUE(gui.FinishWindowActive);
@@ -288,7 +302,7 @@ TEST(Leaving, APlayerWhoLeavesAfterFinishingKeepsTheFinishedFrame) {
   RoomMatch match;
   World world;
   startFourPlayerRoom(world, match);
-  world.on(0, [&] { match.room.deliver(178, std::string("P2")); });
+  world.on(0, [&] { match.room.deliverFrom("P2", 178, std::string("P2")); });
   world.on(0, [&] { match.room.removePlayer("P2"); });
   world.run(2.1);
   auto* frame = match.screen.seats[1].avatar;
