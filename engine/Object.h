@@ -152,7 +152,6 @@ class Object {
   }
   void attach(std::unique_ptr<Component> component);
   void propagateActivation(bool nowActive);  // awake/onEnable or onDisable down the subtree
-  void markSubtree();
   void runOnDestroy();                       // onDisable/onDestroy down the subtree
   std::unique_ptr<Object> detach();          // out of its parent or the root list
 
