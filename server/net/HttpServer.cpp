@@ -15,6 +15,7 @@
 #include <atomic>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -57,9 +58,51 @@ class WebSocketSessionBase {
   virtual void abort() = 0;
 };
 
+// The answers services still owe. A service answers on its own thread and may
+// do so after the server is gone (a worker finishing a request during
+// shutdown); the sessions waiting for an answer are held here, not by the
+// service's callback, so they always die on the server's side while the I/O
+// context still exists, and a late answer finds the gate closed.
+class PendingAnswers {
+ public:
+  uint64_t hold(std::shared_ptr<void> session) {
+    std::lock_guard lock(mutex_);
+    waiting_.emplace(next_, std::move(session));
+    return next_++;
+  }
+
+  // Runs `deliver` with the waiting session, under the gate's lock so the
+  // server cannot close in between; nothing happens when the ticket was
+  // answered before (a service bug) or the server has closed.
+  template <class Deliver>
+  void answer(uint64_t ticket, Deliver&& deliver) {
+    std::lock_guard lock(mutex_);
+    auto it = waiting_.find(ticket);
+    if (it == waiting_.end()) return;
+    auto session = std::move(it->second);
+    waiting_.erase(it);
+    deliver(std::move(session));
+  }
+
+  // Releases the waiting sessions (outside the lock, their sockets close);
+  // tickets issued before find nothing afterwards. The server calls this
+  // while its I/O context still exists.
+  void close() {
+    std::unordered_map<uint64_t, std::shared_ptr<void>> released;
+    std::lock_guard lock(mutex_);
+    released.swap(waiting_);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<uint64_t, std::shared_ptr<void>> waiting_;
+  uint64_t next_ = 1;
+};
+
 class HttpServer::Impl : public WebSocketPeers {
  public:
   explicit Impl(HttpServerOptions o) : options(std::move(o)), acceptor(ioc), ticker(ioc) {}
+  ~Impl() { answers->close(); }
 
   // WebSocketPeers
   void send(ConnectionId id, std::shared_ptr<const std::string> frame) override {
@@ -94,6 +137,7 @@ class HttpServer::Impl : public WebSocketPeers {
   std::unordered_map<ConnectionId, std::weak_ptr<WebSocketSessionBase>> sessions;
   ConnectionId nextId = 1;
   std::atomic<bool> stopping{false};
+  std::shared_ptr<PendingAnswers> answers = std::make_shared<PendingAnswers>();
   uint16_t port = 0;
   std::string host;
 };
@@ -286,12 +330,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     exchange.remoteAddress = remote_;
     const bool keepAlive = request.keep_alive();
     // The service may answer from any thread; the answer is written on ours.
-    auto self = this->shared_from_this();
-    auto answered = std::make_shared<std::atomic<bool>>(false);
-    (*handler)(std::move(exchange), [self, keepAlive, answered](HttpResponse response) {
-      if (answered->exchange(true)) return;  // a second answer is a service bug; ignore it
-      asio::post(self->server_.ioc, [self, keepAlive, response = std::move(response)]() mutable {
-        self->respond(std::move(response), keepAlive);
+    auto answers = server_.answers;
+    const uint64_t ticket = answers->hold(this->shared_from_this());
+    (*handler)(std::move(exchange), [answers, ticket, keepAlive, &ioc = server_.ioc](HttpResponse response) {
+      answers->answer(ticket, [&](std::shared_ptr<void> waiting) {
+        auto self = std::static_pointer_cast<HttpSession>(std::move(waiting));
+        asio::post(ioc, [self, keepAlive, response = std::move(response)]() mutable {
+          self->respond(std::move(response), keepAlive);
+        });
       });
     });
   }
