@@ -58,8 +58,6 @@ bool isBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
-bool isBotId(const std::string& id) { return id.find("_BOT") != std::string::npos; }
-
 GameDiceController* diceOf(const PlayerObject& entry) {
   return entry.dice != nullptr ? entry.dice->getComponent<GameDiceController>() : nullptr;
 }
@@ -395,7 +393,7 @@ void GameGUIController::finishStart() {
   session.needToKillOpponentToEnterHome = captureFirst;
 
   for (auto& entry : playerObjects)
-    if (isBotId(entry->id)) session.readyPlayersCount += 1;
+    if (entry->isBot) session.readyPlayersCount += 1;
 
   // The placeholder seat of a three-player room only filled the fourth seat.
   for (auto it = playerObjects.begin(); it != playerObjects.end();) {

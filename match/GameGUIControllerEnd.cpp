@@ -53,8 +53,6 @@ void setText(engine::Text* text, const std::string& value) {
   if (text != nullptr) text->text = value;
 }
 
-bool isBotId(const std::string& id) { return id.find("_BOT") != std::string::npos; }
-
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   size_t begin = 0;
@@ -238,7 +236,7 @@ void GameGUIController::ShowGameFinishWindow() {
 
 bool GameGUIController::CheckIfOtherPlayerIsBot() {
   for (auto& entry : playerObjects) {
-    if (!isBotId(entry->id)) continue;
+    if (!entry->isBot) continue;
     auto* avatar = avatarOf(*entry);
     if (avatar != nullptr && avatar->Active) {
       avatar->finished = true;
@@ -251,7 +249,7 @@ bool GameGUIController::CheckIfOtherPlayerIsBot() {
 void GameGUIController::AddBotToListOfWinners() {
   for (auto& entry : playerObjects) {
     auto* avatar = avatarOf(*entry);
-    if (isBotId(entry->id) && avatar != nullptr && avatar->Active) playersFinished.push_back(entry);
+    if (entry->isBot && avatar != nullptr && avatar->Active) playersFinished.push_back(entry);
   }
 }
 
@@ -392,7 +390,7 @@ void GameGUIController::ShareScreenShot() {
 
 void GameGUIController::AddFriendButtonClick() {
   const std::string friendId = CurrentPlayerID;
-  if (isBotId(friendId)) {
+  if (PlayerObject::isBotId(friendId)) {
     show(addedFriendWindow, true);
     return;
   }

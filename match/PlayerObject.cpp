@@ -13,7 +13,7 @@ PlayerObject::PlayerObject(std::string nameValue, std::string idValue,
 std::shared_ptr<PlayerObject> PlayerObject::create(const std::string& name, const std::string& id,
                                                    std::shared_ptr<engine::Sprite> avatar) {
   auto seat = std::make_shared<PlayerObject>(name, id, std::move(avatar));
-  if (id.find("_BOT") != std::string::npos) {
+  if (isBotId(id)) {
     seat->isBot = true;
     seat->data = MyPlayerData::BotData(engine::Device::current().random());
   } else {

@@ -28,6 +28,9 @@ class PlayerObject {
 
   PlayerObject(std::string name, std::string id, std::shared_ptr<engine::Sprite> avatar);
 
+  // Whether a seat id is a bot's: it contains "_BOT".
+  static bool isBotId(const std::string& id) { return id.find("_BOT") != std::string::npos; }
+
   engine::Object* dice = nullptr;            // carries a GameDiceController
   std::vector<engine::Object*> pawns;        // four, each with a LudoPawnController
   engine::Object* homeLockObjects = nullptr; // lock on the home entry (Master, Quick)
