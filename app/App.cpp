@@ -20,6 +20,7 @@ engine::DeviceOptions deviceOptions(const AppOptions& o) {
   engine::DeviceOptions d;
   d.name = "ludo";
   d.dataDir = o.resolvedDataDir();
+  d.cacheDir = o.resolvedCacheDir();
   d.seed = o.seed ? *o.seed : std::random_device{}();
   d.clock = o.headless ? engine::Time::ClockKind::Virtual : engine::Time::ClockKind::Real;
   d.audio = o.headless ? engine::AudioBackend::Silent : engine::AudioBackend::Mixer;

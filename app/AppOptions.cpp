@@ -23,4 +23,12 @@ std::filesystem::path AppOptions::resolvedDataDir() const {
   return std::filesystem::current_path() / ".ludo";
 }
 
+std::filesystem::path AppOptions::resolvedCacheDir() const {
+  if (!dataDir.empty()) return dataDir / "cache";
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "ludo";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".cache" / "ludo";
+  return resolvedDataDir() / "cache";
+}
+
 }  // namespace ludo

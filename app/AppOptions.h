@@ -24,6 +24,8 @@ struct AppOptions {
   void addTo(CLI::App& cli);
   // The folder the stores use: --data, else $XDG_CONFIG_HOME/ludo, else ~/.config/ludo.
   std::filesystem::path resolvedDataDir() const;
+  // The cache folder: <--data>/cache, else $XDG_CACHE_HOME/ludo, else ~/.cache/ludo.
+  std::filesystem::path resolvedCacheDir() const;
 };
 
 }  // namespace ludo

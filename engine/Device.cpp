@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -47,6 +50,27 @@ Device& Device::current() {
 
 Device::Scope::Scope(Device& device) : previous_(tlsCurrent) { tlsCurrent = &device; }
 Device::Scope::~Scope() { tlsCurrent = previous_; }
+
+// [SECTION] Cache folder
+
+std::filesystem::path Device::cacheDir() {
+  if (!cacheDir_.empty()) return cacheDir_;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!options_.cacheDir.empty()) {
+    fs::create_directories(options_.cacheDir, error);
+    if (!error) fs::permissions(options_.cacheDir, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (!error) cacheDir_ = options_.cacheDir;
+  } else {
+    // Nobody else on the machine may read what the player captures, so no
+    // shared fixed name under the temp folder: a fresh private folder.
+    std::string pattern = (fs::temp_directory_path(error) / "ludo-cache-XXXXXX").string();
+    if (!error && mkdtemp(pattern.data()) != nullptr) cacheDir_ = pattern;
+    else if (!error) error = std::error_code(errno, std::generic_category());
+  }
+  if (cacheDir_.empty()) log_->error("the cache folder cannot be made: " + error.message());
+  return cacheDir_;
+}
 
 // [SECTION] Construction and teardown
 

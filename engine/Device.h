@@ -32,6 +32,8 @@ class Component;
 struct DeviceOptions {
   std::string name = "device";            // the logger's name
   std::filesystem::path dataDir;          // prefs and credentials; empty keeps them in memory
+  std::filesystem::path cacheDir;         // throwaway files (shared screen captures); empty: a
+                                          // private folder under the system's temp folder
   uint64_t seed = 1;                      // Random's seed
   Time::ClockKind clock = Time::ClockKind::Virtual;
   AudioBackend audio = AudioBackend::Silent;
@@ -94,6 +96,9 @@ class Device {
   Renderer* renderer() { return renderer_.get(); }  // null when nothing is drawn
   void setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
   const DeviceOptions& options() const { return options_; }
+  // The app's cache folder, made (mode 0700) on first use; empty when it
+  // cannot be made (logged).
+  std::filesystem::path cacheDir();
 
   // The whole screen as it looks now (call it after endOfFrame() to get the
   // finished frame). Without a renderer of its own the device draws the scene
@@ -130,6 +135,7 @@ class Device {
   void sweepDestroyed();
 
   DeviceOptions options_;
+  std::filesystem::path cacheDir_;  // made on first use
   std::unique_ptr<Log> log_;
   Time time_;
   Random random_;

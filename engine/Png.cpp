@@ -32,7 +32,7 @@ void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void quietWarning(png_structp, png_const_charp) {}
 }  // namespace
 
-std::vector<uint8_t> encodePng(const Pixels& pixels) {
+std::vector<uint8_t> encodePng(const Pixels& pixels, PngChannels channels) {
   if (pixels.empty() || pixels.rgba.size() != static_cast<size_t>(pixels.width) * pixels.height * 4) return {};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
   if (!png) return {};
@@ -46,8 +46,11 @@ std::vector<uint8_t> encodePng(const Pixels& pixels) {
   }
   png_set_write_fn(png, out, appendBytes, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               channels == PngChannels::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
+  // The rows stay RGBA in memory; for an RGB file libpng strips the fourth byte.
+  if (channels == PngChannels::Rgb) png_set_filler(png, 0, PNG_FILLER_AFTER);
   for (int y = 0; y < pixels.height; ++y)
     png_write_row(png, const_cast<png_bytep>(pixels.rgba.data() + static_cast<size_t>(y) * pixels.width * 4));
   png_write_end(png, nullptr);
@@ -101,8 +104,8 @@ std::optional<Pixels> decodePng(const std::vector<uint8_t>& bytes) {
   return result;
 }
 
-WriteResult writePng(const std::filesystem::path& file, const Pixels& pixels) {
-  const auto bytes = encodePng(pixels);
+WriteResult writePng(const std::filesystem::path& file, const Pixels& pixels, PngChannels channels) {
+  const auto bytes = encodePng(pixels, channels);
   if (bytes.empty()) return WriteResult::Failed;
   return writeFileAtomically(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                              FileMode::Shared)

@@ -11,11 +11,14 @@
 
 namespace ludo::engine {
 
+// Which channels the file keeps: shared screen captures drop the alpha.
+enum class PngChannels { Rgba, Rgb };
 // Empty when the picture is empty or encoding fails.
-std::vector<uint8_t> encodePng(const Pixels& pixels);
+std::vector<uint8_t> encodePng(const Pixels& pixels, PngChannels channels = PngChannels::Rgba);
 // Nullopt when the bytes are not a valid PNG (never throws, never aborts).
 std::optional<Pixels> decodePng(const std::vector<uint8_t>& bytes);
 enum class WriteResult { Written, Failed };
-[[nodiscard]] WriteResult writePng(const std::filesystem::path& file, const Pixels& pixels);
+[[nodiscard]] WriteResult writePng(const std::filesystem::path& file, const Pixels& pixels,
+                                   PngChannels channels = PngChannels::Rgba);
 
 }  // namespace ludo::engine

@@ -375,11 +375,10 @@ void GameGUIController::ShareScreenShot() {
       engine::debugLogWarning("ShareScreenShot: nothing is drawn on this device, so there is no picture");
       co_return;
     }
-    const auto folder = std::filesystem::temp_directory_path() / "ludo-cache";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    const auto folder = self->device().cacheDir();
+    if (folder.empty()) co_return;  // logged by the device
     const auto file = folder / "Ludo.png";
-    if (engine::writePng(file, renderer->capture()) != engine::WriteResult::Written) {
+    if (engine::writePng(file, renderer->capture(), engine::PngChannels::Rgb) != engine::WriteResult::Written) {
       engine::debugLogError("ShareScreenShot: could not write " + file.string());
       co_return;
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "accounts/AccountBackend.h"
 #include "core/GameManager.h"
@@ -133,7 +135,7 @@ TEST(FriendRequestSent, AnAnswerAfterTheMatchScreenIsGoneStillTellsThePlayerAske
   EXPECT_EQ(std::get<std::string>(match.room.last(177)->content), "P1;One;P2");
 }
 
-TEST(ScreenshotShare, WritesTheScreenAsPngAndHandsItToTheShareSheet) {
+TEST(ScreenshotShare, WritesTheScreenAsAnRgbPngInThePrivateCacheAndHandsItToTheShareSheet) {
   World world;
   auto sheet = std::make_shared<platform::RecordingShareSheet>();
   FlowScreen screen;
@@ -151,8 +153,15 @@ TEST(ScreenshotShare, WritesTheScreenAsPngAndHandsItToTheShareSheet) {
   world.frame();
   ASSERT_EQ(sheet->shares.size(), 1u);
   const auto& share = sheet->shares[0];
-  EXPECT_EQ(std::filesystem::path(share.filePath).filename(), "Ludo.png");
-  EXPECT_GT(std::filesystem::file_size(share.filePath), 0u);
+  const std::filesystem::path file(share.filePath);
+  EXPECT_EQ(file.filename(), "Ludo.png");
+  EXPECT_EQ(file.parent_path(), world.device(0).cacheDir());
+  EXPECT_EQ(std::filesystem::status(file.parent_path()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  std::ifstream png(file, std::ios::binary);
+  std::vector<char> header(26);
+  ASSERT_TRUE(png.read(header.data(), header.size()));
+  EXPECT_EQ(header[25], 2) << "colour type of the PNG header: 2 is RGB without alpha";
   EXPECT_EQ(share.subject, "Ludo");
   EXPECT_EQ(share.text, StaticStrings::ShareScreenShotText +
                             " https://play.google.com/store/apps/details?id=com.tallyboard.ludo");
