@@ -56,6 +56,12 @@ TEST_F(LudoProgram, HeadlessRunWritesAScreenshotOfTheDemoScene) {
   EXPECT_NE(output.find("Seed 5"), std::string::npos) << output;
 }
 
+TEST_F(LudoProgram, StartsTheEmbeddedServerOnLoopbackWithItsDataInTheDataFolder) {
+  ASSERT_EQ(run("", "--headless --embedded-server --run 0.5"), 0) << output;
+  EXPECT_NE(output.find("embedded server listening on 127.0.0.1:"), std::string::npos) << output;
+  EXPECT_TRUE(fs::exists(dir / "server" / "backend.sqlite")) << output;
+}
+
 TEST_F(LudoProgram, BadCommandLinesAreRefusedWithAMessage) {
   EXPECT_NE(run("", "--headless --speed -1"), 0);
   EXPECT_NE(output.find("speed"), std::string::npos) << output;
