@@ -2,6 +2,7 @@
 
 #include "engine/Device.h"
 #include "engine/Object.h"
+#include "match/RoomEventCodes.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 
@@ -61,7 +62,8 @@ void ReferenceHolder::onDestroy() {
 }
 
 void ReferenceHolder::onEvent(uint8_t code, const protocol::Value& content, int32_t) {
-  if (code != 184 || subscribed_ == nullptr || instance() != this) return;
+  if (code != eventCode(EnumPhoton::SetIndex) || subscribed_ == nullptr || instance() != this)
+    return;
   std::string text;
   if (const auto* s = std::get_if<std::string>(&content))
     text = *s;

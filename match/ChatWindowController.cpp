@@ -11,15 +11,13 @@
 #include "engine/Text.h"
 #include "match/GameGUIController.h"
 #include "match/QuickChatText.h"
+#include "match/RoomEventCodes.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 
 namespace ludo {
 
 namespace {
-
-constexpr uint8_t kSendChatMessage = 175;
-constexpr uint8_t kSendChatEmojiMessage = 176;
 
 void show(engine::Object* object, bool visible) {
   if (object != nullptr) object->setActive(visible);
@@ -137,14 +135,14 @@ void ChatWindowController::closeWindow() {
 
 void ChatWindowController::SendMessageEvent(const std::string& text) {
   engine::debugLog("Button Clicked " + text);
-  sendToRoom(kSendChatMessage, text);
+  sendToRoom(eventCode(EnumPhoton::SendChatMessage), text);
   closeWindow();
   showPhrase(myChatBubble, myChatBubbleText, myChatBubbleImage, text);
 }
 
 void ChatWindowController::SendMessageEventEmoji(int index) {
   engine::debugLog("Button Clicked " + std::to_string(index));
-  sendToRoom(kSendChatEmojiMessage, std::to_string(index));
+  sendToRoom(eventCode(EnumPhoton::SendChatEmojiMessage), std::to_string(index));
   closeWindow();
   const auto picture = emojiImageIndex(std::to_string(index), emojiSprites.size());
   showEmoji(myChatBubble, myChatBubbleText, myChatBubbleImage, picture ? emojiSprites[*picture] : nullptr);

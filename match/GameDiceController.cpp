@@ -13,6 +13,7 @@
 #include "match/LudoGameController.h"
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
+#include "match/RoomEventCodes.h"
 #include "match/rules/EventTexts.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
@@ -71,7 +72,7 @@ void GameDiceController::RollDice() {
     if (session.offlineMode || session.LetPlayOffline) {
         DiceRoll(message);
     } else if (auto* room = PlayFabManager::room()) {
-        (void)room->raiseEvent(50, message, protocol::Receivers::Others);
+        (void)room->raiseEvent(eventCode(EnumGame::DiceRoll), message, protocol::Receivers::Others);
     }
 }
 

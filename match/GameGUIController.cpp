@@ -30,6 +30,7 @@
 #include "match/PlayerAvatarController.h"
 #include "match/PlayerObject.h"
 #include "match/QuickChatText.h"
+#include "match/RoomEventCodes.h"
 #include "match/UpdatePlayerTimer.h"
 #include "match/rules/EventTexts.h"
 #include "online/PlayFabManager.h"
@@ -41,14 +42,6 @@ namespace ludo {
 // [SECTION] Helpers
 
 namespace {
-
-constexpr uint8_t kNextPlayerTurn = 172;
-constexpr uint8_t kSendChatMessage = 175;
-constexpr uint8_t kSendChatEmojiMessage = 176;
-constexpr uint8_t kAddFriend = 177;
-constexpr uint8_t kFinishedGame = 178;
-constexpr uint8_t kReadyToPlay = 179;
-constexpr uint8_t kCheckPawnPosition = 185;
 
 void show(engine::Object* object, bool visible) {
   if (object != nullptr) object->setActive(visible);
@@ -207,7 +200,7 @@ void GameGUIController::signalReady() {
       if (!id.empty()) ++opponents;
     session.readyPlayersCount += 1 + opponents;
   } else {
-    raise(kReadyToPlay, int32_t{0}, protocol::Receivers::Others);
+    raise(eventCode(EnumPhoton::ReadyToPlay), int32_t{0}, protocol::Receivers::Others);
   }
 
   // Colour rotation of this device.
@@ -529,7 +522,8 @@ void GameGUIController::SendFinishTurn() {
   if (session.offlineMode || session.LetPlayOffline) {
     NextPlayerTurn(myIndex);
   } else {
-    raise(kNextPlayerTurn, int32_t{currentPlayerIndex}, protocol::Receivers::All);
+    raise(eventCode(EnumPhoton::NextPlayerTurn), int32_t{currentPlayerIndex},
+          protocol::Receivers::All);
   }
 }
 
@@ -590,7 +584,7 @@ void GameGUIController::SendPawnPosition() {
   std::string text;
   for (auto* pawn : AllPawnsIngame)
     if (pawn != nullptr) text += pawn->id + "," + std::to_string(pawn->currentPosition) + ";";
-  raise(kCheckPawnPosition, text, protocol::Receivers::All);
+  raise(eventCode(EnumPhoton::CheckPawnPosition), text, protocol::Receivers::All);
 }
 
 void GameGUIController::applyPawnPositions(const std::string& text) {
@@ -625,7 +619,7 @@ void GameGUIController::applyPawnPositions(const std::string& text) {
 void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, int32_t sender) {
   const auto* text = std::get_if<std::string>(&content);
   switch (code) {
-    case kNextPlayerTurn: {
+    case eventCode(EnumPhoton::NextPlayerTurn): {
       const auto* index = std::get_if<int32_t>(&content);
       if (index == nullptr || *index != currentPlayerIndex || FinishWindowActive) return;
       if (*index < 0 || *index >= static_cast<int>(playerObjects.size())) return;
@@ -633,20 +627,20 @@ void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, in
       SetTurn();
       return;
     }
-    case kSendChatMessage:
+    case eventCode(EnumPhoton::SendChatMessage):
       if (text != nullptr) showChatMessage(*text, false, sender);
       return;
-    case kSendChatEmojiMessage:
+    case eventCode(EnumPhoton::SendChatEmojiMessage):
       if (text != nullptr) showChatMessage(*text, true, sender);
       return;
-    case kAddFriend:
+    case eventCode(EnumPhoton::AddFriend):
       if (text != nullptr) receiveFriendRequest(*text, sender);
       return;
-    case kFinishedGame:
+    case eventCode(EnumPhoton::FinishedGame):
       // A device announces only its own player's finish.
       if (text != nullptr && sentBy(sender, *text)) FinishGame(*text);
       return;
-    case kCheckPawnPosition:
+    case eventCode(EnumPhoton::CheckPawnPosition):
       if (text != nullptr) applyPawnPositions(*text);
       return;
     default:

@@ -30,6 +30,7 @@
 #include "match/LudoPawnController.h"
 #include "match/PlayerAvatarController.h"
 #include "match/PlayerObject.h"
+#include "match/RoomEventCodes.h"
 #include "match/rules/EventTexts.h"
 #include "online/PlayFabManager.h"
 #include "platform/device/DeviceServices.h"
@@ -40,8 +41,6 @@ namespace ludo {
 
 namespace {
 
-constexpr uint8_t kAddFriend = 177;
-constexpr uint8_t kFinishedGame = 178;
 constexpr double kDisconnectGrace = 2.0;  // a player back within this is never taken out
 constexpr int64_t kTicksPerSecond = 10'000'000;
 
@@ -158,7 +157,7 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
         if (myIndex >= 0 && myIndex < static_cast<int>(playerObjects.size()))
           FinishGame(playerObjects[myIndex]->id);
       } else {
-        raise(kFinishedGame, nickname, protocol::Receivers::Others);
+        raise(eventCode(EnumPhoton::FinishedGame), nickname, protocol::Receivers::Others);
       }
       SendFinishTurn();
     }
@@ -407,7 +406,8 @@ void GameGUIController::AddFriendButtonClick() {
   client->addFriend(
       friendId,
       [confirm, friendId] {
-        raise(kAddFriend, localNickname() + ";" + GameManager::Instance().nameMy + ";" + friendId,
+        raise(eventCode(EnumPhoton::AddFriend),
+              localNickname() + ";" + GameManager::Instance().nameMy + ";" + friendId,
               protocol::Receivers::Others);
         confirm();
       },

@@ -1,6 +1,7 @@
 #include "match/GameInitScript.h"
 
 #include "core/GameManager.h"
+#include "match/RoomEventCodes.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 
@@ -9,7 +10,9 @@ namespace ludo {
 void GameInitScript::start() {
   if (!GameManager::Instance().roomOwner) return;
   auto* room = PlayFabManager::room();
-  if (room != nullptr && room->inRoom()) room->raiseEvent(198, protocol::Value{}, protocol::Receivers::Others);
+  if (room != nullptr && room->inRoom())
+    room->raiseEvent(eventCode(RoomNotice::OwnerSceneStarted), protocol::Value{},
+                     protocol::Receivers::Others);
 }
 
 }  // namespace ludo

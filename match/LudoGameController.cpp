@@ -14,6 +14,7 @@
 #include "match/MatchBoardView.h"
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
+#include "match/RoomEventCodes.h"
 #include "match/rules/BotScript.h"
 #include "match/rules/EventTexts.h"
 #include "match/rules/TurnRules.h"
@@ -253,7 +254,7 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
         return entry->pawns[static_cast<std::size_t>(slot)]->getComponent<LudoPawnController>();
     };
     switch (code) {
-        case 50: {
+        case eventCode(EnumGame::DiceRoll): {
             const std::string* text = textOf(content);
             const auto roll = text ? rules::parseRollText(*text, seats) : std::nullopt;
             if (!roll) return;
@@ -265,7 +266,7 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
                 if (auto* die = entry->dice->getComponent<GameDiceController>()) die->RollDiceStart(roll->value);
             return;
         }
-        case 51: {
+        case eventCode(EnumGame::PawnMove): {
             const std::string* text = textOf(content);
             const auto move = text ? rules::parsePawnMoveText(*text, seats) : std::nullopt;
             if (!move) return;
@@ -275,14 +276,14 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
             }
             return;
         }
-        case 52: {
+        case eventCode(EnumGame::PawnRemove): {
             const std::string* text = textOf(content);
             const auto removal = text ? rules::parsePawnRemoveText(*text, seats) : std::nullopt;
             if (!removal) return;
             if (LudoPawnController* pawn = pawnAt(removal->seat, removal->slot)) pawn->GoToInitPosition(false);
             return;
         }
-        case 53: {
+        case eventCode(EnumGame::CorrectPosition): {
             const std::string* text = textOf(content);
             // Positions are checked against the path of the pawn that lays the field out.
             const auto any = text ? rules::parseCorrectPositionText(*text, seats, 1 << 16) : std::nullopt;
@@ -294,17 +295,19 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
                 pawn->RepositionPawns(layout->count, layout->position);
             return;
         }
-        case 181:
-            if (auto* room = PlayFabManager::room()) (void)room->raiseEvent(182, protocol::Value{}, protocol::Receivers::All);
+        case eventCode(EnumPhoton::CheckPlayer):
+            if (auto* room = PlayFabManager::room())
+                (void)room->raiseEvent(eventCode(EnumPhoton::ConfirmCheck), protocol::Value{},
+                                       protocol::Receivers::All);
             return;
-        case 182: {
+        case eventCode(EnumPhoton::ConfirmCheck): {
             ++session.EndTurnReact;
             const auto* room = PlayFabManager::room();
             const int players = room && room->room() ? static_cast<int>(room->room()->players.size()) : 0;
             if (session.EndTurnReact == players) session.Response = true;
             return;
         }
-        case 183: {
+        case eventCode(EnumPhoton::TestEvent): {
             const auto* index = std::get_if<int32_t>(&content);
             // The index comes from another device: only the four known positions count.
             if (index && *index >= 0 && *index < static_cast<int>(session.PlayerActive.size()))

@@ -19,6 +19,7 @@
 #include "match/MatchBoardView.h"
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
+#include "match/RoomEventCodes.h"
 #include "match/rules/RuleMode.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
@@ -110,7 +111,7 @@ void LudoPawnController::MakeMove() {
     if (!session.offlineMode && !session.LetPlayOffline) {
         // Other devices replay the move; a joint's full roll is sent and halved there.
         if (auto* room = PlayFabManager::room())
-            (void)room->raiseEvent(51,
+            (void)room->raiseEvent(eventCode(EnumGame::PawnMove),
                                    std::to_string(index) + ";" + std::to_string(seat) + ";" + std::to_string(game->steps),
                                    protocol::Receivers::Others);
     }

@@ -8,6 +8,7 @@
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
+#include "match/RoomEventCodes.h"
 #include "match/UpdatePlayerTimer.h"
 #include "online/PlayFabManager.h"
 #include "platform/device/DeviceServices.h"
@@ -16,8 +17,6 @@
 namespace ludo {
 
 namespace {
-constexpr uint8_t kTestEvent = 183;
-constexpr uint8_t kSetIndex = 184;
 constexpr float kHeartbeatPeriod = 0.5f;
 constexpr float kConnectivityPeriod = 1.0f;
 
@@ -47,7 +46,8 @@ std::string Pause::playerOrderText() {
 
 void Pause::sendPlayerOrder() {
   auto* room = PlayFabManager::room();
-  if (room != nullptr && room->inRoom()) room->raiseEvent(kSetIndex, playerOrderText(), protocol::Receivers::All);
+  if (room != nullptr && room->inRoom())
+    room->raiseEvent(eventCode(EnumPhoton::SetIndex), playerOrderText(), protocol::Receivers::All);
 }
 
 void Pause::start() {
@@ -139,7 +139,7 @@ void Pause::checkWindow(int players) {
   auto* room = PlayFabManager::room();
   if (room != nullptr && room->inRoom()) {
     const int index = ReferenceHolder::instance() != nullptr ? ReferenceHolder::instance()->PlayerIndexInPlayerList : 0;
-    room->raiseEvent(kTestEvent, int32_t{index}, protocol::Receivers::All);
+    room->raiseEvent(eventCode(EnumPhoton::TestEvent), int32_t{index}, protocol::Receivers::All);
   } else if (room != nullptr && device().scenes().activeScene() == "GameScene") {
     if (!room->isConnected()) {
       room->reconnect();

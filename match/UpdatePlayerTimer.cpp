@@ -6,13 +6,13 @@
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
+#include "match/RoomEventCodes.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 
 namespace ludo {
 
 namespace {
-constexpr uint8_t kCheckPlayer = 181;
 constexpr float kWarningShare = 0.25f;
 }  // namespace
 
@@ -72,7 +72,8 @@ void UpdatePlayerTimer::update() {
   auto* room = PlayFabManager::room();
   if (room != nullptr && room->isMasterClient()) {
     if (session.CheckPlayer) {
-      room->raiseEvent(kCheckPlayer, protocol::Value{}, protocol::Receivers::All);
+      room->raiseEvent(eventCode(EnumPhoton::CheckPlayer), protocol::Value{},
+                       protocol::Receivers::All);
       session.CheckPlayer = false;
     }
     if (session.Response && gui != nullptr) gui->SendFinishTurn();
