@@ -51,8 +51,8 @@ CoroutineHandle Component::startCoroutine(Coroutine routine) {
 void Component::stopCoroutine(CoroutineHandle handle) { device().scheduler().stopCoroutine(handle); }
 void Component::stopAllCoroutines() { device().scheduler().stopAllCoroutines(this); }
 
-TimerId Component::tween(TweenSpec spec, std::function<void(float)> apply, std::function<void()> onComplete) {
-  return device().scheduler().tween(this, spec, std::move(apply), std::move(onComplete));
+TimerId Component::tween(TweenSettings settings, std::function<void(float)> apply, std::function<void()> onComplete) {
+  return device().scheduler().tween(this, settings, std::move(apply), std::move(onComplete));
 }
 
 }  // namespace ludo::engine

@@ -54,7 +54,7 @@ class Component {
   void stopAllCoroutines();
 
   // Tweens owned by this component (cancelled with it).
-  TimerId tween(TweenSpec spec, std::function<void(float)> apply, std::function<void()> onComplete = {});
+  TimerId tween(TweenSettings settings, std::function<void(float)> apply, std::function<void()> onComplete = {});
 
  protected:
   Component() = default;

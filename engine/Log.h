@@ -37,7 +37,7 @@ class Log {
   std::shared_ptr<spdlog::logger> logger_;
 };
 
-// Lines to the current device's log (the spec's plain diagnostic texts).
+// Lines to the current device's log: the game's plain diagnostic texts.
 void debugLog(std::string_view text);
 void debugLogWarning(std::string_view text);
 void debugLogError(std::string_view text);

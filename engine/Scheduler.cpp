@@ -49,7 +49,7 @@ struct Scheduler::Wait {
 
 struct Scheduler::Tween {
   const void* owner;
-  TweenSpec spec;
+  TweenSettings settings;
   std::function<void(float)> apply;
   std::function<void()> onComplete;
   int64_t frame;  // created in this frame: first step in the next one
@@ -263,17 +263,17 @@ void Scheduler::runEndOfFrame() {
 
 // [SECTION] Tweens
 
-TimerId Scheduler::tween(const void* owner, TweenSpec spec, std::function<void(float)> apply,
+TimerId Scheduler::tween(const void* owner, TweenSettings settings, std::function<void(float)> apply,
                          std::function<void()> onComplete) {
   const uint64_t id = nextId_++;
-  tweens_.emplace(id, Tween{owner, spec, std::move(apply), std::move(onComplete), time_.frameCount()});
+  tweens_.emplace(id, Tween{owner, settings, std::move(apply), std::move(onComplete), time_.frameCount()});
   return TimerId{id};
 }
 
-TimerId Scheduler::tweenValue(const void* owner, float from, float to, TweenSpec spec,
+TimerId Scheduler::tweenValue(const void* owner, float from, float to, TweenSettings settings,
                               std::function<void(float)> apply, std::function<void()> onComplete) {
   return tween(
-      owner, spec,
+      owner, settings,
       [from, to, apply = std::move(apply)](float t) {
         // The ends are passed as given: from + (to - from) * 1 is not always `to` in floats.
         apply(t >= 1 ? to : t <= 0 ? from : from + (to - from) * t);
@@ -304,20 +304,20 @@ void Scheduler::runTweens() {
     auto it = tweens_.find(id);
     if (it == tweens_.end() || it->second.cancelled) continue;
     Tween& t = it->second;
-    t.elapsed += delta(t.spec.timeMode);
-    if (t.elapsed - t.spec.delay < -kEpsilon) continue;
-    const double active = std::max(0.0, t.elapsed - t.spec.delay);
-    const double progress = t.spec.duration > 0 ? active / t.spec.duration : HUGE_VAL;
-    const int passes = t.spec.loop == TweenLoop::Once ? 1 : t.spec.passes;
+    t.elapsed += delta(t.settings.timeMode);
+    if (t.elapsed - t.settings.delay < -kEpsilon) continue;
+    const double active = std::max(0.0, t.elapsed - t.settings.delay);
+    const double progress = t.settings.duration > 0 ? active / t.settings.duration : HUGE_VAL;
+    const int passes = t.settings.loop == TweenLoop::Once ? 1 : t.settings.passes;
     const bool done = passes >= 0 && progress + kEpsilon >= passes;
     float value;
     if (done) {
-      value = (t.spec.loop == TweenLoop::PingPong && passes % 2 == 0) ? 0.0f : 1.0f;
+      value = (t.settings.loop == TweenLoop::PingPong && passes % 2 == 0) ? 0.0f : 1.0f;
     } else {
       const double pass = std::floor(progress);
       const auto within = static_cast<float>(progress - pass);
-      const bool backwards = t.spec.loop == TweenLoop::PingPong && static_cast<int64_t>(pass) % 2 == 1;
-      value = ease(t.spec.ease, backwards ? 1 - within : within);
+      const bool backwards = t.settings.loop == TweenLoop::PingPong && static_cast<int64_t>(pass) % 2 == 1;
+      value = ease(t.settings.ease, backwards ? 1 - within : within);
     }
     if (done) t.cancelled = true;
     auto apply = t.apply;

@@ -29,7 +29,7 @@ struct TimerId {
 
 enum class TweenLoop { Once, Restart, PingPong };
 
-struct TweenSpec {
+struct TweenSettings {
   double duration = 0.3;          // seconds per pass; 0 jumps to the end in the next step
   Ease ease = Ease::Linear;
   TimeMode timeMode = TimeMode::Scaled;
@@ -70,10 +70,10 @@ class Scheduler {
   // [SECTION] Tweens
   // Calls `apply` each scheduler step with eased progress 0..1; the last pass
   // ends with exactly 1 (0 for the back half of a ping-pong), then onComplete.
-  TimerId tween(const void* owner, TweenSpec spec, std::function<void(float)> apply,
+  TimerId tween(const void* owner, TweenSettings settings, std::function<void(float)> apply,
                 std::function<void()> onComplete = {});
   // Convenience: tweens a number from `from` to `to`, ending exactly on `to`.
-  TimerId tweenValue(const void* owner, float from, float to, TweenSpec spec,
+  TimerId tweenValue(const void* owner, float from, float to, TweenSettings settings,
                      std::function<void(float)> apply, std::function<void()> onComplete = {});
   void cancelTween(TimerId id);
   void cancelTweens(const void* owner);

@@ -172,10 +172,10 @@ engine::Coroutine LudoPawnController::stepAnimation(int delay, Vec2 from, Vec2 t
     rect->setLocalScale({initScale.x * 1.2f, initScale.y * 1.2f});
     co_await engine::waitForSeconds(singlePathSpeed * static_cast<float>(delay));
     if (withSound) playStepSound();
-    engine::TweenSpec spec;
-    spec.duration = duration;
-    spec.ease = engine::Ease::Linear;
-    tween(spec, [this, from, to](float t) { UpdatePosition(Vec2::lerp(from, to, t)); },
+    engine::TweenSettings settings;
+    settings.duration = duration;
+    settings.ease = engine::Ease::Linear;
+    tween(settings, [this, from, to](float t) { UpdatePosition(Vec2::lerp(from, to, t)); },
           [this, last] {
               if (last) MoveFinished();
           });

@@ -11,7 +11,7 @@ namespace {
 
 using engine::Ease;
 using engine::TweenLoop;
-using engine::TweenSpec;
+using engine::TweenSettings;
 
 TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOneExactly) {
   for (Ease e : {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InCubic, Ease::OutCubic,
@@ -40,7 +40,7 @@ TEST(ValueTweens, EndExactlyOnTheirTargetWhateverTheFrameTimeAndCurve) {
     std::vector<float> seen;
     int completions = 0;
     world.device().scheduler().tweenValue(
-        nullptr, c.from, c.to, TweenSpec{.duration = c.duration, .ease = c.ease},
+        nullptr, c.from, c.to, TweenSettings{.duration = c.duration, .ease = c.ease},
         [&](float v) { seen.push_back(v); }, [&] { ++completions; });
     world.run(c.duration + 1.0);
     ASSERT_FALSE(seen.empty());
@@ -53,7 +53,7 @@ TEST(ValueTweens, EndExactlyOnTheirTargetWhateverTheFrameTimeAndCurve) {
 TEST(ValueTweens, TakeTheirDurationInFramesAndWaitOutTheirDelay) {
   World world;
   std::vector<float> seen;
-  world.device().scheduler().tween(nullptr, TweenSpec{.duration = 0.5, .delay = 0.25},
+  world.device().scheduler().tween(nullptr, TweenSettings{.duration = 0.5, .delay = 0.25},
                                    [&](float t) { seen.push_back(t); });
   world.run(2.0);
   // 15 frames of delay produce nothing; then 30 frames to the end.
@@ -72,7 +72,7 @@ TEST(ValueTweens, PingPongAndRestartLoopsEndWhereTheirLastPassEnds) {
                        Case{TweenLoop::Restart, 3, 1.0f}}) {
     World world;
     std::vector<float> seen;
-    world.device().scheduler().tween(nullptr, TweenSpec{.duration = 0.5, .loop = c.loop, .passes = c.passes},
+    world.device().scheduler().tween(nullptr, TweenSettings{.duration = 0.5, .loop = c.loop, .passes = c.passes},
                                      [&](float t) { seen.push_back(t); });
     world.run(3.0);
     ASSERT_FALSE(seen.empty());
@@ -86,7 +86,7 @@ TEST(ValueTweens, ACancelledTweenStopsWhereItWasAndNeverCompletes) {
   float last = -1;
   bool completed = false;
   auto id = world.device().scheduler().tweenValue(
-      nullptr, 0, 100, TweenSpec{.duration = 1.0}, [&](float v) { last = v; }, [&] { completed = true; });
+      nullptr, 0, 100, TweenSettings{.duration = 1.0}, [&](float v) { last = v; }, [&] { completed = true; });
   world.run(0.5);
   world.device().scheduler().cancelTween(id);
   const float stoppedAt = last;
