@@ -100,6 +100,12 @@ Device::~Device() {
       statics_.pop_back();
     }
   }
+  // A private temp folder made for this device goes with it; a configured
+  // cache folder belongs to the player and stays.
+  if (options_.cacheDir.empty() && !cacheDir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(cacheDir_, ignored);
+  }
   std::erase(tlsLive, this);
   if (tlsCurrent == this) tlsCurrent = nullptr;
 }

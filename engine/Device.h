@@ -97,7 +97,8 @@ class Device {
   void setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
   const DeviceOptions& options() const { return options_; }
   // The app's cache folder, made (mode 0700) on first use; empty when it
-  // cannot be made (logged).
+  // cannot be made (logged). Without a configured folder it is a private
+  // temp folder, removed with the device.
   std::filesystem::path cacheDir();
 
   // The whole screen as it looks now (call it after endOfFrame() to get the
