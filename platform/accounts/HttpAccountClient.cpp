@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
+
 #include "platform/accounts/AccountAnswers.h"
 #include "platform/http/HttpClient.h"
 
@@ -16,6 +18,11 @@ struct HttpAccountSession {
   std::string baseUrl;
   std::string titleId;
   std::string sessionTicket;  // secret: memory only, never logged
+  // User-data writes go out one at a time, in the order they were made: the
+  // service applies each as it arrives, and two connections could deliver a
+  // later write first (a self-healing default overwriting the real value).
+  std::deque<std::function<void()>> queuedWrites;
+  bool writeInFlight = false;
 };
 
 namespace {
@@ -49,6 +56,15 @@ void post(const Session& session, const std::string& call, const Json& body, Sig
           onFailure({0, "NetworkError", "Can't reach the account service: " + failure.message});
         }
       });
+}
+
+// Sends the next queued user-data write unless one is on its way.
+void sendNextWrite(const Session& session) {
+  if (session->writeInFlight || session->queuedWrites.empty()) return;
+  auto write = std::move(session->queuedWrites.front());
+  session->queuedWrites.pop_front();
+  session->writeInFlight = true;
+  write();
 }
 
 // Reads the body with `read` and hands the value on, or reports it unreadable.
@@ -162,7 +178,29 @@ void HttpAccountClient::updateUserData(const UserDataPairs& data, UserDataPermis
   Json pairs = Json::object();
   for (const auto& [key, value] : data) pairs[key] = value;  // keeps the callers' order
   Json body = {{"data", pairs}, {"permission", permission == UserDataPermission::Public ? "Public" : "Private"}};
-  post(state_, "user-data/update", body, Signed::Yes, done(std::move(onSuccess), onFailure), onFailure);
+  std::weak_ptr<HttpAccountSession> weak = state_;
+  auto finished = [weak] {
+    if (auto session = weak.lock()) {
+      session->writeInFlight = false;
+      sendNextWrite(session);
+    }
+  };
+  state_->queuedWrites.push_back(
+      [weak, finished, body = std::move(body), onDone = done(std::move(onSuccess), onFailure), onFailure] {
+        auto session = weak.lock();
+        if (!session) return;
+        post(
+            session, "user-data/update", body, Signed::Yes,
+            [onDone, finished](const std::string& answer) {
+              onDone(answer);
+              finished();
+            },
+            [onFailure, finished](const AccountError& error) {
+              if (onFailure) onFailure(error);
+              finished();
+            });
+      });
+  sendNextWrite(state_);
 }
 
 void HttpAccountClient::updateUserTitleDisplayName(const std::string& displayName, Done onSuccess,

@@ -61,8 +61,14 @@ void ClientDevice::runFrames(int frames) {
 }
 
 void ClientDevice::settle() {
-  EXPECT_TRUE(runUntil([&] { return http->inFlight() == 0; }));
-  runFrames(2);
+  // An answer delivered in a frame may send the next request (queued writes
+  // go out one by one), so settle only when a round of frames sends nothing.
+  for (int round = 0; round < 100; ++round) {
+    EXPECT_TRUE(runUntil([&] { return http->inFlight() == 0; }));
+    runFrames(2);
+    if (http->inFlight() == 0) return;
+  }
+  ADD_FAILURE() << "requests kept following each other for 100 rounds";
 }
 
 std::string ClientDevice::signInDevice(const std::string& customId) {
