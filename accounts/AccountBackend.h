@@ -12,7 +12,7 @@ namespace ludo {
 
 struct AccountBackend {
   platform::AccountClient* client = nullptr;  // not owned; null: writes are dropped with a log line
-  std::function<void()> refreshAdTimer;        // set by the rewarded-ad timer while it exists
+  std::function<void()> refreshAdTimer;       // set by the rewarded-ad timer while it exists
 
   // The instance of the current device (engine::Device::current().statics()).
   static AccountBackend& current();

@@ -18,16 +18,14 @@ void AppOptions::addTo(CLI::App& cli) {
 std::filesystem::path AppOptions::resolvedDataDir() const {
   if (!dataDir.empty()) return dataDir;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "ludo";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".config" / "ludo";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".config" / "ludo";
   return std::filesystem::current_path() / ".ludo";
 }
 
 std::filesystem::path AppOptions::resolvedCacheDir() const {
   if (!dataDir.empty()) return dataDir / "cache";
   if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "ludo";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".cache" / "ludo";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".cache" / "ludo";
   return resolvedDataDir() / "cache";
 }
 

@@ -14,12 +14,12 @@ namespace ludo {
 
 struct AppOptions {
   bool headless = false;
-  std::optional<uint64_t> seed;          // unset: a seed from the system
-  double speed = 1.0;                    // headless: virtual seconds per 1/60 s frame, times this
-  std::optional<double> runSeconds;      // stop after this much game time
-  std::filesystem::path screenshot;      // PNG written at the end when set
-  std::filesystem::path dataDir;         // prefs and credentials; default $XDG_CONFIG_HOME/ludo
-  bool paced = false;                    // headless: keep the virtual clock in step with the wall clock
+  std::optional<uint64_t> seed;      // unset: a seed from the system
+  double speed = 1.0;                // headless: virtual seconds per 1/60 s frame, times this
+  std::optional<double> runSeconds;  // stop after this much game time
+  std::filesystem::path screenshot;  // PNG written at the end when set
+  std::filesystem::path dataDir;     // prefs and credentials; default $XDG_CONFIG_HOME/ludo
+  bool paced = false;                // headless: keep the virtual clock in step with the wall clock
 
   void addTo(CLI::App& cli);
   // The folder the stores use: --data, else $XDG_CONFIG_HOME/ludo, else ~/.config/ludo.

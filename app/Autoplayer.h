@@ -23,38 +23,38 @@ class LudoPawnController;
 class PlayerObject;
 
 class Autoplayer : public engine::Component {
-public:
-    static constexpr double kThinkSeconds = 0.25;  // pause before each tap, so a watcher can follow
-    static constexpr double kLeaveAfter = 3.0;     // seconds on the result window before leaving
+ public:
+  static constexpr double kThinkSeconds = 0.25;  // pause before each tap, so a watcher can follow
+  static constexpr double kLeaveAfter = 3.0;     // seconds on the result window before leaving
 
-    enum class Mode { Autoplay, KeysOnly };
-    Autoplayer(Mode mode, engine::Object* leaveButton) : mode_(mode), leaveButton_(leaveButton) {}
+  enum class Mode { Autoplay, KeysOnly };
+  Autoplayer(Mode mode, engine::Object* leaveButton) : mode_(mode), leaveButton_(leaveButton) {}
 
-    void update() override;
+  void update() override;
 
-    // [SECTION] What a human seat may do right now (also used by key presses)
-    // The die of the seat to move when it waits for a tap by a local player.
-    engine::Object* rollableDie() const;
-    // The current seat's highlighted pawns, in pawn order.
-    std::vector<LudoPawnController*> choosablePawns() const;
-    // The pawn the bot rule picks among `pawns` for the roll being played.
-    static LudoPawnController* choose(const std::vector<LudoPawnController*>& pawns);
+  // [SECTION] What a human seat may do right now (also used by key presses)
+  // The die of the seat to move when it waits for a tap by a local player.
+  engine::Object* rollableDie() const;
+  // The current seat's highlighted pawns, in pawn order.
+  std::vector<LudoPawnController*> choosablePawns() const;
+  // The pawn the bot rule picks among `pawns` for the roll being played.
+  static LudoPawnController* choose(const std::vector<LudoPawnController*>& pawns);
 
-    // Taps `target` through Input at a point where it is the topmost
-    // selectable; false when no part of it can be reached.
-    bool tap(engine::Object& target);
-    // A screen point where `target`'s button is the topmost selectable: its
-    // centre when free, else an uncovered part; nothing when it is hidden.
-    static std::optional<engine::Vec2> reachablePoint(const engine::Object& target, const engine::Input& input);
+  // Taps `target` through Input at a point where it is the topmost
+  // selectable; false when no part of it can be reached.
+  bool tap(engine::Object& target);
+  // A screen point where `target`'s button is the topmost selectable: its
+  // centre when free, else an uncovered part; nothing when it is hidden.
+  static std::optional<engine::Vec2> reachablePoint(const engine::Object& target, const engine::Input& input);
 
-private:
-    bool waitedFor(const void* thing);
+ private:
+  bool waitedFor(const void* thing);
 
-    Mode mode_;
-    engine::Object* leaveButton_;
-    const void* waitingFor_ = nullptr;
-    double waitingSince_ = 0;
-    double resultSeenAt_ = -1;
+  Mode mode_;
+  engine::Object* leaveButton_;
+  const void* waitingFor_ = nullptr;
+  double waitingSince_ = 0;
+  double resultSeenAt_ = -1;
 };
 
 }  // namespace ludo

@@ -9,10 +9,10 @@
 namespace ludo {
 
 struct DigitKeys {
-    // Starts watching the window's key presses (again after SDL restarted).
-    static void install();
-    // The digits pressed since the last call, oldest first.
-    static std::vector<int> take();
+  // Starts watching the window's key presses (again after SDL restarted).
+  static void install();
+  // The digits pressed since the last call, oldest first.
+  static std::vector<int> take();
 };
 
 }  // namespace ludo

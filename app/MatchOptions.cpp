@@ -14,59 +14,62 @@
 namespace ludo {
 
 void MatchOptions::addTo(CLI::App& cli) {
-    cli.add_option("--offline", offlineBots, "Play offline against N bots (1-3)")->check(CLI::Range(1, 3));
-    cli.add_option("--local", localSeats, "Pass-and-play with N seats on this device (2-4)")->check(CLI::Range(2, 4));
-    cli.add_option_function<std::string>(
-           "--mode", [this](const std::string& name) { mode = name, modeGiven = true; }, "Rule set: Classic, Master or Quick")
-        ->check(CLI::IsMember({"Classic", "Master", "Quick"}));
-    cli.add_flag("--autoplay", autoplay, "The local seats play by themselves, through taps on the die and pawns");
-    cli.add_flag("--until-result", untilResult, "Stop once the result window has been open for a second");
-    cli.add_option("--log", logFile, "Write the match log (JSON Lines) to FILE");
-    cli.add_option("--show", show, "Open a window shortly before the run ends, for screenshots: chat or quit")
-        ->check(CLI::IsMember({"chat", "quit"}));
+  cli.add_option("--offline", offlineBots, "Play offline against N bots (1-3)")->check(CLI::Range(1, 3));
+  cli.add_option("--local", localSeats, "Pass-and-play with N seats on this device (2-4)")->check(CLI::Range(2, 4));
+  cli.add_option_function<std::string>(
+         "--mode", [this](const std::string& name) { mode = name, modeGiven = true; },
+         "Rule set: Classic, Master or Quick")
+      ->check(CLI::IsMember({"Classic", "Master", "Quick"}));
+  cli.add_flag("--autoplay", autoplay, "The local seats play by themselves, through taps on the die and pawns");
+  cli.add_flag("--until-result", untilResult, "Stop once the result window has been open for a second");
+  cli.add_option("--log", logFile, "Write the match log (JSON Lines) to FILE");
+  cli.add_option("--show", show, "Open a window shortly before the run ends, for screenshots: chat or quit")
+      ->check(CLI::IsMember({"chat", "quit"}));
 }
 
 std::optional<std::string> MatchOptions::validate(bool runLengthGiven) const {
-    if (offlineBots > 0 && localSeats > 0) return "--offline and --local cannot be combined: choose bots or pass-and-play";
-    if (!show.empty() && !runLengthGiven) return "--show needs --run SECONDS: the window opens shortly before the run ends";
-    return std::nullopt;
+  if (offlineBots > 0 && localSeats > 0)
+    return "--offline and --local cannot be combined: choose bots or pass-and-play";
+  if (!show.empty() && !runLengthGiven)
+    return "--show needs --run SECONDS: the window opens shortly before the run ends";
+  return std::nullopt;
 }
 
 MatchOptions::Kind MatchOptions::kind() const {
-    if (localSeats > 0) return Kind::Local;
-    if (offlineBots > 0) return Kind::Offline;
-    return Kind::None;
+  if (localSeats > 0) return Kind::Local;
+  if (offlineBots > 0) return Kind::Offline;
+  return Kind::None;
 }
 
 int MatchOptions::seats() const { return kind() == Kind::Local ? localSeats : offlineBots + 1; }
 
 MyGameMode MatchOptions::gameMode() const {
-    if (mode == "Master") return MyGameMode::Master;
-    if (mode == "Quick") return MyGameMode::Quick;
-    return MyGameMode::Classic;
+  if (mode == "Master") return MyGameMode::Master;
+  if (mode == "Quick") return MyGameMode::Quick;
+  return MyGameMode::Classic;
 }
 
 void MatchOptions::prepareSession(engine::Device& device) const {
-    engine::Device::Scope scope(device);
-    GameManager& session = GameManager::Instance();
-    session.offlineMode = true;
-    session.LocalMode = kind() == Kind::Local;
-    session.mode = gameMode();
-    session.type = seats() == 2 ? MyGameType::TwoPlayer : seats() == 3 ? MyGameType::ThreePlayer : MyGameType::FourPlayer;
-    session.requiredPlayers = seats();
-    GameGUIController::offlinePlayer() = seats() - 1;
-    // Bots play from the same kind of script an online room shares; offline it
-    // is simply made here.
-    const auto script = rules::extractBotMoves(rules::generateBotMoves(session.playerTime, device.random()));
-    session.botDiceValues = script.botDiceValues;
-    session.botDelays = script.botDelays;
-    // Pictures for the seats: the player's own, and a different one per opponent.
-    const auto avatars = scenes::ArtLibrary::avatars();
-    if (!session.avatarMy) session.avatarMy = avatars[static_cast<size_t>(session.avatarMyIndex) % avatars.size()];
-    const size_t others = avatars.size() - 1;
-    const size_t first = static_cast<size_t>(device.random().range(0, static_cast<int>(others)));
-    for (size_t i = 0; i < session.opponentsAvatars.size(); ++i)
-        if (!session.opponentsAvatars[i]) session.opponentsAvatars[i] = avatars[1 + (first + 3 * i) % others];
+  engine::Device::Scope scope(device);
+  GameManager& session = GameManager::Instance();
+  session.offlineMode = true;
+  session.LocalMode = kind() == Kind::Local;
+  session.mode = gameMode();
+  session.type = seats() == 2 ? MyGameType::TwoPlayer : seats() == 3 ? MyGameType::ThreePlayer : MyGameType::FourPlayer;
+  session.requiredPlayers = seats();
+  GameGUIController::offlinePlayer() = seats() - 1;
+  // Bots play from the same kind of script an online room shares; offline it
+  // is simply made here.
+  const auto script = rules::extractBotMoves(rules::generateBotMoves(session.playerTime, device.random()));
+  session.botDiceValues = script.botDiceValues;
+  session.botDelays = script.botDelays;
+  // Pictures for the seats: the player's own, and a different one per opponent.
+  const auto avatars = scenes::ArtLibrary::avatars();
+  if (!session.avatarMy) session.avatarMy = avatars[static_cast<size_t>(session.avatarMyIndex) % avatars.size()];
+  const size_t others = avatars.size() - 1;
+  const size_t first = static_cast<size_t>(device.random().range(0, static_cast<int>(others)));
+  for (size_t i = 0; i < session.opponentsAvatars.size(); ++i)
+    if (!session.opponentsAvatars[i]) session.opponentsAvatars[i] = avatars[1 + (first + 3 * i) % others];
 }
 
 }  // namespace ludo

@@ -21,40 +21,42 @@ class Device;
 }
 
 class MatchOptions {
-public:
-    enum class Kind { None, Offline, Local };
+ public:
+  enum class Kind { None, Offline, Local };
 
-    // Adds the match options to `cli`; the values land in this object.
-    void addTo(CLI::App& cli);
+  // Adds the match options to `cli`; the values land in this object.
+  void addTo(CLI::App& cli);
 
-    // A message saying what is wrong with the options, or nothing.
-    // `runLengthGiven`: the run has a --run length.
-    std::optional<std::string> validate(bool runLengthGiven) const;
+  // A message saying what is wrong with the options, or nothing.
+  // `runLengthGiven`: the run has a --run length.
+  std::optional<std::string> validate(bool runLengthGiven) const;
 
-    // True when a match was asked for on the command line.
-    bool wantsMatch() const { return offlineBots > 0 || localSeats > 0; }
-    // True when any match option was given (a match then runs, offline
-    // against three bots unless --offline or --local say otherwise).
-    bool anyGiven() const { return wantsMatch() || autoplay || untilResult || !logFile.empty() || !show.empty() || modeGiven; }
-    Kind kind() const;
-    int seats() const;                  // seats in play, the local player's included
+  // True when a match was asked for on the command line.
+  bool wantsMatch() const { return offlineBots > 0 || localSeats > 0; }
+  // True when any match option was given (a match then runs, offline
+  // against three bots unless --offline or --local say otherwise).
+  bool anyGiven() const {
+    return wantsMatch() || autoplay || untilResult || !logFile.empty() || !show.empty() || modeGiven;
+  }
+  Kind kind() const;
+  int seats() const;  // seats in play, the local player's included
 
-    // Sets the session up for the match (offline or pass-and-play, rule set,
-    // opponent count, avatars, a fresh bot script from the device's random
-    // source). Call on the device that will run the match, before it loads
-    // the scene "GameScene".
-    void prepareSession(engine::Device& device) const;
+  // Sets the session up for the match (offline or pass-and-play, rule set,
+  // opponent count, avatars, a fresh bot script from the device's random
+  // source). Call on the device that will run the match, before it loads
+  // the scene "GameScene".
+  void prepareSession(engine::Device& device) const;
 
-    int offlineBots = 0;                // 1..3
-    int localSeats = 0;                 // 2..4
-    std::string mode = "Classic";
-    bool modeGiven = false;
-    bool autoplay = false;
-    bool untilResult = false;
-    std::string logFile;
-    std::string show;                   // "chat" or "quit": put that window on screen before the run ends
+  int offlineBots = 0;  // 1..3
+  int localSeats = 0;   // 2..4
+  std::string mode = "Classic";
+  bool modeGiven = false;
+  bool autoplay = false;
+  bool untilResult = false;
+  std::string logFile;
+  std::string show;  // "chat" or "quit": put that window on screen before the run ends
 
-    MyGameMode gameMode() const;
+  MyGameMode gameMode() const;
 };
 
 }  // namespace ludo

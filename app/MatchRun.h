@@ -22,35 +22,35 @@ struct GameSceneLayout;
 // What a run saw of its match, kept up to date every frame so it survives
 // the match scene (leaving destroys it).
 struct MatchRecord {
-    bool resultWindowOpened = false;
-    double resultWindowOpenedAt = -1;       // game seconds
-    std::vector<std::string> finishOrder;   // seat ids, first place first
-    std::vector<int> finishSeats;           // roster indices, same order
+  bool resultWindowOpened = false;
+  double resultWindowOpenedAt = -1;      // game seconds
+  std::vector<std::string> finishOrder;  // seat ids, first place first
+  std::vector<int> finishSeats;          // roster indices, same order
 };
 
 class MatchRun {
-public:
-    MatchRun(App& app, MatchOptions options);
+ public:
+  MatchRun(App& app, MatchOptions options);
 
-    // Runs the match (or, with no match options, the default one: offline
-    // against three bots) and returns the process exit code.
-    int run();
+  // Runs the match (or, with no match options, the default one: offline
+  // against three bots) and returns the process exit code.
+  int run();
 
-    // The summary line: scene, result_window, finish_order, game_seconds, frames.
-    std::string summaryJson() const;
-    const MatchRecord& record() const { return record_; }
+  // The summary line: scene, result_window, finish_order, game_seconds, frames.
+  std::string summaryJson() const;
+  const MatchRecord& record() const { return record_; }
 
-    // Runs after each build of the match screen, after the run's own helpers
-    // are attached (tests use it to watch or drive the screen).
-    void setSceneHook(std::function<void(scenes::GameSceneLayout&)> hook) { sceneHook_ = std::move(hook); }
+  // Runs after each build of the match screen, after the run's own helpers
+  // are attached (tests use it to watch or drive the screen).
+  void setSceneHook(std::function<void(scenes::GameSceneLayout&)> hook) { sceneHook_ = std::move(hook); }
 
-private:
-    void attach(scenes::GameSceneLayout& layout);
+ private:
+  void attach(scenes::GameSceneLayout& layout);
 
-    App& app_;
-    MatchOptions options_;
-    MatchRecord record_;
-    std::function<void(scenes::GameSceneLayout&)> sceneHook_;
+  App& app_;
+  MatchOptions options_;
+  MatchRecord record_;
+  std::function<void(scenes::GameSceneLayout&)> sceneHook_;
 };
 
 }  // namespace ludo

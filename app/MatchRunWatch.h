@@ -12,19 +12,19 @@ class GameGUIController;
 struct MatchRecord;
 
 class MatchRunWatch : public engine::Component {
-public:
-    static constexpr double kResultHold = 1.0;  // seconds the result window stays before --until-result stops
+ public:
+  static constexpr double kResultHold = 1.0;  // seconds the result window stays before --until-result stops
 
-    enum class StopAtResult { No, Yes };
-    MatchRunWatch(MatchRecord& record, GameGUIController& gui, StopAtResult stop)
-        : record_(record), gui_(gui), stop_(stop) {}
+  enum class StopAtResult { No, Yes };
+  MatchRunWatch(MatchRecord& record, GameGUIController& gui, StopAtResult stop)
+      : record_(record), gui_(gui), stop_(stop) {}
 
-    void update() override;
+  void update() override;
 
-private:
-    MatchRecord& record_;
-    GameGUIController& gui_;
-    StopAtResult stop_;
+ private:
+  MatchRecord& record_;
+  GameGUIController& gui_;
+  StopAtResult stop_;
 };
 
 }  // namespace ludo

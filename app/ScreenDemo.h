@@ -16,25 +16,25 @@ class Object;
 }
 
 class ScreenDemo : public engine::Component {
-public:
-    static constexpr double kLead = 2.0;  // seconds before the end of the run when the demo starts
+ public:
+  static constexpr double kLead = 2.0;  // seconds before the end of the run when the demo starts
 
-    enum class Show { Chat, Quit };
-    // `at`: game time of the first tap.
-    ScreenDemo(Show show, double at, engine::Object* chatButton, engine::Object* gridView)
-        : show_(show), at_(at), chatButton_(chatButton), gridView_(gridView) {}
+  enum class Show { Chat, Quit };
+  // `at`: game time of the first tap.
+  ScreenDemo(Show show, double at, engine::Object* chatButton, engine::Object* gridView)
+      : show_(show), at_(at), chatButton_(chatButton), gridView_(gridView) {}
 
-    // "chat" or "quit"; nothing for any other text.
-    static bool parse(const std::string& text, Show& show);
+  // "chat" or "quit"; nothing for any other text.
+  static bool parse(const std::string& text, Show& show);
 
-    void update() override;
+  void update() override;
 
-private:
-    Show show_;
-    double at_;
-    engine::Object* chatButton_;
-    engine::Object* gridView_;
-    int step_ = 0;
+ private:
+  Show show_;
+  double at_;
+  engine::Object* chatButton_;
+  engine::Object* gridView_;
+  int step_ = 0;
 };
 
 }  // namespace ludo

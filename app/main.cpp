@@ -8,8 +8,8 @@
 
 #include "app/App.h"
 #include "app/DemoScene.h"
-#include "app/sim/SimCommand.h"
 #include "app/MatchRun.h"
+#include "app/sim/SimCommand.h"
 #include "server/app/EmbeddedServer.h"
 
 int main(int argc, char** argv) {

@@ -14,9 +14,7 @@ struct Slot {
 };
 }  // namespace
 
-ReferenceHolder*& ReferenceHolder::instance() {
-  return engine::Device::current().statics<Slot>().holder;
-}
+ReferenceHolder*& ReferenceHolder::instance() { return engine::Device::current().statics<Slot>().holder; }
 
 void ReferenceHolder::applyPlayerOrder(const std::string& order, const std::string& localName) {
   // Without a name of our own (never connected) only the empty entry after
@@ -62,8 +60,7 @@ void ReferenceHolder::onDestroy() {
 }
 
 void ReferenceHolder::onEvent(uint8_t code, const protocol::Value& content, int32_t) {
-  if (code != eventCode(EnumPhoton::SetIndex) || subscribed_ == nullptr || instance() != this)
-    return;
+  if (code != eventCode(EnumPhoton::SetIndex) || subscribed_ == nullptr || instance() != this) return;
   std::string text;
   if (const auto* s = std::get_if<std::string>(&content))
     text = *s;

@@ -4,8 +4,6 @@
 
 namespace ludo {
 
-GameManager_RMG& GameManager_RMG::Instance() {
-  return engine::Device::current().statics<GameManager_RMG>();
-}
+GameManager_RMG& GameManager_RMG::Instance() { return engine::Device::current().statics<GameManager_RMG>(); }
 
 }  // namespace ludo

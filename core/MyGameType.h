@@ -23,8 +23,7 @@ constexpr std::string_view toString(MyGameType type) {
 
 // The enumerator with exactly that name, or nothing.
 constexpr std::optional<MyGameType> parseMyGameType(std::string_view name) {
-  for (auto type : {MyGameType::TwoPlayer, MyGameType::ThreePlayer, MyGameType::FourPlayer,
-                    MyGameType::Private})
+  for (auto type : {MyGameType::TwoPlayer, MyGameType::ThreePlayer, MyGameType::FourPlayer, MyGameType::Private})
     if (toString(type) == name) return type;
   return std::nullopt;
 }

@@ -13,10 +13,8 @@ void StartScriptController::HideAllElements() {
 }
 
 void StartScriptController::awake() {
-  if (fbLoginCoinText != nullptr)
-    fbLoginCoinText->text = std::to_string(StaticStrings::initCoinsCountFacebook);
-  if (guestLoginCoinText != nullptr)
-    guestLoginCoinText->text = std::to_string(StaticStrings::initCoinsCountGuest);
+  if (fbLoginCoinText != nullptr) fbLoginCoinText->text = std::to_string(StaticStrings::initCoinsCountFacebook);
+  if (guestLoginCoinText != nullptr) guestLoginCoinText->text = std::to_string(StaticStrings::initCoinsCountGuest);
 }
 
 }  // namespace ludo

@@ -11,7 +11,7 @@ namespace ludo {
 struct StaticStrings {
   // [SECTION] Identity of the app and its services (deployment configuration)
   static inline const std::string AndroidPackageName = "com.tallyboard.ludo";
-  static inline const std::string PlayFabTitleID = "4C7E2";                    // five hex digits
+  static inline const std::string PlayFabTitleID = "4C7E2";  // five hex digits
   static inline const std::string PhotonAppID = "7f3c1a52-9d4e-4b8a-a6f1-2c5e8d0b3a91";
   static inline const std::string PhotonChatID = "b2e84f17-6a3d-4c9e-8f05-d1a7c3e96b24";
 
@@ -27,14 +27,14 @@ struct StaticStrings {
   static inline const std::string waitingForOpponent = "Waiting for your opponent";
 
   // [SECTION] Amounts and time-outs
-  static inline const float WaitTimeUntilStartWithBots = 7.0f;      // seconds
-  static inline const int initCoinsCountGuest = 99999;              // coins
-  static inline const int initCoinsCountFacebook = 11000;           // coins
-  static inline const int rewardForVideoAd = 100;                   // coins
-  static inline const int rewardCoinsForFriendInvite = 250;         // coins
-  static inline const int rewardCoinsForShareViaFacebook = 50;      // coins
-  static inline const float photonDisconnectTimeout = 60000.0f;     // milliseconds
-  static inline const float photonDisconnectTimeoutLong = 60000.0f; // milliseconds
+  static inline const float WaitTimeUntilStartWithBots = 7.0f;       // seconds
+  static inline const int initCoinsCountGuest = 99999;               // coins
+  static inline const int initCoinsCountFacebook = 11000;            // coins
+  static inline const int rewardForVideoAd = 100;                    // coins
+  static inline const int rewardCoinsForFriendInvite = 250;          // coins
+  static inline const int rewardCoinsForShareViaFacebook = 50;       // coins
+  static inline const float photonDisconnectTimeout = 60000.0f;      // milliseconds
+  static inline const float photonDisconnectTimeoutLong = 60000.0f;  // milliseconds
   static inline const std::vector<int> bidValues = {100};
   static inline const bool isFourPlayerModeEnabled = true;
   // A rename to exactly this text is ignored by the main menu.
@@ -71,17 +71,14 @@ struct StaticStrings {
       "Nice move",
   };
   static inline const std::vector<std::string> chatNames = {
-      "Boost'em UP",
-      "Emo",
-      "Push'em UP",
-      "Keep it Short",
-      "Giggle'em UP",
-      "Chat’em UP",
+      "Boost'em UP", "Emo", "Push'em UP", "Keep it Short", "Giggle'em UP", "Chat’em UP",
   };
   static inline const std::vector<std::vector<std::string>> chatMessagesExtended = {
-      {"Prove them wrong", "No guts, no story", "Screw it, let’s do it!", "Keep going. Be all in.", "Leave no stone unturned", "You nailed it!"},
+      {"Prove them wrong", "No guts, no story", "Screw it, let’s do it!", "Keep going. Be all in.",
+       "Leave no stone unturned", "You nailed it!"},
       {"(˘︹˘)", "(ง︡'-'︠)ง", "(╥︣﹏᷅╥)", "(✿◠‿◠)", "（ っ＾▿＾）", "(≖_≖)"},
-      {"Yes! Yes! You can do it!", "Master shot.", "Kill some more", "Let's finish this", "You are the fastest.", "Keep going bruhh."},
+      {"Yes! Yes! You can do it!", "Master shot.", "Kill some more", "Let's finish this", "You are the fastest.",
+       "Keep going bruhh."},
       {"2F4U", "FTW", "IKR", "LMAO", "XOXOXOX", "TYT"},
       {"BAHAHA", "heehee", "Yeeehahahah", "hahahaha", "muahahah", "MMMMMMM"},
       {"Yes!", "No!", "Maybe", "Sure", "Alright", "God knows"},

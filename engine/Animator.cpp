@@ -15,8 +15,10 @@ AnimatorState& Animator::addState(AnimatorState state) {
 }
 
 void Animator::addEvent(const std::string& state, double time, std::string name, std::function<void()> call) {
-  if (AnimatorState* s = find(state)) s->events.push_back(AnimatorEvent{time, std::move(name), std::move(call)});
-  else device().log().warn("Animator on '" + gameObject().name() + "' has no state '" + state + "' for an event");
+  if (AnimatorState* s = find(state))
+    s->events.push_back(AnimatorEvent{time, std::move(name), std::move(call)});
+  else
+    device().log().warn("Animator on '" + gameObject().name() + "' has no state '" + state + "' for an event");
 }
 
 bool Animator::hasState(const std::string& name) const {

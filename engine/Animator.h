@@ -17,14 +17,14 @@ namespace ludo::engine {
 enum class StateLoop { Once, Loop };
 
 struct AnimatorEvent {
-  double time;                  // seconds into the state; >= length fires at its end
-  std::string name;             // e.g. "FinishAnim"
+  double time;       // seconds into the state; >= length fires at its end
+  std::string name;  // e.g. "FinishAnim"
   std::function<void()> call;
 };
 
 struct AnimatorState {
   std::string name;
-  double length = 1;            // seconds
+  double length = 1;  // seconds
   StateLoop loop = StateLoop::Once;
   std::function<void(float normalizedTime)> sample;  // 0..1 over one pass
   std::vector<AnimatorEvent> events;
@@ -40,9 +40,9 @@ class Animator : public Component {
   void play(const std::string& name);
   void stop();
   const std::string& currentState() const { return current_; }
-  double stateTime() const { return stateTime_; }       // seconds into the current pass
+  double stateTime() const { return stateTime_; }  // seconds into the current pass
   bool isPlaying() const { return playing_; }
-  float speed = 1;                                       // multiplies scaled time
+  float speed = 1;  // multiplies scaled time
 
   void onEnable() override;
   void onDisable() override;
@@ -55,9 +55,9 @@ class Animator : public Component {
   std::string current_;
   double stateTime_ = 0;
   bool playing_ = false;
-  bool passStart_ = false;    // events at time 0 fire on the first step of a pass
-  int64_t playFrame_ = -1;    // started this frame: the first step is the next frame's
-  uint64_t generation_ = 0;   // bumped by play() so an event that switches state ends the step
+  bool passStart_ = false;   // events at time 0 fire on the first step of a pass
+  int64_t playFrame_ = -1;   // started this frame: the first step is the next frame's
+  uint64_t generation_ = 0;  // bumped by play() so an event that switches state ends the step
   TimerId ticker_;
 };
 

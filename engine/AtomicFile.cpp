@@ -18,8 +18,7 @@ bool fail(std::string* error, const std::string& what) {
 }
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, FileMode mode,
-                         std::string* error) {
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, FileMode mode, std::string* error) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   const std::filesystem::path temp = file.string() + ".tmp";

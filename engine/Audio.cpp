@@ -76,8 +76,13 @@ class Audio::MixerOutput {
     const auto& samples = clip->samples();
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::vector<uint8_t> wav(44 + dataBytes);
-    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) wav[at + i] = (v >> (8 * i)) & 0xff; };
-    auto put16 = [&](size_t at, uint16_t v) { wav[at] = v & 0xff; wav[at + 1] = v >> 8; };
+    auto put32 = [&](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) wav[at + i] = (v >> (8 * i)) & 0xff;
+    };
+    auto put16 = [&](size_t at, uint16_t v) {
+      wav[at] = v & 0xff;
+      wav[at + 1] = v >> 8;
+    };
     std::memcpy(wav.data(), "RIFF", 4);
     put32(4, 36 + dataBytes);
     std::memcpy(wav.data() + 8, "WAVEfmt ", 8);

@@ -24,7 +24,7 @@ struct PlayedSound {
   float volume = 1;        // the source's volume, before the master volume
   float masterVolume = 1;  // master volume at that moment
   Looping loop = Looping::No;
-  double at = 0;           // unscaled device time
+  double at = 0;  // unscaled device time
 };
 
 class Audio {

@@ -31,9 +31,7 @@ struct Color {
 
   constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
   constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
-  static constexpr uint8_t to8(float v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-  }
+  static constexpr uint8_t to8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 };
 
 }  // namespace ludo::engine

@@ -41,8 +41,7 @@ bool Component::isInvoking() const { return device().scheduler().isInvoking(this
 
 CoroutineHandle Component::startCoroutine(Coroutine routine) {
   if (destroyed_ || !object_->activeInHierarchy()) {
-    device().log().warn("Coroutine couldn't be started because the game object '" + object_->name() +
-                        "' is inactive");
+    device().log().warn("Coroutine couldn't be started because the game object '" + object_->name() + "' is inactive");
     return {};
   }
   return device().scheduler().startCoroutine(this, std::move(routine));

@@ -22,19 +22,19 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   // [SECTION] Lifecycle, called by the engine only
-  virtual void awake() {}                      // once, when the object is first active in the hierarchy
-  virtual void onEnable() {}                   // each time it becomes enabled and active
-  virtual void start() {}                      // once, before its first update
-  virtual void update() {}                     // every frame while enabled and active
-  virtual void onDisable() {}                  // each time it stops being enabled and active
-  virtual void onDestroy() {}                  // once, when its object is swept (if it was awake)
+  virtual void awake() {}      // once, when the object is first active in the hierarchy
+  virtual void onEnable() {}   // each time it becomes enabled and active
+  virtual void start() {}      // once, before its first update
+  virtual void update() {}     // every frame while enabled and active
+  virtual void onDisable() {}  // each time it stops being enabled and active
+  virtual void onDestroy() {}  // once, when its object is swept (if it was awake)
   virtual void onApplicationPause(bool paused) { (void)paused; }
 
   // [SECTION] State
   Object& gameObject() const { return *object_; }
   Device& device() const;  // not yet in the constructor: the object is attached after it
   bool enabled() const { return enabled_; }
-  void setEnabled(bool enabled);               // onEnable/onDisable when the effective state flips
+  void setEnabled(bool enabled);  // onEnable/onDisable when the effective state flips
   bool isActiveAndEnabled() const;
   bool destroyed() const { return destroyed_; }
 

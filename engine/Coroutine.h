@@ -30,9 +30,9 @@ class Coroutine {
   };
 
   struct promise_type {
-    Scheduler* scheduler = nullptr;          // set when the routine is started or awaited
-    uint64_t task = 0;                       // the started routine this frame belongs to
-    std::coroutine_handle<> continuation;    // the routine awaiting this one, if any
+    Scheduler* scheduler = nullptr;        // set when the routine is started or awaited
+    uint64_t task = 0;                     // the started routine this frame belongs to
+    std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
     std::exception_ptr error;
 
     Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }

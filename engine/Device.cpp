@@ -22,9 +22,7 @@ thread_local std::vector<Device*> tlsLive;
 std::string describeCurrent() {
   try {
     throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
+  } catch (const std::exception& e) { return e.what(); } catch (...) {
     return "unknown exception";
   }
 }
@@ -65,8 +63,10 @@ std::filesystem::path Device::cacheDir() {
     // Nobody else on the machine may read what the player captures, so no
     // shared fixed name under the temp folder: a fresh private folder.
     std::string pattern = (fs::temp_directory_path(error) / "ludo-cache-XXXXXX").string();
-    if (!error && mkdtemp(pattern.data()) != nullptr) cacheDir_ = pattern;
-    else if (!error) error = std::error_code(errno, std::generic_category());
+    if (!error && mkdtemp(pattern.data()) != nullptr)
+      cacheDir_ = pattern;
+    else if (!error)
+      error = std::error_code(errno, std::generic_category());
   }
   if (cacheDir_.empty()) log_->error("the cache folder cannot be made: " + error.message());
   return cacheDir_;
@@ -120,9 +120,7 @@ void Device::tick(double dt) {
   mainThread_.drain([this](std::exception_ptr error) {
     try {
       std::rethrow_exception(error);
-    } catch (...) {
-      log_->error("main-thread task failed: " + describeCurrent());
-    }
+    } catch (...) { log_->error("main-thread task failed: " + describeCurrent()); }
   });
   input_->dispatch();
   // 3. and 4.
@@ -224,9 +222,7 @@ void Device::setApplicationPaused(bool paused) {
     if (c->destroyed_) continue;
     try {
       c->onApplicationPause(paused);
-    } catch (...) {
-      log_->error("onApplicationPause failed: " + describeCurrent());
-    }
+    } catch (...) { log_->error("onApplicationPause failed: " + describeCurrent()); }
   }
   audio_->setPaused(paused);
   if (paused && prefs_->save() == SaveResult::Failed) log_->error("Preferences could not be saved on pause");

@@ -30,11 +30,11 @@ namespace ludo::engine {
 class Component;
 
 struct DeviceOptions {
-  std::string name = "device";            // the logger's name
-  std::filesystem::path dataDir;          // prefs and credentials; empty keeps them in memory
-  std::filesystem::path cacheDir;         // throwaway files (shared screen captures); empty: a
-                                          // private folder under the system's temp folder
-  uint64_t seed = 1;                      // Random's seed
+  std::string name = "device";     // the logger's name
+  std::filesystem::path dataDir;   // prefs and credentials; empty keeps them in memory
+  std::filesystem::path cacheDir;  // throwaway files (shared screen captures); empty: a
+                                   // private folder under the system's temp folder
+  uint64_t seed = 1;               // Random's seed
   Time::ClockKind clock = Time::ClockKind::Virtual;
   AudioBackend audio = AudioBackend::Silent;
   LogOutput logOutput = LogOutput::CaptureOnly;
@@ -72,8 +72,8 @@ class Device {
     for (auto& entry : statics_)
       if (entry.type == key) return *static_cast<T*>(entry.object.get());
     auto* object = new T();
-    statics_.push_back(Static{key, std::unique_ptr<void, void (*)(void*)>(
-                                        object, [](void* p) { delete static_cast<T*>(p); })});
+    statics_.push_back(
+        Static{key, std::unique_ptr<void, void (*)(void*)>(object, [](void* p) { delete static_cast<T*>(p); })});
     return *object;
   }
 

@@ -11,8 +11,14 @@ constexpr float kPi = 3.14159265358979f;
 float outBounce(float t) {
   constexpr float n = 7.5625f, d = 2.75f;
   if (t < 1 / d) return n * t * t;
-  if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-  if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+  if (t < 2 / d) {
+    t -= 1.5f / d;
+    return n * t * t + 0.75f;
+  }
+  if (t < 2.5f / d) {
+    t -= 2.25f / d;
+    return n * t * t + 0.9375f;
+  }
   t -= 2.625f / d;
   return n * t * t + 0.984375f;
 }
@@ -37,8 +43,7 @@ float ease(Ease curve, float t) {
     case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
     case Ease::InBack: return (back + 1) * t * t * t - back * t * t;
     case Ease::OutBack: return 1 + (back + 1) * std::pow(t - 1, 3.0f) + back * std::pow(t - 1, 2.0f);
-    case Ease::OutElastic:
-      return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
+    case Ease::OutElastic: return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
     case Ease::OutBounce: return outBounce(t);
   }
   return t;

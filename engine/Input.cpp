@@ -89,9 +89,7 @@ void Input::dispatch() {
       deliver(e);
     } catch (const std::exception& ex) {
       device_.log().error(std::string("input handler failed: ") + ex.what());
-    } catch (...) {
-      device_.log().error("input handler failed: unknown exception");
-    }
+    } catch (...) { device_.log().error("input handler failed: unknown exception"); }
   }
 }
 

@@ -37,7 +37,7 @@ class Input {
   void pressBack() { keyDown(Key::Back); }
 
   // [SECTION] Reading, during a frame
-  bool getKeyDown(Key key) const;       // pressed this frame
+  bool getKeyDown(Key key) const;  // pressed this frame
   bool backPressed() const { return getKeyDown(Key::Back); }
   bool pointerHeld() const { return pointerHeld_; }
   bool pointerPressedThisFrame() const { return pressedThisFrame_; }
@@ -53,8 +53,8 @@ class Input {
   void setFocus(InputField* field);  // null: nothing focused; the old field ends its edit
 
   // [SECTION] Device only
-  void dispatch();                   // frame step 2
-  void forget(const Object* object); // an object is being swept
+  void dispatch();                    // frame step 2
+  void forget(const Object* object);  // an object is being swept
 
  private:
   struct Event {

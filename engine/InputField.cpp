@@ -46,8 +46,8 @@ std::string InputField::filtered(const std::string& candidate) const {
       case ContentType::Alphanumeric: keep = ascii && (isDigit(c) || isAlpha(c)); break;
       case ContentType::Name: keep = !ascii || isAlpha(c) || c == ' ' || c == '-' || c == '\''; break;
       case ContentType::EmailAddress:
-        keep = ascii && (isDigit(c) || isAlpha(c) || std::string_view("@.!#$%&'*+/=?^_`{|}~-").find(c) !=
-                                                            std::string_view::npos);
+        keep = ascii && (isDigit(c) || isAlpha(c) ||
+                         std::string_view("@.!#$%&'*+/=?^_`{|}~-").find(c) != std::string_view::npos);
         break;
     }
     if (!keep) continue;

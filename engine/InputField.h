@@ -22,15 +22,21 @@ class InputField : public Selectable {
   Event<const std::string&> onEndEdit;
 
   const std::string& text() const { return text_; }
-  void setText(std::string text);             // filtered and limited; fires onValueChanged when it changes
+  void setText(std::string text);  // filtered and limited; fires onValueChanged when it changes
   void setTextWithoutNotify(std::string text);
-  int characterLimit = 0;                     // characters (not bytes); 0 means no limit
+  int characterLimit = 0;  // characters (not bytes); 0 means no limit
   ContentType contentType = ContentType::Standard;
   // The Text that shows the value, and the object shown while the value is empty.
-  void setTextComponent(Text* text) { textComponent_ = text; refresh(); }
-  void setPlaceholder(Object* placeholder) { placeholder_ = placeholder; refresh(); }
+  void setTextComponent(Text* text) {
+    textComponent_ = text;
+    refresh();
+  }
+  void setPlaceholder(Object* placeholder) {
+    placeholder_ = placeholder;
+    refresh();
+  }
   bool isFocused() const;
-  void activateInputField();                  // focus it, as a click would
+  void activateInputField();  // focus it, as a click would
   void deactivateInputField();
 
   // Input only.

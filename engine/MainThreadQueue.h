@@ -39,8 +39,10 @@ class MainThreadQueue {
       try {
         task();
       } catch (...) {
-        if (onError) onError(std::current_exception());
-        else if (!first) first = std::current_exception();
+        if (onError)
+          onError(std::current_exception());
+        else if (!first)
+          first = std::current_exception();
       }
     }
     if (first) std::rethrow_exception(first);

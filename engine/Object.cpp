@@ -27,7 +27,10 @@ Object* resolveBelow(const Object& from, const std::vector<std::string_view>& pa
   for (size_t i = first; i < parts.size(); ++i) {
     const Object* next = nullptr;
     for (auto& child : at->children())
-      if (child->name() == parts[i]) { next = child.get(); break; }
+      if (child->name() == parts[i]) {
+        next = child.get();
+        break;
+      }
     if (!next) return nullptr;
     at = next;
   }

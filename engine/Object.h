@@ -74,7 +74,7 @@ class Object {
   // [SECTION] Transform (pivot at the centre of the object's rectangle)
   Vec2 localPosition() const { return localPosition_; }
   void setLocalPosition(Vec2 p) { localPosition_ = p; }
-  Vec2 position() const;              // in screen coordinates
+  Vec2 position() const;  // in screen coordinates
   void setPosition(Vec2 worldPosition);
   Vec2 localScale() const { return localScale_; }
   void setLocalScale(Vec2 s) { localScale_ = s; }

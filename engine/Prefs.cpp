@@ -43,9 +43,12 @@ std::optional<Prefs::Entries> Prefs::parse(std::string_view text) {
 std::string Prefs::serialize(const Entries& entries) {
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, value] : entries) {
-    if (auto* i = std::get_if<int>(&value)) doc[key] = {{"i", *i}};
-    else if (auto* f = std::get_if<float>(&value)) doc[key] = {{"f", static_cast<double>(*f)}};
-    else doc[key] = {{"s", std::get<std::string>(value)}};
+    if (auto* i = std::get_if<int>(&value))
+      doc[key] = {{"i", *i}};
+    else if (auto* f = std::get_if<float>(&value))
+      doc[key] = {{"f", static_cast<double>(*f)}};
+    else
+      doc[key] = {{"s", std::get<std::string>(value)}};
   }
   // Invalid UTF-8 in a stored string is replaced rather than failing the save.
   return doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

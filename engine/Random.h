@@ -17,8 +17,8 @@ class Random {
   int range(int minInclusive, int maxExclusive);
   // A float in [minInclusive, maxInclusive].
   float range(float minInclusive, float maxInclusive);
-  float value();        // in [0, 1]
-  uint64_t next();      // raw 64 bits
+  float value();    // in [0, 1]
+  uint64_t next();  // raw 64 bits
 
  private:
   uint64_t seed_ = 0;

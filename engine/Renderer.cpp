@@ -107,7 +107,7 @@ struct Renderer::Impl {
     TTF_Font* f = font(text.fontSize, bold, log);
     if (!f) return nullptr;
     const int column = static_cast<int>(text.alignment) % 3;
-    TTF_SetFontWrappedAlign(f, column == 0 ? TTF_WRAPPED_ALIGN_LEFT
+    TTF_SetFontWrappedAlign(f, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                              : TTF_WRAPPED_ALIGN_RIGHT);
     const SDL_Color white{255, 255, 255, 255};
@@ -171,8 +171,8 @@ bool finishSetup(Renderer::Impl& impl, Log& log) {
 
 std::unique_ptr<Renderer> Renderer::createSoftware(Log& log, int width, int height) {
   std::unique_ptr<Renderer> r(new Renderer(RenderTarget::Software, log));
-  r->impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
-                                                     SDL_PIXELFORMAT_RGBA32);
+  r->impl_->surface =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_RGBA32);
   if (r->impl_->surface) r->impl_->sdl = SDL_CreateSoftwareRenderer(r->impl_->surface);
   if (!finishSetup(*r->impl_, log)) {
     log.error(std::string("Software renderer could not be made: ") + SDL_GetError());
@@ -310,7 +310,8 @@ void Renderer::draw(const SceneManager& scenes) {
       if (!c->isActiveAndEnabled()) continue;
       if (auto* image = dynamic_cast<const Image*>(c.get())) {
         Color color = image->color;
-        if (auto* button = node.getComponent<Button>(); button && !button->interactable()) color = color * kDisabledTint;
+        if (auto* button = node.getComponent<Button>(); button && !button->interactable())
+          color = color * kDisabledTint;
         if (color.a <= 0 || image->fillAmount() <= 0) continue;
         SDL_Texture* texture = image->sprite ? impl_->spriteTexture(image->sprite) : impl_->white;
         const Quad q = quadOf(node);
@@ -327,8 +328,14 @@ void Renderer::draw(const SceneManager& scenes) {
         // the software renderer; a partial fill crops source and target alike.
         float x0 = -q.half.x, y0 = -q.half.y, x1 = q.half.x, y1 = q.half.y;
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-        if (method == FillMethod::Horizontal) { x1 = x0 + (x1 - x0) * f; u1 = f; }
-        if (method == FillMethod::Vertical) { y0 = y1 - (y1 - y0) * f; v0 = 1 - f; }
+        if (method == FillMethod::Horizontal) {
+          x1 = x0 + (x1 - x0) * f;
+          u1 = f;
+        }
+        if (method == FillMethod::Vertical) {
+          y0 = y1 - (y1 - y0) * f;
+          v0 = 1 - f;
+        }
         drawRect(*impl_, q, texture, sc, {x0, y0}, {x1, y1}, {u0, v0}, {u1, v1});
       } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
         if (text->text.empty() || text->color.a <= 0) continue;

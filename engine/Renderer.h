@@ -26,8 +26,7 @@ class Renderer {
   // A software surface of `width` x `height` pixels showing the logical screen.
   static std::unique_ptr<Renderer> createSoftware(Log& log, int width = 720, int height = 1280);
   // A real window (SDL video must be available); null, with a log line, when it cannot be made.
-  static std::unique_ptr<Renderer> createWindow(Log& log, const std::string& title, int width = 405,
-                                                int height = 720);
+  static std::unique_ptr<Renderer> createWindow(Log& log, const std::string& title, int width = 405, int height = 720);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

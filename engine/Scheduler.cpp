@@ -14,9 +14,7 @@ constexpr double kEpsilon = 1e-7;
 std::string describe(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
+  } catch (const std::exception& e) { return e.what(); } catch (...) {
     return "unknown exception";
   }
 }
@@ -64,9 +62,7 @@ Scheduler::~Scheduler() {
     if (task.root) task.root.destroy();
 }
 
-double Scheduler::now(TimeMode mode) const {
-  return mode == TimeMode::Scaled ? time_.time() : time_.unscaledTime();
-}
+double Scheduler::now(TimeMode mode) const { return mode == TimeMode::Scaled ? time_.time() : time_.unscaledTime(); }
 double Scheduler::delta(TimeMode mode) const {
   return mode == TimeMode::Scaled ? time_.deltaTime() : time_.unscaledDeltaTime();
 }
@@ -77,8 +73,7 @@ void Scheduler::report(const std::string& what) {
 
 // [SECTION] Delayed and repeating calls
 
-TimerId Scheduler::invoke(const void* owner, std::string name, double delay, std::function<void()> fn,
-                          TimeMode mode) {
+TimerId Scheduler::invoke(const void* owner, std::string name, double delay, std::function<void()> fn, TimeMode mode) {
   const uint64_t id = nextId_++;
   timers_.emplace(id, Timer{owner, std::move(name), now(mode) + std::max(0.0, delay), -1, mode, std::move(fn)});
   return TimerId{id};
@@ -87,8 +82,8 @@ TimerId Scheduler::invoke(const void* owner, std::string name, double delay, std
 TimerId Scheduler::invokeRepeating(const void* owner, std::string name, double delay, double rate,
                                    std::function<void()> fn, TimeMode mode) {
   const uint64_t id = nextId_++;
-  timers_.emplace(id, Timer{owner, std::move(name), now(mode) + std::max(0.0, delay), std::max(0.0, rate), mode,
-                            std::move(fn)});
+  timers_.emplace(
+      id, Timer{owner, std::move(name), now(mode) + std::max(0.0, delay), std::max(0.0, rate), mode, std::move(fn)});
   return TimerId{id};
 }
 
@@ -130,8 +125,10 @@ void Scheduler::runTimers() {
       Timer& t = it->second;
       if (t.due > now(t.mode) + kEpsilon) break;
       const bool once = t.rate < 0;
-      if (once) t.cancelled = true;
-      else t.due = t.rate > 0 ? t.due + t.rate : now(t.mode) + kEpsilon * 2;
+      if (once)
+        t.cancelled = true;
+      else
+        t.due = t.rate > 0 ? t.due + t.rate : now(t.mode) + kEpsilon * 2;
       auto fn = t.fn;  // the callback may cancel its own timer
       try {
         fn();
@@ -325,9 +322,7 @@ void Scheduler::runTweens() {
     try {
       if (apply) apply(value);
       if (onComplete) onComplete();
-    } catch (...) {
-      report("tween failed: " + describe(std::current_exception()));
-    }
+    } catch (...) { report("tween failed: " + describe(std::current_exception())); }
   }
 }
 

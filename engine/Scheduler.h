@@ -30,12 +30,12 @@ struct TimerId {
 enum class TweenLoop { Once, Restart, PingPong };
 
 struct TweenSettings {
-  double duration = 0.3;          // seconds per pass; 0 jumps to the end in the next step
+  double duration = 0.3;  // seconds per pass; 0 jumps to the end in the next step
   Ease ease = Ease::Linear;
   TimeMode timeMode = TimeMode::Scaled;
-  double delay = 0;               // seconds before the first pass
+  double delay = 0;  // seconds before the first pass
   TweenLoop loop = TweenLoop::Once;
-  int passes = 1;                 // passes for Restart/PingPong; -1 repeats until cancelled
+  int passes = 1;  // passes for Restart/PingPong; -1 repeats until cancelled
 };
 
 class Scheduler {
@@ -51,8 +51,8 @@ class Scheduler {
                  TimeMode mode = TimeMode::Scaled);
   // Calls `fn` after `delay`, then every `rate` seconds (at least once per frame
   // when rate <= 0). A frame longer than `rate` makes the calls it covered.
-  TimerId invokeRepeating(const void* owner, std::string name, double delay, double rate,
-                          std::function<void()> fn, TimeMode mode = TimeMode::Scaled);
+  TimerId invokeRepeating(const void* owner, std::string name, double delay, double rate, std::function<void()> fn,
+                          TimeMode mode = TimeMode::Scaled);
   void cancel(TimerId id);
   void cancelInvoke(const void* owner, const std::string& name);
   void cancelInvoke(const void* owner);  // every call of the owner
@@ -73,8 +73,8 @@ class Scheduler {
   TimerId tween(const void* owner, TweenSettings settings, std::function<void(float)> apply,
                 std::function<void()> onComplete = {});
   // Convenience: tweens a number from `from` to `to`, ending exactly on `to`.
-  TimerId tweenValue(const void* owner, float from, float to, TweenSettings settings,
-                     std::function<void(float)> apply, std::function<void()> onComplete = {});
+  TimerId tweenValue(const void* owner, float from, float to, TweenSettings settings, std::function<void(float)> apply,
+                     std::function<void()> onComplete = {});
   void cancelTween(TimerId id);
   void cancelTweens(const void* owner);
   bool isTweening(const void* owner) const;
@@ -87,8 +87,8 @@ class Scheduler {
   void setErrorSink(std::function<void(const std::string&)> sink) { errorSink_ = std::move(sink); }
 
   // [SECTION] Device only
-  void runDue();         // frame step 5: due calls, coroutine waits, tweens
-  void runEndOfFrame();  // frame step 6: end-of-frame waiters
+  void runDue();                // frame step 5: due calls, coroutine waits, tweens
+  void runEndOfFrame();         // frame step 6: end-of-frame waiters
   size_t pendingCount() const;  // entries not yet swept (for tests and benchmarks)
 
   // [SECTION] Used by the awaitables in Coroutine.h

@@ -10,10 +10,10 @@ namespace ludo::engine {
 
 class Time {
  public:
-  double deltaTime() const { return deltaTime_; }                   // scaled seconds of this frame
-  double unscaledDeltaTime() const { return unscaledDeltaTime_; }   // real seconds of this frame
-  double time() const { return time_; }                             // scaled seconds since start
-  double unscaledTime() const { return unscaledTime_; }             // seconds since start, ignoring timeScale
+  double deltaTime() const { return deltaTime_; }                  // scaled seconds of this frame
+  double unscaledDeltaTime() const { return unscaledDeltaTime_; }  // real seconds of this frame
+  double time() const { return time_; }                            // scaled seconds since start
+  double unscaledTime() const { return unscaledTime_; }            // seconds since start, ignoring timeScale
   double realtimeSinceStartup() const { return unscaledTime_; }
   double timeScale() const { return timeScale_; }
   void setTimeScale(double scale);  // 0 freezes scaled time; negative values are taken as 0
@@ -44,7 +44,7 @@ class Time {
   double unscaledTime_ = 0;
   double timeScale_ = 1;
   int64_t frameCount_ = 0;
-  double wallClockBase_ = 0;     // wall clock at unscaledTime_ == wallClockBaseAt_
+  double wallClockBase_ = 0;  // wall clock at unscaledTime_ == wallClockBaseAt_
   double wallClockBaseAt_ = 0;
   ClockKind clockKind_ = ClockKind::Virtual;
 };

@@ -15,9 +15,9 @@ class Toggle : public Selectable {
   Event<bool> onValueChanged;
 
   bool isOn() const { return isOn_; }
-  void setIsOn(bool on);                // fires onValueChanged when it changes
+  void setIsOn(bool on);  // fires onValueChanged when it changes
   void setIsOnWithoutNotify(bool on);
-  void setGraphic(Object* checkmark);   // shown while on
+  void setGraphic(Object* checkmark);  // shown while on
   Object* graphic() const { return graphic_; }
   // Toggles with the same non-zero group under the same parent: turning one on
   // turns the others off, and clicking the one that is on keeps it on.

@@ -24,8 +24,7 @@ void show(engine::Object* object, bool visible) {
 }
 
 engine::Text* textOf(engine::Object* object) {
-  return object != nullptr ? object->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive)
-                           : nullptr;
+  return object != nullptr ? object->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive) : nullptr;
 }
 
 engine::Object* plainPhraseButton(engine::Object* parent) {

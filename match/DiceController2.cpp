@@ -5,7 +5,7 @@
 namespace ludo {
 
 void DiceController2::FinishAnim() {
-    if (mainDice) mainDice->SetDiceValue();
+  if (mainDice) mainDice->SetDiceValue();
 }
 
 }  // namespace ludo

@@ -10,10 +10,10 @@ namespace ludo {
 class GameDiceController;
 
 class DiceController2 : public engine::Component {
-public:
-    GameDiceController* mainDice = nullptr;  // the die whose animation this is (scene)
+ public:
+  GameDiceController* mainDice = nullptr;  // the die whose animation this is (scene)
 
-    void FinishAnim();
+  void FinishAnim();
 };
 
 }  // namespace ludo

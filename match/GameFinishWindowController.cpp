@@ -16,8 +16,7 @@ void show(engine::Object* object, bool visible) {
 
 void setText(engine::Object* object, const std::string& value) {
   if (object == nullptr) return;
-  if (auto* text = object->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive))
-    text->text = value;
+  if (auto* text = object->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive)) text->text = value;
 }
 }  // namespace
 
@@ -39,9 +38,7 @@ void GameFinishWindowController::showWindow(const std::vector<std::shared_ptr<Pl
   show(Window, true);
 
   const bool online = !GameManager::Instance().offlineMode;
-  if (online)
-    TavoroEventManager::TriggerEvent(
-        "SubmitScore", {{"scenename", std::vector<std::string>{"GameScene"}}});
+  if (online) TavoroEventManager::TriggerEvent("SubmitScore", {{"scenename", std::vector<std::string>{"GameScene"}}});
 
   size_t slot = 0;
   for (const auto& seat : playersFinished) {

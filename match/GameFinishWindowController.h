@@ -40,8 +40,7 @@ class GameFinishWindowController : public engine::Component {
 
   // Fills and shows the window. Seats beyond the four slots are not shown.
   void showWindow(const std::vector<std::shared_ptr<PlayerObject>>& finished,
-                  const std::vector<std::shared_ptr<PlayerObject>>& others, int firstPlacePrize,
-                  int secondPlacePrize);
+                  const std::vector<std::shared_ptr<PlayerObject>>& others, int firstPlacePrize, int secondPlacePrize);
 
   void start() override;  // hides every row
 

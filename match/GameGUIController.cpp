@@ -56,8 +56,7 @@ GameDiceController* diceOf(const PlayerObject& entry) {
 }
 
 engine::Text* textOf(engine::Object* object) {
-  return object != nullptr ? object->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive)
-                           : nullptr;
+  return object != nullptr ? object->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive) : nullptr;
 }
 
 // The seat colours, seat 0 first, for rotation 0; rotation r starts at entry r.
@@ -74,8 +73,7 @@ struct Statics {
 }  // namespace
 
 PlayerAvatarController* GameGUIController::avatarOf(const PlayerObject& entry) {
-  return entry.AvatarObject != nullptr ? entry.AvatarObject->getComponent<PlayerAvatarController>()
-                                       : nullptr;
+  return entry.AvatarObject != nullptr ? entry.AvatarObject->getComponent<PlayerAvatarController>() : nullptr;
 }
 
 std::string GameGUIController::localNickname() {
@@ -89,8 +87,7 @@ bool GameGUIController::sentBy(int32_t sender, const std::string& nickname) {
   return player != nullptr && player->nickname == nickname;
 }
 
-bool GameGUIController::raise(uint8_t code, const protocol::Value& content,
-                              protocol::Receivers receivers) {
+bool GameGUIController::raise(uint8_t code, const protocol::Value& content, protocol::Receivers receivers) {
   auto* room = PlayFabManager::room();
   return room != nullptr && room->inRoom() && room->raiseEvent(code, content, receivers);
 }
@@ -105,8 +102,7 @@ bool GameGUIController::isCurrentSeatActive(int index) const {
 }
 
 UpdatePlayerTimer* GameGUIController::currentTimer() const {
-  if (currentPlayerIndex < 0 || currentPlayerIndex >= static_cast<int>(playerObjects.size()))
-    return nullptr;
+  if (currentPlayerIndex < 0 || currentPlayerIndex >= static_cast<int>(playerObjects.size())) return nullptr;
   auto* clock = playerObjects[currentPlayerIndex]->timer;
   return clock != nullptr ? clock->getComponent<UpdatePlayerTimer>() : nullptr;
 }
@@ -122,9 +118,7 @@ void GameGUIController::publishRoster() {
 
 std::string& GameGUIController::RoomName() { return engine::Device::current().statics<Statics>().RoomName; }
 int& GameGUIController::rotation() { return engine::Device::current().statics<Statics>().rotation; }
-int& GameGUIController::offlinePlayer() {
-  return engine::Device::current().statics<Statics>().offlinePlayer;
-}
+int& GameGUIController::offlinePlayer() { return engine::Device::current().statics<Statics>().offlinePlayer; }
 
 // [SECTION] Match start: mode, ready signal, colours, roster, seating, ready wait
 
@@ -181,9 +175,8 @@ void GameGUIController::detectMode() {
   for (int i = 0; i < opponents; ++i) {
     session.opponentsIDs[i] = session.LocalMode ? "Player" + std::to_string(i + 1) : "_BOT" + std::to_string(i);
     const std::string key = "OpponentName" + std::to_string(i);
-    session.opponentsNames[i] = prefs.hasKey(key)
-                                    ? prefs.getString(key)
-                                    : "Guest" + std::to_string(device().random().range(100000, 999999));
+    session.opponentsNames[i] =
+        prefs.hasKey(key) ? prefs.getString(key) : "Guest" + std::to_string(device().random().range(100000, 999999));
   }
 }
 
@@ -192,8 +185,8 @@ void GameGUIController::signalReady() {
   auto* room = PlayFabManager::room();
   const protocol::RoomSnapshot* snapshot = PlayFabManager::currentRoom();
   requiredToStart = session.type == MyGameType::Private ? 2
-                    : snapshot != nullptr                ? static_cast<int>(snapshot->players.size())
-                                                         : 0;
+                    : snapshot != nullptr               ? static_cast<int>(snapshot->players.size())
+                                                        : 0;
   if (session.offlineMode) {
     int opponents = 0;
     for (const auto& id : session.opponentsIDs)
@@ -205,8 +198,7 @@ void GameGUIController::signalReady() {
 
   // Colour rotation of this device.
   if (room != nullptr && snapshot != nullptr) {
-    if (snapshot->players.size() == 2 && session.currentPlayersCount == 2)
-      rotation() = room->isMasterClient() ? 0 : 2;
+    if (snapshot->players.size() == 2 && session.currentPlayersCount == 2) rotation() = room->isMasterClient() ? 0 : 2;
     if (room->isMasterClient()) rotation() = 0;
   }
 }
@@ -225,7 +217,7 @@ void GameGUIController::applyColours() {
   const int r = ((rotation() % 4) + 4) % 4;
   for (int seat = 0; seat < 4; ++seat) {
     const PawnColour colour = kSeatColours[(seat + r) % 4];
-    const engine::Color tint = colour == PawnColour::Yellow ? colorYellow
+    const engine::Color tint = colour == PawnColour::Yellow  ? colorYellow
                                : colour == PawnColour::Green ? colorGreen
                                : colour == PawnColour::Red   ? colorRed
                                                              : colorBlue;
@@ -294,7 +286,8 @@ void GameGUIController::buildRoster() {
             std::swap(playerObjects[k], playerObjects[k + 1]);
     } else {
       const int turns = std::min<int>(rotation(), static_cast<int>(PlayersIDs.size()));
-      for (int t = 0; t < turns; ++t) std::rotate(playerObjects.rbegin(), playerObjects.rbegin() + 1, playerObjects.rend());
+      for (int t = 0; t < turns; ++t)
+        std::rotate(playerObjects.rbegin(), playerObjects.rbegin() + 1, playerObjects.rend());
     }
   }
   if (snapshot != nullptr && snapshot->players.size() == 3)
@@ -522,8 +515,7 @@ void GameGUIController::SendFinishTurn() {
   if (session.offlineMode || session.LetPlayOffline) {
     NextPlayerTurn(myIndex);
   } else {
-    raise(eventCode(EnumPhoton::NextPlayerTurn), int32_t{currentPlayerIndex},
-          protocol::Receivers::All);
+    raise(eventCode(EnumPhoton::NextPlayerTurn), int32_t{currentPlayerIndex}, protocol::Receivers::All);
   }
 }
 
@@ -643,8 +635,7 @@ void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, in
     case eventCode(EnumPhoton::CheckPawnPosition):
       if (text != nullptr) applyPawnPositions(*text);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -85,19 +85,19 @@ class GameGUIController : public engine::Component, public platform::RoomListene
   std::vector<protocol::PlayerInfo> LeftPlayer;
 
   // [SECTION] Seat wiring (scene), indexed by seat 0..3
-  SeatObjects Players{};                  // avatar frames (PlayerAvatarController)
-  SeatObjects PlayersTimers{};            // clocks (UpdatePlayerTimer)
+  SeatObjects Players{};        // avatar frames (PlayerAvatarController)
+  SeatObjects PlayersTimers{};  // clocks (UpdatePlayerTimer)
   SeatObjects PlayersChatBubbles{};
   SeatObjects PlayersChatBubblesText{};   // carries a Text
   SeatObjects PlayersChatBubblesImage{};  // carries an Image
   std::array<engine::Button*, 4> PlayersAvatarsButton{};
-  SeatObjects PlayersDices{};             // dice (GameDiceController)
+  SeatObjects PlayersDices{};                                // dice (GameDiceController)
   std::array<std::vector<engine::Object*>, 4> PlayersPawns;  // four pawn objects per seat
   SeatObjects HomeLockObjects{};
   std::array<engine::Image*, 4> diceBackgrounds{};
   std::array<std::vector<engine::Image*>, 4> playersPawnsColors;    // pawn m of the seat: image m
   std::array<std::vector<engine::Image*>, 4> playersPawnsMultiple;  // their stacked form
-  std::vector<LudoPawnController*> AllPawnsIngame;  // all 16; left empty, taken from PlayersPawns
+  std::vector<LudoPawnController*> AllPawnsIngame;                  // all 16; left empty, taken from PlayersPawns
   // Filled at start.
   std::array<LudoPawnController*, 4> GreenPawns{}, RedPawns{}, BluePawns{}, YellowPawns{};
   std::vector<engine::Object*> ActivePlayers;
@@ -112,8 +112,8 @@ class GameGUIController : public engine::Component, public platform::RoomListene
   engine::Object* vibrateOffIcon = nullptr;
   engine::Object* TIPObject = nullptr;
   engine::Object* ChatWindow = nullptr;
-  engine::Object* ChatButton = nullptr;       // its Text (on it or a child) reads "CHAT" / "X"
-  engine::Object* FistPrize = nullptr;        // prize badge on the board
+  engine::Object* ChatButton = nullptr;  // its Text (on it or a child) reads "CHAT" / "X"
+  engine::Object* FistPrize = nullptr;   // prize badge on the board
   engine::Text* FistPrizeValue = nullptr;
   engine::Object* firstPrizeObject = nullptr;
   engine::Text* firstPrizeText = nullptr;
@@ -223,7 +223,7 @@ class GameGUIController : public engine::Component, public platform::RoomListene
   // Expires with the screen: backend answers that arrive after the match
   // screen is gone must not touch it.
   std::shared_ptr<GameGUIController*> alive_ = std::make_shared<GameGUIController*>(this);
-  std::vector<int> disconnectedSeats_;    // seats already taken out of play
+  std::vector<int> disconnectedSeats_;  // seats already taken out of play
 };
 
 }  // namespace ludo

@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "accounts/AccountBackend.h"
 #include "accounts/Ticks.h"
@@ -117,8 +117,8 @@ void GameGUIController::FinishGame(const std::string& content) { SetFinishGame(c
 
 void GameGUIController::SetFinishGame(const std::string& id, bool me) {
   if (me && iFinished) return;
-  auto found = std::find_if(playerObjects.begin(), playerObjects.end(),
-                            [&](const auto& entry) { return entry->id == id; });
+  auto found =
+      std::find_if(playerObjects.begin(), playerObjects.end(), [&](const auto& entry) { return entry->id == id; });
   if (found == playerObjects.end()) return;  // not a seat of this match
   const auto seat = *found;
   // A seat is placed once, however many devices report it.
@@ -136,34 +136,31 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
   seat->isActive = false;
   show(seat->dice, false);
 
-  ActivePlayersInRoom = static_cast<int>(std::count_if(
-      playerObjects.begin(), playerObjects.end(),
-      [](const auto& entry) { return !entry->isBot && seatPlays(*entry); }));
+  ActivePlayersInRoom =
+      static_cast<int>(std::count_if(playerObjects.begin(), playerObjects.end(),
+                                     [](const auto& entry) { return !entry->isBot && seatPlays(*entry); }));
 
   const std::string nickname = localNickname();
-  const bool localSeat = (!nickname.empty() && seat->id == nickname) ||
-                         (session.offlineMode && seat->id == seat->name);
+  const bool localSeat = (!nickname.empty() && seat->id == nickname) || (session.offlineMode && seat->id == seat->name);
   if (localSeat) reportResult(place == 1 ? 1 : 0);
   if (place == 1 && avatar != nullptr) avatar->showCrown();
 
   if (me) {
     auto* room = PlayFabManager::room();
     if (!session.offlineMode && room != nullptr)
-      room->setBackgroundTimeout(std::chrono::milliseconds(
-          static_cast<int64_t>(StaticStrings::photonDisconnectTimeoutLong)));
+      room->setBackgroundTimeout(
+          std::chrono::milliseconds(static_cast<int64_t>(StaticStrings::photonDisconnectTimeoutLong)));
     iFinished = true;
     if (ActivePlayersInRoom >= 0) {
       if (session.offlineMode) {
-        if (myIndex >= 0 && myIndex < static_cast<int>(playerObjects.size()))
-          FinishGame(playerObjects[myIndex]->id);
+        if (myIndex >= 0 && myIndex < static_cast<int>(playerObjects.size())) FinishGame(playerObjects[myIndex]->id);
       } else {
         raise(eventCode(EnumPhoton::FinishedGame), nickname, protocol::Receivers::Others);
       }
       SendFinishTurn();
     }
     if (!session.offlineMode && place == 1 && WinSound != nullptr) WinSound->play();
-    if (session.offlineMode && session.currentPlayer != nullptr && session.currentPlayer->isBot)
-      SendFinishTurn();
+    if (session.offlineMode && session.currentPlayer != nullptr && session.currentPlayer->isBot) SendFinishTurn();
   }
   if (!me && seat->isBot) SendFinishTurn();
 
@@ -173,8 +170,7 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
   // No other device announces a finish made here: when a seat played on this
   // device finishes and others still play, its turn passes now (its clock is
   // held by the move that finished it and would never run out).
-  if (!me && !seat->isBot && (session.offlineMode || session.LetPlayOffline) &&
-      session.currentPlayer == seat)
+  if (!me && !seat->isBot && (session.offlineMode || session.LetPlayOffline) && session.currentPlayer == seat)
     passTurnAfterLocalFinish();
 }
 
@@ -334,8 +330,7 @@ void GameGUIController::LeaveGame(bool finishWindow) {
   }
   if (session.offlineMode) {
     session.resetAllData();
-    if (platform::DeviceServices::current().connectivity->isConnectedFast())
-      device().scenes().loadScene("MenuScene");
+    if (platform::DeviceServices::current().connectivity->isConnectedFast()) device().scenes().loadScene("MenuScene");
     if (room != nullptr && room->isConnected()) room->disconnect();
     return;
   }
@@ -381,8 +376,7 @@ void GameGUIController::ShareScreenShot() {
       engine::debugLogError("ShareScreenShot: could not write " + file.string());
       co_return;
     }
-    platform::DeviceServices::current().shareSheet->shareFile(file.string(), StaticStrings::notificationTitle,
-                                                              message);
+    platform::DeviceServices::current().shareSheet->shareFile(file.string(), StaticStrings::notificationTitle, message);
   }(this, text));
 }
 
@@ -406,8 +400,7 @@ void GameGUIController::AddFriendButtonClick() {
   client->addFriend(
       friendId,
       [confirm, friendId] {
-        raise(eventCode(EnumPhoton::AddFriend),
-              localNickname() + ";" + GameManager::Instance().nameMy + ";" + friendId,
+        raise(eventCode(EnumPhoton::AddFriend), localNickname() + ";" + GameManager::Instance().nameMy + ";" + friendId,
               protocol::Receivers::Others);
         confirm();
       },

@@ -11,8 +11,7 @@ void GameInitScript::start() {
   if (!GameManager::Instance().roomOwner) return;
   auto* room = PlayFabManager::room();
   if (room != nullptr && room->inRoom())
-    room->raiseEvent(eventCode(RoomNotice::OwnerSceneStarted), protocol::Value{},
-                     protocol::Receivers::Others);
+    room->raiseEvent(eventCode(RoomNotice::OwnerSceneStarted), protocol::Value{}, protocol::Receivers::Others);
 }
 
 }  // namespace ludo

@@ -7,13 +7,13 @@
 namespace ludo {
 
 class IMiniGame {
-public:
-    virtual ~IMiniGame() = default;
+ public:
+  virtual ~IMiniGame() = default;
 
-    virtual void setMyTurn() = 0;        // the local player's turn begins
-    virtual void setOpponentTurn() = 0;  // someone else's turn begins
-    virtual void CheckShot() = 0;        // belongs to other games; the Ludo rules do not support it
-    virtual void BotTurn(bool first) = 0;  // a bot rolls; `first`: its turn has just begun
+  virtual void setMyTurn() = 0;          // the local player's turn begins
+  virtual void setOpponentTurn() = 0;    // someone else's turn begins
+  virtual void CheckShot() = 0;          // belongs to other games; the Ludo rules do not support it
+  virtual void BotTurn(bool first) = 0;  // a bot rolls; `first`: its turn has just begun
 };
 
 }  // namespace ludo

@@ -32,290 +32,289 @@ const std::string* textOf(const protocol::Value& content) { return std::get_if<s
 // [SECTION] Lifecycle
 
 void LudoGameController::awake() {
-    GameManager::Instance().miniGame = this;
-    MatchLogRecorder::Instance().beginMatch();
-    if (auto* room = PlayFabManager::room()) {
-        room->addListener(*this);
-        subscribed_ = true;
-    }
+  GameManager::Instance().miniGame = this;
+  MatchLogRecorder::Instance().beginMatch();
+  if (auto* room = PlayFabManager::room()) {
+    room->addListener(*this);
+    subscribed_ = true;
+  }
 }
 
 void LudoGameController::start() {
-    TavoroEventManager::TriggerEvent("GameLoaded", {{"scenename", std::string("GameScene")}});
-    if (gameBoard && gameBoardScaler && gameBoard->size().x > 0) {
-        const float scale = gameBoardScaler->size().x / gameBoard->size().x;
-        gameBoard->setLocalScale({scale, scale});
-    }
-    if (GameGui) gUIController = GameGui->getComponentInChildren<GameGUIController>(engine::Search::IncludeInactive);
+  TavoroEventManager::TriggerEvent("GameLoaded", {{"scenename", std::string("GameScene")}});
+  if (gameBoard && gameBoardScaler && gameBoard->size().x > 0) {
+    const float scale = gameBoardScaler->size().x / gameBoard->size().x;
+    gameBoard->setLocalScale({scale, scale});
+  }
+  if (GameGui) gUIController = GameGui->getComponentInChildren<GameGUIController>(engine::Search::IncludeInactive);
 }
 
 void LudoGameController::update() {
-    // The match flow opens the result window when the match is over; that closes the log.
-    if (!endLogged_ && gUIController && gUIController->FinishWindowActive) {
-        endLogged_ = true;
-        MatchLogRecorder::Instance().end(rules::MatchLog::EndReason::Finished);
-    }
+  // The match flow opens the result window when the match is over; that closes the log.
+  if (!endLogged_ && gUIController && gUIController->FinishWindowActive) {
+    endLogged_ = true;
+    MatchLogRecorder::Instance().end(rules::MatchLog::EndReason::Finished);
+  }
 }
 
 void LudoGameController::onDestroy() {
-    if (subscribed_)
-        if (auto* room = PlayFabManager::room()) room->removeListener(*this);
-    GameManager& session = GameManager::Instance();
-    if (session.miniGame == this) session.miniGame = nullptr;
+  if (subscribed_)
+    if (auto* room = PlayFabManager::room()) room->removeListener(*this);
+  GameManager& session = GameManager::Instance();
+  if (session.miniGame == this) session.miniGame = nullptr;
 }
 
 // [SECTION] Turn starts
 
 void LudoGameController::setMyTurn() {
-    SixStepsCount = 0;
-    GameManager& session = GameManager::Instance();
-    session.diceShot = false;
-    MatchLogRecorder::Instance().turn(MatchBoardView::currentSeat());
-    if (session.LocalMode) {
-        for (GameDiceController* die : dice)
-            if (die && die->isMyDice) die->EnableShot();
-    } else if (!dice.empty() && dice.front()) {
-        dice.front()->EnableShot();
-    }
+  SixStepsCount = 0;
+  GameManager& session = GameManager::Instance();
+  session.diceShot = false;
+  MatchLogRecorder::Instance().turn(MatchBoardView::currentSeat());
+  if (session.LocalMode) {
+    for (GameDiceController* die : dice)
+      if (die && die->isMyDice) die->EnableShot();
+  } else if (!dice.empty() && dice.front()) {
+    dice.front()->EnableShot();
+  }
 }
 
 void LudoGameController::setOpponentTurn() {
-    SixStepsCount = 0;
-    GameManager& session = GameManager::Instance();
-    session.diceShot = false;
-    if (session.offlineMode) return;
-    for (GameDiceController* die : dice)
-        if (die && die->isMyDice) die->DisableShot();
-    Unhighlight();
+  SixStepsCount = 0;
+  GameManager& session = GameManager::Instance();
+  session.diceShot = false;
+  if (session.offlineMode) return;
+  for (GameDiceController* die : dice)
+    if (die && die->isMyDice) die->DisableShot();
+  Unhighlight();
 }
 
-void LudoGameController::CheckShot() {
-    engine::debugLogError("CheckShot is not supported by the Ludo rules");
-}
+void LudoGameController::CheckShot() { engine::debugLogError("CheckShot is not supported by the Ludo rules"); }
 
 void LudoGameController::BotTurn(bool first) {
-    if (first) {
-        SixStepsCount = 0;
-        MatchLogRecorder::Instance().turn(MatchBoardView::currentSeat());
-    }
-    const GameManager& session = GameManager::Instance();
-    if (session.botDelays.empty() || session.botDiceValues.empty()) {
-        engine::debugLogError("No bot script: the bot cannot roll");
-        return;
-    }
-    const float delay = rules::botDelayAt(session.botDelays, botCounter);
-    ++botCounter;
-    invoke("RollDiceWithDelay", delay, [this] { RollDiceWithDelay(); });
+  if (first) {
+    SixStepsCount = 0;
+    MatchLogRecorder::Instance().turn(MatchBoardView::currentSeat());
+  }
+  const GameManager& session = GameManager::Instance();
+  if (session.botDelays.empty() || session.botDiceValues.empty()) {
+    engine::debugLogError("No bot script: the bot cannot roll");
+    return;
+  }
+  const float delay = rules::botDelayAt(session.botDelays, botCounter);
+  ++botCounter;
+  invoke("RollDiceWithDelay", delay, [this] { RollDiceWithDelay(); });
 }
 
 void LudoGameController::RollDiceWithDelay() {
-    const int value = rules::botDieAt(GameManager::Instance().botDiceValues, botCounter);
-    if (GameDiceController* die = currentDie()) die->RollDiceBot(value);
+  const int value = rules::botDieAt(GameManager::Instance().botDiceValues, botCounter);
+  if (GameDiceController* die = currentDie()) die->RollDiceBot(value);
 }
 
 // [SECTION] A roll is shown
 
 std::vector<LudoPawnController*> LudoGameController::currentPawns() const {
-    std::vector<LudoPawnController*> out;
-    const auto& current = GameManager::Instance().currentPlayer;
-    if (!current) return out;
-    for (engine::Object* object : current->pawns)
-        out.push_back(object ? object->getComponent<LudoPawnController>() : nullptr);
-    return out;
+  std::vector<LudoPawnController*> out;
+  const auto& current = GameManager::Instance().currentPlayer;
+  if (!current) return out;
+  for (engine::Object* object : current->pawns)
+    out.push_back(object ? object->getComponent<LudoPawnController>() : nullptr);
+  return out;
 }
 
 GameDiceController* LudoGameController::currentDie() const {
-    const auto& current = GameManager::Instance().currentPlayer;
-    return current && current->dice ? current->dice->getComponent<GameDiceController>() : nullptr;
+  const auto& current = GameManager::Instance().currentPlayer;
+  return current && current->dice ? current->dice->getComponent<GameDiceController>() : nullptr;
 }
 
 void LudoGameController::HighlightPawnsToMove(int, int rolled) {
-    botPawns.clear();
-    if (gUIController) gUIController->restartTimer();
-    steps = rolled;
-    const rules::RollDecision roll = rules::decideRoll(rolled, SixStepsCount);
-    SixStepsCount = roll.sixStepsCount;
-    nextShotPossible = roll.nextShotPossible;
-    if (roll.threeSixes) {
-        if (GameGui) scheduleFinishTurn(1.0);
-        return;
-    }
+  botPawns.clear();
+  if (gUIController) gUIController->restartTimer();
+  steps = rolled;
+  const rules::RollDecision roll = rules::decideRoll(rolled, SixStepsCount);
+  SixStepsCount = roll.sixStepsCount;
+  nextShotPossible = roll.nextShotPossible;
+  if (roll.threeSixes) {
+    if (GameGui) scheduleFinishTurn(1.0);
+    return;
+  }
 
-    const auto& current = GameManager::Instance().currentPlayer;
-    const bool bot = current && current->isBot;
-    MatchBoardView view = MatchBoardView::capture();
-    const int seat = MatchBoardView::currentSeat();
-    rules::MoveCandidates candidates;
-    if (view.valid() && seat >= 0) {
-        const rules::MoveContext context = MatchBoardView::contextFor(seat);
-        for (LudoPawnController* pawn : currentPawns()) {
-            const rules::PawnId id = view.idOf(pawn);
-            if (id == rules::kNoPawn || !rules::CheckIfCanMove(view.board(), id, rolled, context)) continue;
-            pawn->Highlight(true);
-            botPawns.push_back(pawn);
-            candidates.pawns[static_cast<std::size_t>(candidates.count++)] = id;
-        }
+  const auto& current = GameManager::Instance().currentPlayer;
+  const bool bot = current && current->isBot;
+  MatchBoardView view = MatchBoardView::capture();
+  const int seat = MatchBoardView::currentSeat();
+  rules::MoveCandidates candidates;
+  if (view.valid() && seat >= 0) {
+    const rules::MoveContext context = MatchBoardView::contextFor(seat);
+    for (LudoPawnController* pawn : currentPawns()) {
+      const rules::PawnId id = view.idOf(pawn);
+      if (id == rules::kNoPawn || !rules::CheckIfCanMove(view.board(), id, rolled, context)) continue;
+      pawn->Highlight(true);
+      botPawns.push_back(pawn);
+      candidates.pawns[static_cast<std::size_t>(candidates.count++)] = id;
     }
-    if (!bot)
-        // The pawns a person may tap come to the front, the first of them on top: pawns
-        // sharing a field overlap, and the first is the one the bot rule prefers among equals.
-        for (auto it = botPawns.rbegin(); it != botPawns.rend(); ++it) (*it)->gameObject().setAsLastSibling();
-    const rules::MovePick pick = view.valid() && seat >= 0
-                                     ? rules::pickMove(view.board(), candidates, rolled, MatchBoardView::contextFor(seat))
-                                     : rules::MovePick{};
-    switch (pick.kind) {
-        case rules::PickKind::NoMove: {
-            if (gUIController) gUIController->PauseTimers();
-            bool playing[rules::BoardState::kMaxSeats] = {};
-            std::vector<rules::MoveContext> contexts;
-            const auto& roster = GameManager::Instance().playerObjects;
-            for (std::size_t s = 0; s < roster.size() && view.valid(); ++s) {
-                if (s < rules::BoardState::kMaxSeats) playing[s] = roster[s] && roster[s]->isActive;
-                contexts.push_back(MatchBoardView::contextFor(static_cast<int>(s)));
-            }
-            if (view.valid() && rules::noMovePossibleForAnyRoll(view.board(), playing, contexts.data())) {
-                endStalledMatch();
-                return;
-            }
-            if (GameGui) scheduleFinishTurn(0.3);
-            return;
-        }
-        case rules::PickKind::OnlyChoice:
-        case rules::PickKind::JointAsOne: {
-            LudoPawnController* pawn = view.pawnOf(pick.pawn);
-            if (!pawn) return;
-            if (bot) startCoroutine(movePawn(pawn, false));
-            else pawn->MakeMove();
-            return;
-        }
-        case rules::PickKind::BestScore:
-            // A person taps one of the highlighted pawns; a bot thinks, then takes the best.
-            if (bot) startCoroutine(movePawn(view.pawnOf(pick.pawn), true));
-            return;
+  }
+  if (!bot)
+    // The pawns a person may tap come to the front, the first of them on top: pawns
+    // sharing a field overlap, and the first is the one the bot rule prefers among equals.
+    for (auto it = botPawns.rbegin(); it != botPawns.rend(); ++it) (*it)->gameObject().setAsLastSibling();
+  const rules::MovePick pick = view.valid() && seat >= 0
+                                   ? rules::pickMove(view.board(), candidates, rolled, MatchBoardView::contextFor(seat))
+                                   : rules::MovePick{};
+  switch (pick.kind) {
+    case rules::PickKind::NoMove: {
+      if (gUIController) gUIController->PauseTimers();
+      bool playing[rules::BoardState::kMaxSeats] = {};
+      std::vector<rules::MoveContext> contexts;
+      const auto& roster = GameManager::Instance().playerObjects;
+      for (std::size_t s = 0; s < roster.size() && view.valid(); ++s) {
+        if (s < rules::BoardState::kMaxSeats) playing[s] = roster[s] && roster[s]->isActive;
+        contexts.push_back(MatchBoardView::contextFor(static_cast<int>(s)));
+      }
+      if (view.valid() && rules::noMovePossibleForAnyRoll(view.board(), playing, contexts.data())) {
+        endStalledMatch();
+        return;
+      }
+      if (GameGui) scheduleFinishTurn(0.3);
+      return;
     }
+    case rules::PickKind::OnlyChoice:
+    case rules::PickKind::JointAsOne: {
+      LudoPawnController* pawn = view.pawnOf(pick.pawn);
+      if (!pawn) return;
+      if (bot)
+        startCoroutine(movePawn(pawn, false));
+      else
+        pawn->MakeMove();
+      return;
+    }
+    case rules::PickKind::BestScore:
+      // A person taps one of the highlighted pawns; a bot thinks, then takes the best.
+      if (bot) startCoroutine(movePawn(view.pawnOf(pick.pawn), true));
+      return;
+  }
 }
 
 LudoPawnController* LudoGameController::BestPawnToMove() {
-    MatchBoardView view = MatchBoardView::capture();
-    const int seat = MatchBoardView::currentSeat();
-    if (!view.valid() || seat < 0) return nullptr;
-    const rules::MoveContext context = MatchBoardView::contextFor(seat);
-    const rules::MovePick pick =
-        rules::pickMove(view.board(), rules::findCandidates(view.board(), seat, steps, context), steps, context);
-    return pick.kind == rules::PickKind::NoMove ? nullptr : view.pawnOf(pick.pawn);
+  MatchBoardView view = MatchBoardView::capture();
+  const int seat = MatchBoardView::currentSeat();
+  if (!view.valid() || seat < 0) return nullptr;
+  const rules::MoveContext context = MatchBoardView::contextFor(seat);
+  const rules::MovePick pick =
+      rules::pickMove(view.board(), rules::findCandidates(view.board(), seat, steps, context), steps, context);
+  return pick.kind == rules::PickKind::NoMove ? nullptr : view.pawnOf(pick.pawn);
 }
 
 engine::Coroutine LudoGameController::movePawn(LudoPawnController* pawn, bool delay) {
-    if (delay) {
-        co_await engine::waitForSeconds(rules::botDelayAt(GameManager::Instance().botDelays, botCounter));
-        ++botCounter;
-    }
-    // Bots' moves are not sent: every device replays them from the same script.
-    if (pawn) pawn->MakeMovePC();
+  if (delay) {
+    co_await engine::waitForSeconds(rules::botDelayAt(GameManager::Instance().botDelays, botCounter));
+    ++botCounter;
+  }
+  // Bots' moves are not sent: every device replays them from the same script.
+  if (pawn) pawn->MakeMovePC();
 }
 
 void LudoGameController::Unhighlight() {
-    for (auto* list : {&Pawns1, &Pawns2, &Pawns3, &Pawns4})
-        for (LudoPawnController* pawn : *list)
-            if (pawn) pawn->Highlight(false);
+  for (auto* list : {&Pawns1, &Pawns2, &Pawns3, &Pawns4})
+    for (LudoPawnController* pawn : *list)
+      if (pawn) pawn->Highlight(false);
 }
 
 void LudoGameController::sendFinishTurnWithDelay() {
-    if (gUIController) gUIController->SendFinishTurn();
+  if (gUIController) gUIController->SendFinishTurn();
 }
 
 void LudoGameController::scheduleFinishTurn(double delay) {
-    invoke("sendFinishTurnWithDelay", delay, [this] { sendFinishTurnWithDelay(); });
+  invoke("sendFinishTurnWithDelay", delay, [this] { sendFinishTurnWithDelay(); });
 }
 
 // A board where no pawn of any seat still playing can ever move again: the match ends
 // as after a last finish — finished seats keep their places, the rest stay unplaced.
 void LudoGameController::endStalledMatch() {
-    engine::debugLog("No pawn can move any more: the match ends");
-    endLogged_ = true;
-    MatchLogRecorder::Instance().end(rules::MatchLog::EndReason::Stalled);
-    if (gUIController) gUIController->EndStalledMatch();
+  engine::debugLog("No pawn can move any more: the match ends");
+  endLogged_ = true;
+  MatchLogRecorder::Instance().end(rules::MatchLog::EndReason::Stalled);
+  if (gUIController) gUIController->EndStalledMatch();
 }
 
 // [SECTION] Room events
 
 void LudoGameController::onEvent(uint8_t code, const protocol::Value& content, int32_t sender) {
-    OnEvent(code, content, sender);
+  OnEvent(code, content, sender);
 }
 
 void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, int32_t) {
-    GameManager& session = GameManager::Instance();
-    const auto& roster = session.playerObjects;
-    const int seats = static_cast<int>(roster.size());
-    auto pawnAt = [&](int seat, int slot) -> LudoPawnController* {
-        const auto& entry = roster[static_cast<std::size_t>(seat)];
-        if (!entry || slot >= static_cast<int>(entry->pawns.size()) || !entry->pawns[static_cast<std::size_t>(slot)])
-            return nullptr;
-        return entry->pawns[static_cast<std::size_t>(slot)]->getComponent<LudoPawnController>();
-    };
-    switch (code) {
-        case eventCode(EnumGame::DiceRoll): {
-            const std::string* text = textOf(content);
-            const auto roll = text ? rules::parseRollText(*text, seats) : std::nullopt;
-            if (!roll) return;
-            if (gUIController) gUIController->PauseTimers();
-            steps = roll->value;
-            MatchLogRecorder::Instance().roll(roll->seat, roll->value);
-            const auto& entry = roster[static_cast<std::size_t>(roll->seat)];
-            if (entry && entry->dice)
-                if (auto* die = entry->dice->getComponent<GameDiceController>()) die->RollDiceStart(roll->value);
-            return;
-        }
-        case eventCode(EnumGame::PawnMove): {
-            const std::string* text = textOf(content);
-            const auto move = text ? rules::parsePawnMoveText(*text, seats) : std::nullopt;
-            if (!move) return;
-            if (LudoPawnController* pawn = pawnAt(move->seat, move->slot)) {
-                steps = move->steps;
-                pawn->MakeMovePC();
-            }
-            return;
-        }
-        case eventCode(EnumGame::PawnRemove): {
-            const std::string* text = textOf(content);
-            const auto removal = text ? rules::parsePawnRemoveText(*text, seats) : std::nullopt;
-            if (!removal) return;
-            if (LudoPawnController* pawn = pawnAt(removal->seat, removal->slot)) pawn->GoToInitPosition(false);
-            return;
-        }
-        case eventCode(EnumGame::CorrectPosition): {
-            const std::string* text = textOf(content);
-            // Positions are checked against the path of the pawn that lays the field out.
-            const auto any = text ? rules::parseCorrectPositionText(*text, seats, 1 << 16) : std::nullopt;
-            LudoPawnController* target = any ? pawnAt(any->seat, any->slot) : nullptr;
-            const int pathLength = target ? static_cast<int>(target->path.size()) : 0;
-            const auto layout = text ? rules::parseCorrectPositionText(*text, seats, pathLength) : std::nullopt;
-            if (!layout) return;
-            if (LudoPawnController* pawn = pawnAt(layout->seat, layout->slot))
-                pawn->RepositionPawns(layout->count, layout->position);
-            return;
-        }
-        case eventCode(EnumPhoton::CheckPlayer):
-            if (auto* room = PlayFabManager::room())
-                (void)room->raiseEvent(eventCode(EnumPhoton::ConfirmCheck), protocol::Value{},
-                                       protocol::Receivers::All);
-            return;
-        case eventCode(EnumPhoton::ConfirmCheck): {
-            ++session.EndTurnReact;
-            const auto* room = PlayFabManager::room();
-            const int players = room && room->room() ? static_cast<int>(room->room()->players.size()) : 0;
-            if (session.EndTurnReact == players) session.Response = true;
-            return;
-        }
-        case eventCode(EnumPhoton::TestEvent): {
-            const auto* index = std::get_if<int32_t>(&content);
-            // The index comes from another device: only the four known positions count.
-            if (index && *index >= 0 && *index < static_cast<int>(session.PlayerActive.size()))
-                session.PlayerActive[static_cast<std::size_t>(*index)] = true;
-            return;
-        }
-        default: return;
+  GameManager& session = GameManager::Instance();
+  const auto& roster = session.playerObjects;
+  const int seats = static_cast<int>(roster.size());
+  auto pawnAt = [&](int seat, int slot) -> LudoPawnController* {
+    const auto& entry = roster[static_cast<std::size_t>(seat)];
+    if (!entry || slot >= static_cast<int>(entry->pawns.size()) || !entry->pawns[static_cast<std::size_t>(slot)])
+      return nullptr;
+    return entry->pawns[static_cast<std::size_t>(slot)]->getComponent<LudoPawnController>();
+  };
+  switch (code) {
+    case eventCode(EnumGame::DiceRoll): {
+      const std::string* text = textOf(content);
+      const auto roll = text ? rules::parseRollText(*text, seats) : std::nullopt;
+      if (!roll) return;
+      if (gUIController) gUIController->PauseTimers();
+      steps = roll->value;
+      MatchLogRecorder::Instance().roll(roll->seat, roll->value);
+      const auto& entry = roster[static_cast<std::size_t>(roll->seat)];
+      if (entry && entry->dice)
+        if (auto* die = entry->dice->getComponent<GameDiceController>()) die->RollDiceStart(roll->value);
+      return;
     }
+    case eventCode(EnumGame::PawnMove): {
+      const std::string* text = textOf(content);
+      const auto move = text ? rules::parsePawnMoveText(*text, seats) : std::nullopt;
+      if (!move) return;
+      if (LudoPawnController* pawn = pawnAt(move->seat, move->slot)) {
+        steps = move->steps;
+        pawn->MakeMovePC();
+      }
+      return;
+    }
+    case eventCode(EnumGame::PawnRemove): {
+      const std::string* text = textOf(content);
+      const auto removal = text ? rules::parsePawnRemoveText(*text, seats) : std::nullopt;
+      if (!removal) return;
+      if (LudoPawnController* pawn = pawnAt(removal->seat, removal->slot)) pawn->GoToInitPosition(false);
+      return;
+    }
+    case eventCode(EnumGame::CorrectPosition): {
+      const std::string* text = textOf(content);
+      // Positions are checked against the path of the pawn that lays the field out.
+      const auto any = text ? rules::parseCorrectPositionText(*text, seats, 1 << 16) : std::nullopt;
+      LudoPawnController* target = any ? pawnAt(any->seat, any->slot) : nullptr;
+      const int pathLength = target ? static_cast<int>(target->path.size()) : 0;
+      const auto layout = text ? rules::parseCorrectPositionText(*text, seats, pathLength) : std::nullopt;
+      if (!layout) return;
+      if (LudoPawnController* pawn = pawnAt(layout->seat, layout->slot))
+        pawn->RepositionPawns(layout->count, layout->position);
+      return;
+    }
+    case eventCode(EnumPhoton::CheckPlayer):
+      if (auto* room = PlayFabManager::room())
+        (void)room->raiseEvent(eventCode(EnumPhoton::ConfirmCheck), protocol::Value{}, protocol::Receivers::All);
+      return;
+    case eventCode(EnumPhoton::ConfirmCheck): {
+      ++session.EndTurnReact;
+      const auto* room = PlayFabManager::room();
+      const int players = room && room->room() ? static_cast<int>(room->room()->players.size()) : 0;
+      if (session.EndTurnReact == players) session.Response = true;
+      return;
+    }
+    case eventCode(EnumPhoton::TestEvent): {
+      const auto* index = std::get_if<int32_t>(&content);
+      // The index comes from another device: only the four known positions count.
+      if (index && *index >= 0 && *index < static_cast<int>(session.PlayerActive.size()))
+        session.PlayerActive[static_cast<std::size_t>(*index)] = true;
+      return;
+    }
+    default: return;
+  }
 }
 
 }  // namespace ludo

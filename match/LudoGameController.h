@@ -28,55 +28,55 @@ class GameGUIController;
 class LudoPawnController;
 
 class LudoGameController : public engine::Component, public IMiniGame, public platform::RoomListener {
-public:
-    // [SECTION] Scene wiring and state
-    std::vector<GameDiceController*> dice;      // the board seats' dice
-    engine::Object* GameGui = nullptr;          // carries the match flow
-    GameGUIController* gUIController = nullptr; // found when the match starts
-    std::vector<LudoPawnController*> Pawns1, Pawns2, Pawns3, Pawns4;
-    engine::Object* gameBoard = nullptr;
-    engine::Object* gameBoardScaler = nullptr;
-    int steps = 5;                              // the roll being played
-    bool nextShotPossible = false;              // the current player rolls again after this move
-    int SixStepsCount = 0;                      // sixes in a row in this turn
-    int botCounter = 0;                         // position in the shared bot script
-    std::vector<LudoPawnController*> botPawns;  // pawns that may move with the current roll
+ public:
+  // [SECTION] Scene wiring and state
+  std::vector<GameDiceController*> dice;       // the board seats' dice
+  engine::Object* GameGui = nullptr;           // carries the match flow
+  GameGUIController* gUIController = nullptr;  // found when the match starts
+  std::vector<LudoPawnController*> Pawns1, Pawns2, Pawns3, Pawns4;
+  engine::Object* gameBoard = nullptr;
+  engine::Object* gameBoardScaler = nullptr;
+  int steps = 5;                              // the roll being played
+  bool nextShotPossible = false;              // the current player rolls again after this move
+  int SixStepsCount = 0;                      // sixes in a row in this turn
+  int botCounter = 0;                         // position in the shared bot script
+  std::vector<LudoPawnController*> botPawns;  // pawns that may move with the current roll
 
-    // [SECTION] IMiniGame
-    void setMyTurn() override;
-    void setOpponentTurn() override;
-    void CheckShot() override;
-    void BotTurn(bool first) override;
+  // [SECTION] IMiniGame
+  void setMyTurn() override;
+  void setOpponentTurn() override;
+  void CheckShot() override;
+  void BotTurn(bool first) override;
 
-    // [SECTION] Rolls and moves
-    void RollDiceWithDelay();
-    // A roll has been shown: sixes, candidates, the automatic or the bot's move.
-    void HighlightPawnsToMove(int player, int steps);
-    void Unhighlight();
-    void sendFinishTurnWithDelay();
-    // Asks the match flow to end the turn after `delay` seconds (a named delayed call).
-    void scheduleFinishTurn(double delay);
-    // The pawn a bot would move with the current roll among the current player's
-    // candidates (what autoplay taps); null when none may move.
-    LudoPawnController* BestPawnToMove();
+  // [SECTION] Rolls and moves
+  void RollDiceWithDelay();
+  // A roll has been shown: sixes, candidates, the automatic or the bot's move.
+  void HighlightPawnsToMove(int player, int steps);
+  void Unhighlight();
+  void sendFinishTurnWithDelay();
+  // Asks the match flow to end the turn after `delay` seconds (a named delayed call).
+  void scheduleFinishTurn(double delay);
+  // The pawn a bot would move with the current roll among the current player's
+  // candidates (what autoplay taps); null when none may move.
+  LudoPawnController* BestPawnToMove();
 
-    // [SECTION] Room events (50..53, 181..183)
-    void OnEvent(uint8_t code, const protocol::Value& content, int32_t sender);
-    void onEvent(uint8_t code, const protocol::Value& content, int32_t sender) override;
+  // [SECTION] Room events (50..53, 181..183)
+  void OnEvent(uint8_t code, const protocol::Value& content, int32_t sender);
+  void onEvent(uint8_t code, const protocol::Value& content, int32_t sender) override;
 
-    void awake() override;
-    void start() override;
-    void update() override;
-    void onDestroy() override;
+  void awake() override;
+  void start() override;
+  void update() override;
+  void onDestroy() override;
 
-private:
-    engine::Coroutine movePawn(LudoPawnController* pawn, bool delay);
-    std::vector<LudoPawnController*> currentPawns() const;
-    GameDiceController* currentDie() const;
-    void endStalledMatch();
+ private:
+  engine::Coroutine movePawn(LudoPawnController* pawn, bool delay);
+  std::vector<LudoPawnController*> currentPawns() const;
+  GameDiceController* currentDie() const;
+  void endStalledMatch();
 
-    bool subscribed_ = false;
-    bool endLogged_ = false;
+  bool subscribed_ = false;
+  bool endLogged_ = false;
 };
 
 }  // namespace ludo

@@ -13,28 +13,28 @@ namespace {
 
 // There is exactly one match flow on the match screen, wherever the scene put it.
 GameGUIController* findMatchFlow() {
-    for (const auto& root : engine::Device::current().scenes().roots())
-        if (auto* flow = root->getComponentInChildren<GameGUIController>(engine::Search::IncludeInactive)) return flow;
-    return nullptr;
+  for (const auto& root : engine::Device::current().scenes().roots())
+    if (auto* flow = root->getComponentInChildren<GameGUIController>(engine::Search::IncludeInactive)) return flow;
+  return nullptr;
 }
 
 }  // namespace
 
 void LudoPathObjectController::awake() {
-    gUIController = findMatchFlow();
-    if (auto* image = gameObject().getComponent<engine::Image>()) image->setEnabled(false);
+  gUIController = findMatchFlow();
+  if (auto* image = gameObject().getComponent<engine::Image>()) image->setEnabled(false);
 }
 
 void LudoPathObjectController::AddPawn(LudoPawnController* pawn) {
-    pawns.push_back(pawn);
-    if (!isProtectedPlace) return;
-    if (!gUIController) gUIController = findMatchFlow();
-    if (gUIController) gUIController->StarSound();
+  pawns.push_back(pawn);
+  if (!isProtectedPlace) return;
+  if (!gUIController) gUIController = findMatchFlow();
+  if (gUIController) gUIController->StarSound();
 }
 
 void LudoPathObjectController::RemovePawn(LudoPawnController* pawn) {
-    auto it = std::find(pawns.begin(), pawns.end(), pawn);
-    if (it != pawns.end()) pawns.erase(it);
+  auto it = std::find(pawns.begin(), pawns.end(), pawn);
+  if (it != pawns.end()) pawns.erase(it);
 }
 
 }  // namespace ludo

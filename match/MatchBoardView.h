@@ -18,33 +18,33 @@ class LudoPathObjectController;
 class LudoPawnController;
 
 class MatchBoardView {
-public:
-    // The board of GameManager.playerObjects; empty when the roster has no pawns with paths.
-    static MatchBoardView capture();
+ public:
+  // The board of GameManager.playerObjects; empty when the roster has no pawns with paths.
+  static MatchBoardView capture();
 
-    bool valid() const { return board_.has_value(); }
-    rules::BoardState& board() { return *board_; }
-    const rules::BoardState& board() const { return *board_; }
+  bool valid() const { return board_.has_value(); }
+  rules::BoardState& board() { return *board_; }
+  const rules::BoardState& board() const { return *board_; }
 
-    // The kernel's id of a pawn component, or kNoPawn when it is not in play.
-    rules::PawnId idOf(const LudoPawnController* pawn) const;
-    LudoPawnController* pawnOf(rules::PawnId id) const;
+  // The kernel's id of a pawn component, or kNoPawn when it is not in play.
+  rules::PawnId idOf(const LudoPawnController* pawn) const;
+  LudoPawnController* pawnOf(rules::PawnId id) const;
 
-    // The rule context of roster seat `seat` (its capture flag, the session's rules).
-    static rules::MoveContext contextFor(int seat);
+  // The rule context of roster seat `seat` (its capture flag, the session's rules).
+  static rules::MoveContext contextFor(int seat);
 
-    // Roster index of the current player, or -1.
-    static int currentSeat();
+  // Roster index of the current player, or -1.
+  static int currentSeat();
 
-    MatchBoardView(MatchBoardView&&) = default;
-    MatchBoardView& operator=(MatchBoardView&&) = default;
+  MatchBoardView(MatchBoardView&&) = default;
+  MatchBoardView& operator=(MatchBoardView&&) = default;
 
-private:
-    MatchBoardView() = default;
+ private:
+  MatchBoardView() = default;
 
-    std::unique_ptr<rules::BoardLayout> layout_;  // the board state points into it
-    std::optional<rules::BoardState> board_;
-    std::vector<LudoPawnController*> pawns_;      // by PawnId
+  std::unique_ptr<rules::BoardLayout> layout_;  // the board state points into it
+  std::optional<rules::BoardState> board_;
+  std::vector<LudoPawnController*> pawns_;  // by PawnId
 };
 
 }  // namespace ludo

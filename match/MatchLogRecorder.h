@@ -14,42 +14,42 @@
 namespace ludo {
 
 class MatchLogRecorder {
-public:
-    // The current device's recorder (closed until open() is called).
-    static MatchLogRecorder& Instance();
+ public:
+  // The current device's recorder (closed until open() is called).
+  static MatchLogRecorder& Instance();
 
-    // Starts writing to `path` (truncated). False when the file cannot be opened;
-    // the recorder then stays closed and every call below does nothing.
-    [[nodiscard]] bool open(const std::filesystem::path& path);
-    bool isOpen() const { return file_.is_open(); }
+  // Starts writing to `path` (truncated). False when the file cannot be opened;
+  // the recorder then stays closed and every call below does nothing.
+  [[nodiscard]] bool open(const std::filesystem::path& path);
+  bool isOpen() const { return file_.is_open(); }
 
-    // The match scene started: the next line opens match number m + 1 at time zero.
-    // The header follows with the first line, once the roster exists.
-    void beginMatch();
+  // The match scene started: the next line opens match number m + 1 at time zero.
+  // The header follows with the first line, once the roster exists.
+  void beginMatch();
 
-    void roll(int seat, int value);
-    void move(int seat, int pawn, int from, int to);
-    void capture(int seat, int pawn);
-    void joint(int seat, int pawnA, int pawnB, rules::MatchLog::Joint change);
-    void turn(int seat);
-    void finish(int seat);
-    // Writes the end line once per match; later calls do nothing.
-    void end(rules::MatchLog::EndReason reason);
+  void roll(int seat, int value);
+  void move(int seat, int pawn, int from, int to);
+  void capture(int seat, int pawn);
+  void joint(int seat, int pawnA, int pawnB, rules::MatchLog::Joint change);
+  void turn(int seat);
+  void finish(int seat);
+  // Writes the end line once per match; later calls do nothing.
+  void end(rules::MatchLog::EndReason reason);
 
-    MatchLogRecorder() = default;
+  MatchLogRecorder() = default;
 
-private:
-    bool ready();  // open, in a match, header written
-    double now() const;
-    void flush();
+ private:
+  bool ready();  // open, in a match, header written
+  double now() const;
+  void flush();
 
-    std::ofstream file_;
-    std::string buffer_;
-    rules::MatchLog log_{buffer_};
-    int match_ = -1;
-    double startTime_ = 0;
-    bool headerWritten_ = false;
-    bool ended_ = false;
+  std::ofstream file_;
+  std::string buffer_;
+  rules::MatchLog log_{buffer_};
+  int match_ = -1;
+  double startTime_ = 0;
+  bool headerWritten_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace ludo

@@ -22,8 +22,7 @@ void PlayerAvatarController::setPositionSprite(int index) {
   if (auto* image = Position->getComponent<engine::Image>()) image->sprite = PositionSprites[index - 1];
 }
 
-void PlayerAvatarController::ShowPlayer(const std::string& name,
-                                        const std::shared_ptr<engine::Sprite>& avatar) {
+void PlayerAvatarController::ShowPlayer(const std::string& name, const std::shared_ptr<engine::Sprite>& avatar) {
   setName(name);
   if (avatar != nullptr && Avatar != nullptr)
     if (auto* image = Avatar->getComponent<engine::Image>()) image->sprite = avatar;
@@ -31,8 +30,7 @@ void PlayerAvatarController::ShowPlayer(const std::string& name,
 
 void PlayerAvatarController::setName(const std::string& name) {
   if (Name == nullptr) return;
-  if (auto* text = Name->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive))
-    text->text = name;
+  if (auto* text = Name->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive)) text->text = name;
 }
 
 void PlayerAvatarController::showCrown() {

@@ -26,7 +26,7 @@ class PlayerAvatarController : public engine::Component {
   engine::Object* leftRoomObject = nullptr;
   engine::Object* MainObject = nullptr;
   engine::Object* Crown = nullptr;
-  engine::Object* Position = nullptr;  // carries an Image
+  engine::Object* Position = nullptr;                            // carries an Image
   std::vector<std::shared_ptr<engine::Sprite>> PositionSprites;  // 1st, 2nd, 3rd, 4th
   bool Active = true;
   bool finished = false;

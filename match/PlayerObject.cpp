@@ -6,8 +6,7 @@
 
 namespace ludo {
 
-PlayerObject::PlayerObject(std::string nameValue, std::string idValue,
-                           std::shared_ptr<engine::Sprite> avatarValue)
+PlayerObject::PlayerObject(std::string nameValue, std::string idValue, std::shared_ptr<engine::Sprite> avatarValue)
     : name(std::move(nameValue)), avatar(std::move(avatarValue)), id(std::move(idValue)) {}
 
 std::shared_ptr<PlayerObject> PlayerObject::create(const std::string& name, const std::string& id,

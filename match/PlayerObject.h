@@ -31,16 +31,16 @@ class PlayerObject {
   // Whether a seat id is a bot's: it contains "_BOT".
   static bool isBotId(const std::string& id) { return id.find("_BOT") != std::string::npos; }
 
-  engine::Object* dice = nullptr;            // carries a GameDiceController
-  std::vector<engine::Object*> pawns;        // four, each with a LudoPawnController
-  engine::Object* homeLockObjects = nullptr; // lock on the home entry (Master, Quick)
-  bool canEnterHome = false;                 // has captured in this match
+  engine::Object* dice = nullptr;             // carries a GameDiceController
+  std::vector<engine::Object*> pawns;         // four, each with a LudoPawnController
+  engine::Object* homeLockObjects = nullptr;  // lock on the home entry (Master, Quick)
+  bool canEnterHome = false;                  // has captured in this match
   std::string name;
   std::shared_ptr<engine::Sprite> avatar;
-  std::string id;  // account id, "_BOT" + n, "Player" + n, or "00000000" (placeholder)
-  engine::Object* timer = nullptr;           // carries an UpdatePlayerTimer
-  bool isActive = true;                      // false once the seat finished
-  engine::Object* AvatarObject = nullptr;    // carries a PlayerAvatarController
+  std::string id;                          // account id, "_BOT" + n, "Player" + n, or "00000000" (placeholder)
+  engine::Object* timer = nullptr;         // carries an UpdatePlayerTimer
+  bool isActive = true;                    // false once the seat finished
+  engine::Object* AvatarObject = nullptr;  // carries a PlayerAvatarController
   engine::Object* ChatBubble = nullptr;
   engine::Object* ChatBubbleText = nullptr;
   engine::Object* ChatbubbleImage = nullptr;

@@ -44,14 +44,8 @@ enum class RoomNotice : uint8_t {
 };
 
 // The code byte the room client sends and delivers; usable as a case label.
-constexpr uint8_t eventCode(EnumGame code) {
-  return static_cast<uint8_t>(code);
-}
-constexpr uint8_t eventCode(EnumPhoton code) {
-  return static_cast<uint8_t>(code);
-}
-constexpr uint8_t eventCode(RoomNotice code) {
-  return static_cast<uint8_t>(code);
-}
+constexpr uint8_t eventCode(EnumGame code) { return static_cast<uint8_t>(code); }
+constexpr uint8_t eventCode(EnumPhoton code) { return static_cast<uint8_t>(code); }
+constexpr uint8_t eventCode(RoomNotice code) { return static_cast<uint8_t>(code); }
 
 }  // namespace ludo

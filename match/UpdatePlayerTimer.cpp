@@ -49,8 +49,7 @@ void UpdatePlayerTimer::update() {
   playerTime = session.playerTime;
   if (session.offlineMode) playerTime += static_cast<float>(session.cueTime);
   if (playerTime > 0)
-    timer->setFillAmount(timer->fillAmount() -
-                         static_cast<float>(device().time().deltaTime()) / playerTime);
+    timer->setFillAmount(timer->fillAmount() - static_cast<float>(device().time().deltaTime()) / playerTime);
   else
     timer->setFillAmount(0);
 
@@ -72,8 +71,7 @@ void UpdatePlayerTimer::update() {
   auto* room = PlayFabManager::room();
   if (room != nullptr && room->isMasterClient()) {
     if (session.CheckPlayer) {
-      room->raiseEvent(eventCode(EnumPhoton::CheckPlayer), protocol::Value{},
-                       protocol::Receivers::All);
+      room->raiseEvent(eventCode(EnumPhoton::CheckPlayer), protocol::Value{}, protocol::Receivers::All);
       session.CheckPlayer = false;
     }
     if (session.Response && gui != nullptr) gui->SendFinishTurn();

@@ -39,8 +39,8 @@ struct SendPrivateMessage {
   std::string text;
 };
 
-using ChatRequest = std::variant<Authenticate, Subscribe, Unsubscribe, SetStatus, AddFriends,
-                                 RemoveFriends, SendPrivateMessage, Ping>;
+using ChatRequest =
+    std::variant<Authenticate, Subscribe, Unsubscribe, SetStatus, AddFriends, RemoveFriends, SendPrivateMessage, Ping>;
 
 // [Service to client]
 struct Subscribed {
@@ -63,7 +63,7 @@ struct PrivateMessage {
   std::string text;
 };
 
-using ChatReply = std::variant<Authenticated, Disconnect, Subscribed, Unsubscribed, StatusUpdate,
-                               PrivateMessage, OperationFailed, Pong>;
+using ChatReply = std::variant<Authenticated, Disconnect, Subscribed, Unsubscribed, StatusUpdate, PrivateMessage,
+                               OperationFailed, Pong>;
 
 }  // namespace ludo::protocol

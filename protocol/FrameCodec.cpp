@@ -14,17 +14,19 @@ namespace {
 
 // [SECTION] Field lists
 
-#define LUDO_FIELDS(Type, ...)                   \
-  template <class F>                             \
-  void fields(Type& m, F&& f) {                  \
-    f(__VA_ARGS__);                              \
+#define LUDO_FIELDS(Type, ...)  \
+  template <class F>            \
+  void fields(Type& m, F&& f) { \
+    f(__VA_ARGS__);             \
   }
-#define LUDO_NO_FIELDS(Type) \
-  template <class F>         \
-  void fields(Type&, F&& f) { f(); }
+#define LUDO_NO_FIELDS(Type)  \
+  template <class F>          \
+  void fields(Type&, F&& f) { \
+    f();                      \
+  }
 
-LUDO_FIELDS(RoomOptions, m.maxPlayers, m.playerTtlMs, m.emptyRoomTtlMs, m.visible, m.open,
-            m.customProperties, m.lobbyProperties)
+LUDO_FIELDS(RoomOptions, m.maxPlayers, m.playerTtlMs, m.emptyRoomTtlMs, m.visible, m.open, m.customProperties,
+            m.lobbyProperties)
 LUDO_FIELDS(RoomInfo, m.name, m.playerCount, m.maxPlayers, m.open, m.properties)
 LUDO_FIELDS(PlayerInfo, m.actorNumber, m.userId, m.nickname, m.active, m.properties)
 LUDO_FIELDS(RoomSnapshot, m.name, m.options, m.players, m.masterActor, m.localActor)
@@ -74,14 +76,18 @@ LUDO_FIELDS(PrivateMessage, m.sender, m.target, m.text)
 #undef LUDO_NO_FIELDS
 
 template <class T>
-concept HasFields = requires(T& t) { fields(t, [](auto&...) {}); };
+concept HasFields = requires(T& t) {
+  fields(t, [](auto&...) {});
+};
 
 // Enums whose every value must be known, because the receiver acts on them.
 bool validEnum(Receivers v) { return static_cast<uint8_t>(v) <= 2; }
 bool validEnum(JoinMode v) { return static_cast<uint8_t>(v) <= 1; }
 bool validEnum(LeaveKind v) { return static_cast<uint8_t>(v) <= 2; }
 template <class E>
-bool validEnum(E) { return true; }  // informational codes pass through unchanged
+bool validEnum(E) {
+  return true;
+}  // informational codes pass through unchanged
 
 // [SECTION] Writing
 
@@ -92,10 +98,10 @@ void put(Packer& pk, const Value& v);
 void put(Packer& pk, bool v) { v ? pk.pack_true() : pk.pack_false(); }
 void put(Packer& pk, const std::string& v) { pk.pack(v); }
 template <class T>
-  requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 void put(Packer& pk, T v) { pk.pack(v); }
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void put(Packer& pk, E v) { pk.pack(static_cast<std::underlying_type_t<E>>(v)); }
 template <class T>
 void put(Packer& pk, const std::optional<T>& v);
@@ -105,7 +111,7 @@ template <class A, class B>
 void put(Packer& pk, const std::pair<A, B>& v);
 void put(Packer& pk, const Properties& v);
 template <class T>
-  requires HasFields<T>
+requires HasFields<T>
 void put(Packer& pk, const T& v);
 
 void put(Packer& pk, const Value& v) {
@@ -145,7 +151,7 @@ void put(Packer& pk, const Properties& v) {
   }
 }
 template <class T>
-  requires HasFields<T>
+requires HasFields<T>
 void put(Packer& pk, const T& v) {
   fields(const_cast<T&>(v), [&](const auto&... field) {
     pk.pack_array(static_cast<uint32_t>(sizeof...(field)));
@@ -187,18 +193,16 @@ void get(const msgpack::object& o, std::string& v) {
   v.assign(o.via.str.ptr, o.via.str.size);
 }
 template <class T>
-  requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 void get(const msgpack::object& o, T& v) {
   if (o.type != msgpack::type::POSITIVE_INTEGER && o.type != msgpack::type::NEGATIVE_INTEGER)
     throw Malformed("expected an integer");
   try {
     v = o.as<T>();  // msgpack checks the range of the target type
-  } catch (const msgpack::type_error&) {
-    throw Malformed("integer out of range");
-  }
+  } catch (const msgpack::type_error&) { throw Malformed("integer out of range"); }
 }
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void get(const msgpack::object& o, E& v) {
   std::underlying_type_t<E> raw{};
   get(o, raw);
@@ -221,7 +225,7 @@ template <class A, class B>
 void get(const msgpack::object& o, std::pair<A, B>& v);
 void get(const msgpack::object& o, Properties& v);
 template <class T>
-  requires HasFields<T>
+requires HasFields<T>
 void get(const msgpack::object& o, T& v);
 
 void get(const msgpack::object& o, Value& v) {
@@ -284,7 +288,7 @@ void getFields(const msgpack::object_array& items, uint32_t first, T& v) {
   });
 }
 template <class T>
-  requires HasFields<T>
+requires HasFields<T>
 void get(const msgpack::object& o, T& v) {
   if (o.type != msgpack::type::ARRAY) throw Malformed("expected a record");
   getFields(o.via.array, 0, v);
@@ -330,8 +334,7 @@ Decoded<Variant> decodeVariant(std::string_view frame, Direction direction) {
   try {
     const msgpack::unpack_limit limits = limitsFor(direction);
     size_t offset = 0;
-    const msgpack::object_handle handle =
-        msgpack::unpack(frame.data(), frame.size(), offset, nullptr, nullptr, limits);
+    const msgpack::object_handle handle = msgpack::unpack(frame.data(), frame.size(), offset, nullptr, nullptr, limits);
     if (offset != frame.size()) throw Malformed("trailing bytes after the frame");
     const msgpack::object& root = handle.get();
     if (root.type != msgpack::type::ARRAY || root.via.array.size == 0)
@@ -384,8 +387,7 @@ bool splitFrames(std::string_view message, std::vector<std::string_view>& frames
     while (offset < message.size()) {
       const size_t start = offset;
       // Parsing finds where each value ends; the frame is decoded again on its own.
-      msgpack::unpack(message.data(), message.size(), offset, nullptr, nullptr,
-                      limitsFor(Direction::FromService));
+      msgpack::unpack(message.data(), message.size(), offset, nullptr, nullptr, limitsFor(Direction::FromService));
       frames.push_back(message.substr(start, offset - start));
     }
   } catch (const std::exception&) {

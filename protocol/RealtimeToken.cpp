@@ -34,8 +34,7 @@ bool fromBase64(std::string_view text, std::vector<unsigned char>& out) {
   out.assign(text.size(), 0);
   size_t length = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length, &end,
-                        kBase64Variant) != 0)
+  if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length, &end, kBase64Variant) != 0)
     return false;
   if (end != text.data() + text.size()) return false;
   out.resize(length);
@@ -51,13 +50,10 @@ std::string signedText(std::string_view userId, int64_t expiry) {
   return text;
 }
 
-void mac(std::string_view secret, std::string_view text,
-         unsigned char out[crypto_auth_hmacsha256_BYTES]) {
+void mac(std::string_view secret, std::string_view text, unsigned char out[crypto_auth_hmacsha256_BYTES]) {
   crypto_auth_hmacsha256_state state;
-  crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(secret.data()),
-                              secret.size());
-  crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(text.data()),
-                                text.size());
+  crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
+  crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(text.data()), text.size());
   crypto_auth_hmacsha256_final(&state, out);
 }
 
@@ -75,12 +71,10 @@ std::vector<std::string_view> splitDots(std::string_view token) {
 
 }  // namespace
 
-std::string mintRealtimeToken(std::string_view secret, std::string_view userId,
-                              WallClock::time_point expiry) {
+std::string mintRealtimeToken(std::string_view secret, std::string_view userId, WallClock::time_point expiry) {
   assert(!secret.empty() && "mintRealtimeToken needs the server secret; load it first");
   ensureSodium();
-  const int64_t seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(expiry.time_since_epoch()).count();
+  const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(expiry.time_since_epoch()).count();
   unsigned char tag[crypto_auth_hmacsha256_BYTES];
   mac(secret, signedText(userId, seconds), tag);
   std::string token(kPrefix);
@@ -93,8 +87,8 @@ std::string mintRealtimeToken(std::string_view secret, std::string_view userId,
   return token;
 }
 
-TokenCheck checkRealtimeToken(std::string_view secret, std::string_view token,
-                              std::string_view userId, WallClock::time_point now) {
+TokenCheck checkRealtimeToken(std::string_view secret, std::string_view token, std::string_view userId,
+                              WallClock::time_point now) {
   if (secret.empty() || token.size() > 4096) return TokenCheck::Malformed;
   ensureSodium();
   const auto parts = splitDots(token);
@@ -107,21 +101,18 @@ TokenCheck checkRealtimeToken(std::string_view secret, std::string_view token,
 
   int64_t expiry = 0;
   const auto expiryText = parts[2];
-  const auto [end, error] =
-      std::from_chars(expiryText.data(), expiryText.data() + expiryText.size(), expiry);
+  const auto [end, error] = std::from_chars(expiryText.data(), expiryText.data() + expiryText.size(), expiry);
   if (error != std::errc() || end != expiryText.data() + expiryText.size() || expiryText.empty())
     return TokenCheck::Malformed;
 
-  const std::string_view tokenUserText(reinterpret_cast<const char*>(tokenUser.data()),
-                                       tokenUser.size());
+  const std::string_view tokenUserText(reinterpret_cast<const char*>(tokenUser.data()), tokenUser.size());
   unsigned char expected[crypto_auth_hmacsha256_BYTES];
   mac(secret, signedText(tokenUserText, expiry), expected);
   if (sodium_memcmp(expected, tag.data(), sizeof expected) != 0) return TokenCheck::BadSignature;
 
   // Only a genuine token gets to say whose it is or that it aged out.
   if (tokenUserText != userId) return TokenCheck::WrongUser;
-  const int64_t nowSeconds =
-      std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  const int64_t nowSeconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
   if (nowSeconds >= expiry) return TokenCheck::Expired;
   return TokenCheck::Valid;
 }

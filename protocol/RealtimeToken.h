@@ -31,8 +31,8 @@ inline constexpr std::chrono::seconds kDefaultTokenLifetime = std::chrono::hours
 
 // Checks `token` for `userId` at time `now`. Comparison of signatures is
 // constant-time. Never throws; every defect maps to one of the results.
-[[nodiscard]] TokenCheck checkRealtimeToken(std::string_view secret, std::string_view token,
-                                            std::string_view userId, WallClock::time_point now);
+[[nodiscard]] TokenCheck checkRealtimeToken(std::string_view secret, std::string_view token, std::string_view userId,
+                                            WallClock::time_point now);
 
 // Short English name of a result, for error messages and logs.
 const char* toString(TokenCheck check);

@@ -26,8 +26,12 @@ struct Authenticate {
   std::vector<std::pair<std::string, std::string>> authParameters;  // "username", "Token"
   std::string nickname;
 };
-struct JoinLobby { static constexpr uint8_t kTag = 2; };
-struct LeaveLobby { static constexpr uint8_t kTag = 3; };
+struct JoinLobby {
+  static constexpr uint8_t kTag = 2;
+};
+struct LeaveLobby {
+  static constexpr uint8_t kTag = 3;
+};
 struct CreateRoom {
   static constexpr uint8_t kTag = 4;
   std::string name;  // empty: the service picks a unique one
@@ -44,7 +48,9 @@ struct JoinRandomRoom {
   Properties expected;
   uint32_t maxPlayers = 0;  // 0 = any
 };
-struct LeaveRoom { static constexpr uint8_t kTag = 7; };
+struct LeaveRoom {
+  static constexpr uint8_t kTag = 7;
+};
 struct RaiseEvent {
   static constexpr uint8_t kTag = 8;
   uint8_t code = 0;
@@ -71,9 +77,8 @@ struct Ping {
   uint64_t clientTimeMs = 0;
 };
 
-using RoomRequest = std::variant<Authenticate, JoinLobby, LeaveLobby, CreateRoom, JoinRoom,
-                                 JoinRandomRoom, LeaveRoom, RaiseEvent, SetRoomProperties,
-                                 SetPlayerProperties, SetNickname, Ping>;
+using RoomRequest = std::variant<Authenticate, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinRandomRoom, LeaveRoom,
+                                 RaiseEvent, SetRoomProperties, SetPlayerProperties, SetNickname, Ping>;
 
 // [Service to client]
 
@@ -87,8 +92,12 @@ struct Disconnect {
   DisconnectCause cause = DisconnectCause::None;
   std::string message;
 };
-struct LobbyJoined { static constexpr uint8_t kTag = 103; };
-struct LobbyLeft { static constexpr uint8_t kTag = 104; };
+struct LobbyJoined {
+  static constexpr uint8_t kTag = 103;
+};
+struct LobbyLeft {
+  static constexpr uint8_t kTag = 104;
+};
 struct RoomList {
   static constexpr uint8_t kTag = 105;
   std::vector<RoomInfo> rooms;
@@ -103,10 +112,23 @@ struct RoomJoined {
 };
 // Which request an OperationFailed answers.
 enum class Operation : uint8_t {
-  Other = 0, Authenticate = 1, JoinLobby = 2, LeaveLobby = 3, CreateRoom = 4, JoinRoom = 5,
-  JoinRandomRoom = 6, LeaveRoom = 7, RaiseEvent = 8, SetRoomProperties = 9,
-  SetPlayerProperties = 10, SetNickname = 11,
-  Subscribe = 30, Unsubscribe = 31, SetStatus = 32, AddFriends = 33, RemoveFriends = 34,
+  Other = 0,
+  Authenticate = 1,
+  JoinLobby = 2,
+  LeaveLobby = 3,
+  CreateRoom = 4,
+  JoinRoom = 5,
+  JoinRandomRoom = 6,
+  LeaveRoom = 7,
+  RaiseEvent = 8,
+  SetRoomProperties = 9,
+  SetPlayerProperties = 10,
+  SetNickname = 11,
+  Subscribe = 30,
+  Unsubscribe = 31,
+  SetStatus = 32,
+  AddFriends = 33,
+  RemoveFriends = 34,
   SendPrivateMessage = 35,
 };
 struct OperationFailed {
@@ -151,16 +173,17 @@ struct PlayerUpdated {
   std::optional<std::string> nickname;
   Properties changes;
 };
-struct RoomLeft { static constexpr uint8_t kTag = 115; };
+struct RoomLeft {
+  static constexpr uint8_t kTag = 115;
+};
 struct Pong {
   static constexpr uint8_t kTag = 116;
   uint64_t clientTimeMs = 0;
   uint64_t serverTimeMs = 0;
 };
 
-using RoomReply = std::variant<Authenticated, Disconnect, LobbyJoined, LobbyLeft, RoomList,
-                               RoomCreated, RoomJoined, OperationFailed, PlayerEntered, PlayerLeft,
-                               MasterChanged, EventReceived, RoomPropertiesChanged, PlayerUpdated,
-                               RoomLeft, Pong>;
+using RoomReply = std::variant<Authenticated, Disconnect, LobbyJoined, LobbyLeft, RoomList, RoomCreated, RoomJoined,
+                               OperationFailed, PlayerEntered, PlayerLeft, MasterChanged, EventReceived,
+                               RoomPropertiesChanged, PlayerUpdated, RoomLeft, Pong>;
 
 }  // namespace ludo::protocol

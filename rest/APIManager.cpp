@@ -189,8 +189,8 @@ void APIManager::OnResetPanelBtnClick() {
   }
   CloseSplash();
   RestClient rest = RestClient::current();
-  RefferScreen body{textOf(_profileMobileNumber), textOf(_profileName), textOf(_refferalCode),
-                    rest.store().userKey(), parseClientCode(type)};
+  RefferScreen body{textOf(_profileMobileNumber), textOf(_profileName), textOf(_refferalCode), rest.store().userKey(),
+                    parseClientCode(type)};
   auto isAlive = aliveCheck();
   rest.VerifyMobileNumber(
       body,
@@ -459,8 +459,10 @@ void APIManager::CheckUpdate() {
         device().prefs().setInt(RestStore::kMaxVersion, *min);
         auto mine = parseInt(appVersion);
         if (!mine) return;
-        if (*mine < *max) show(updatePanel, true);
-        else startCoroutine(loginMenuNextFrame());
+        if (*mine < *max)
+          show(updatePanel, true);
+        else
+          startCoroutine(loginMenuNextFrame());
       },
       [this, isAlive](const RestFailure& failure) {
         if (isAlive() && offersRetry(failure)) showRetry([this] { CheckUpdate(); });

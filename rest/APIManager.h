@@ -32,25 +32,25 @@ class APIManager : public engine::Component {
   static APIManager*& instance();
 
   // [Sign-up and login: phone entry, profile, one-time password, profile fetch]
-  void LoginMenu();              // "Auth" stored: profile fetch; else the phone entry panel
-  void OpenLogin();              // shows SignupPanel
-  void OnRegisterBtnClick();     // phone entry: "auth/GetUser"
-  void OnResetPanelBtnClick();   // profile submission: "Auth/VerifyMobileNumber"
-  void OtpVerify();              // "Auth/VerifyOtp"
-  void ResendOtp();              // "Auth/ResendOtpForLoginSignUp"
-  void OnOtpBack();              // empties the Otp input
-  void OnPlayerProfileData();    // profile fetch: "Ludo/GetUserData", then "MenuScene"
-  void CloseSplash();            // hides SignupPanel, shows the loading screen
-  void RegisterDone();           // shows SignupPanel, hides the loading screen
+  void LoginMenu();             // "Auth" stored: profile fetch; else the phone entry panel
+  void OpenLogin();             // shows SignupPanel
+  void OnRegisterBtnClick();    // phone entry: "auth/GetUser"
+  void OnResetPanelBtnClick();  // profile submission: "Auth/VerifyMobileNumber"
+  void OtpVerify();             // "Auth/VerifyOtp"
+  void ResendOtp();             // "Auth/ResendOtpForLoginSignUp"
+  void OnOtpBack();             // empties the Otp input
+  void OnPlayerProfileData();   // profile fetch: "Ludo/GetUserData", then "MenuScene"
+  void CloseSplash();           // hides SignupPanel, shows the loading screen
+  void RegisterDone();          // shows SignupPanel, hides the loading screen
 
   // [Around a match]
-  void Betting();                                  // betting tables into the main menu's lists
-  void DeductCoins(int amount, int id);            // entry fee of table `id`; the match never waits
+  void Betting();                                    // betting tables into the main menu's lists
+  void DeductCoins(int amount, int id);              // entry fee of table `id`; the match never waits
   void UpdatePlayerStats(int mode, int gameStatus);  // result of table `mode`: 1 won, 0 not won
-  void PlayerStats();                              // statistics panel
-  void CheckUpdate();                              // version check
-  void UpdateNow();                                // opens the store listing
-  void OnyesBtn();                                 // quits the app
+  void PlayerStats();                                // statistics panel
+  void CheckUpdate();                                // version check
+  void UpdateNow();                                  // opens the store listing
+  void OnyesBtn();                                   // quits the app
 
   void DeactivateRetryPanel();
   static std::string getResponseMessgare(int code);

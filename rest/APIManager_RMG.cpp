@@ -86,24 +86,23 @@ void APIManager_RMG::OnLoginBtnClick() {
   rest.store().prefs().setString(RestStore::kMob, number);
   setText(numberText, rest.store().prefs().getString(RestStore::kMob, ""));
   auto isAlive = aliveCheck();
-  rest.GetUser(
-      Register{parseClientCode(languageNum), number, parseClientCode(typeId)},
-      [this, isAlive](const Sinup& answer) {
-        if (!isAlive()) return;
-        RestStore::current().setUserKey(answer.res.uk);
-        if (answer.rs == kMobileVerificationRequired) {
-          show(LoginPanel, false);
-          show(otpPanel, false);
-          setInput(_signupMobileNumber, sMobilenumber);
-          show(SignupPanel, true);
-          setInput(_loginMobileNumber, "");
-        } else if (answer.rs == kOtpVerificationRequired) {
-          show(LoginPanel, false);
-          show(otpPanel, true);
-          setInput(_loginMobileNumber, "");
-        }
-      },
-      {});
+  rest.GetUser(Register{parseClientCode(languageNum), number, parseClientCode(typeId)},
+               [this, isAlive](const Sinup& answer) {
+                 if (!isAlive()) return;
+                 RestStore::current().setUserKey(answer.res.uk);
+                 if (answer.rs == kMobileVerificationRequired) {
+                   show(LoginPanel, false);
+                   show(otpPanel, false);
+                   setInput(_signupMobileNumber, sMobilenumber);
+                   show(SignupPanel, true);
+                   setInput(_loginMobileNumber, "");
+                 } else if (answer.rs == kOtpVerificationRequired) {
+                   show(LoginPanel, false);
+                   show(otpPanel, true);
+                   setInput(_loginMobileNumber, "");
+                 }
+               },
+               {});
 }
 
 void APIManager_RMG::OnRegisterPanelBtnClick() {
@@ -121,19 +120,18 @@ void APIManager_RMG::OnRegisterPanelBtnClick() {
   RefferScreen body{textOf(_signupMobileNumber), textOf(_profileName), textOf(_refferalCode), rest.store().userKey(),
                     parseClientCode(type)};
   auto isAlive = aliveCheck();
-  rest.VerifyMobileNumber(
-      body,
-      [this, isAlive](const Sinup& answer) {
-        if (!isAlive()) return;
-        if (answer.rs == kMobileVerificationRequired) {
-          show(LoginPanel, false);
-          show(SignupPanel, true);
-        } else if (answer.rs == kOtpVerificationRequired) {
-          show(SignupPanel, false);
-          show(otpPanel, true);
-        }
-      },
-      {});
+  rest.VerifyMobileNumber(body,
+                          [this, isAlive](const Sinup& answer) {
+                            if (!isAlive()) return;
+                            if (answer.rs == kMobileVerificationRequired) {
+                              show(LoginPanel, false);
+                              show(SignupPanel, true);
+                            } else if (answer.rs == kOtpVerificationRequired) {
+                              show(SignupPanel, false);
+                              show(otpPanel, true);
+                            }
+                          },
+                          {});
 }
 
 // [SECTION] One-time password
@@ -147,47 +145,46 @@ void APIManager_RMG::OtpVerify() {
   }
   RestClient rest = RestClient::current();
   auto isAlive = aliveCheck();
-  rest.VerifyOtp(
-      ludo::Otp{sMobilenumber, typed, rest.store().userKey(), parseClientCode(type)},
-      [this, isAlive](const OtpAnswer& answer) {
-        if (!isAlive() || !answer.tokens) return;
-        RestStore store = RestStore::current();
-        store.storeTokens(answer.tokens->res);
-        if (answer.sinup.rs != kSuccess) {
-          setText(errorMsg_Otp, "Invalid Otp");
-          restartErrorClose();
-          return;
-        }
-        show(otpPanel, false);
-        setInput(Otp, "");
-        OnPlayerProfileData();
-        show(SignupPanel, false);
-        store.prefs().setInt(RestStore::kHasLoggedIn, 1);
-        if (store.prefs().save() == engine::SaveResult::Failed)
-          engine::debugLogWarning("Preferences could not be saved after sign-in");
-      },
-      {});
+  rest.VerifyOtp(ludo::Otp{sMobilenumber, typed, rest.store().userKey(), parseClientCode(type)},
+                 [this, isAlive](const OtpAnswer& answer) {
+                   if (!isAlive() || !answer.tokens) return;
+                   RestStore store = RestStore::current();
+                   store.storeTokens(answer.tokens->res);
+                   if (answer.sinup.rs != kSuccess) {
+                     setText(errorMsg_Otp, "Invalid Otp");
+                     restartErrorClose();
+                     return;
+                   }
+                   show(otpPanel, false);
+                   setInput(Otp, "");
+                   OnPlayerProfileData();
+                   show(SignupPanel, false);
+                   store.prefs().setInt(RestStore::kHasLoggedIn, 1);
+                   if (store.prefs().save() == engine::SaveResult::Failed)
+                     engine::debugLogWarning("Preferences could not be saved after sign-in");
+                 },
+                 {});
 }
 
 void APIManager_RMG::ResendOtp() {
   RestClient rest = RestClient::current();
   auto isAlive = aliveCheck();
-  rest.ResendOtpForLoginSignUp(
-      ludo::Otp{sMobilenumber, std::string(), rest.store().userKey(), parseClientCode(type)},
-      [this, isAlive](const OtpAnswer& answer) {
-        if (!isAlive() || !answer.tokens) return;
-        RestStore::current().storeTokens(answer.tokens->res);
-        if (answer.sinup.rs == kSuccess) {
-          show(otpPanel, false);
-          setInput(Otp, "");
-          if (PlayFabManager* manager = GameManager::Instance().playfabManager) manager->setEnabled(true);
-          show(SignupPanel, false);
-        } else {
-          setText(errorMsg_Otp, "Invalid Otp");
-          restartErrorClose();
-        }
-      },
-      {});
+  rest.ResendOtpForLoginSignUp(ludo::Otp{sMobilenumber, std::string(), rest.store().userKey(), parseClientCode(type)},
+                               [this, isAlive](const OtpAnswer& answer) {
+                                 if (!isAlive() || !answer.tokens) return;
+                                 RestStore::current().storeTokens(answer.tokens->res);
+                                 if (answer.sinup.rs == kSuccess) {
+                                   show(otpPanel, false);
+                                   setInput(Otp, "");
+                                   if (PlayFabManager* manager = GameManager::Instance().playfabManager)
+                                     manager->setEnabled(true);
+                                   show(SignupPanel, false);
+                                 } else {
+                                   setText(errorMsg_Otp, "Invalid Otp");
+                                   restartErrorClose();
+                                 }
+                               },
+                               {});
 }
 
 // [SECTION] Profile fetch

@@ -31,8 +31,8 @@ class APIManager_RMG : public engine::Component {
   void OnRegisterPanelBtnClick();  // profile submission
   void OtpVerify();
   void ResendOtp();
-  void OnPlayerProfileData();      // profile fetch, then "MenuScene_RMG"
-  void Betting();                  // betting tables into GameManager_RMG and the lists below
+  void OnPlayerProfileData();  // profile fetch, then "MenuScene_RMG"
+  void Betting();              // betting tables into GameManager_RMG and the lists below
 
   // Screen parts, set by the real-money login scene (any may stay null).
   engine::Object* LoginPanel = nullptr;

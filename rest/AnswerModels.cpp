@@ -78,33 +78,40 @@ class Fields {
   void integer(std::string_view name, int& out) {
     const Json* v = find(name);
     if (!v || v->is_null()) return;
-    if (auto i = jsonToInt(*v)) out = *i;
-    else ok_ = false;
+    if (auto i = jsonToInt(*v))
+      out = *i;
+    else
+      ok_ = false;
   }
   void number(std::string_view name, double& out) {
     const Json* v = find(name);
     if (!v || v->is_null()) return;
-    if (v->is_number()) out = v->get<double>();
-    else ok_ = false;
+    if (v->is_number())
+      out = v->get<double>();
+    else
+      ok_ = false;
   }
   void boolean(std::string_view name, bool& out) {
     const Json* v = find(name);
     if (!v || v->is_null()) return;
-    if (v->is_boolean()) out = v->get<bool>();
-    else ok_ = false;
+    if (v->is_boolean())
+      out = v->get<bool>();
+    else
+      ok_ = false;
   }
   void text(std::string_view name, std::string& out) {
     const Json* v = find(name);
     if (!v || v->is_null()) return;
-    if (v->is_string()) out = v->get<std::string>();
-    else ok_ = false;
+    if (v->is_string())
+      out = v->get<std::string>();
+    else
+      ok_ = false;
   }
   // A field that may hold any value: text as it is, anything else as JSON text.
   void any(std::string_view name, std::string& out) {
     const Json* v = find(name);
     if (!v || v->is_null()) return;
-    out = v->is_string() ? v->get<std::string>()
-                         : v->dump(-1, ' ', false, Json::error_handler_t::replace);
+    out = v->is_string() ? v->get<std::string>() : v->dump(-1, ' ', false, Json::error_handler_t::replace);
   }
   // A required nested object: missing or null can't be read.
   const Json* object(std::string_view name) {
@@ -116,12 +123,18 @@ class Fields {
   template <class Row, class ReadRow>
   void rows(std::string_view name, std::vector<Row>& out, ReadRow readRow) {
     const Json* v = find(name);
-    if (!v || !v->is_array()) { ok_ = false; return; }
+    if (!v || !v->is_array()) {
+      ok_ = false;
+      return;
+    }
     for (const auto& element : *v) {
       Fields row(element);
       Row value;
       readRow(row, value);
-      if (!row.ok()) { ok_ = false; return; }
+      if (!row.ok()) {
+        ok_ = false;
+        return;
+      }
       out.push_back(std::move(value));
     }
   }
@@ -144,9 +157,8 @@ std::optional<Model> readModel(std::string_view body, ReadModel readTop) {
 
 template <class List, class Row, class ReadRow>
 std::optional<List> readList(std::string_view body, ReadRow readRow) {
-  return readModel<List>(body, [&](Fields& top, List& list) {
-    top.rows<Row>("result_push", list.result_push, readRow);
-  });
+  return readModel<List>(body,
+                         [&](Fields& top, List& list) { top.rows<Row>("result_push", list.result_push, readRow); });
 }
 
 }  // namespace

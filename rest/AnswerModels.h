@@ -46,8 +46,8 @@ struct ResData {
 
 struct BetData {
   int id = 0;
-  std::string bettingtype;  // "Two Player" or "Four Player"
-  double bettingvalue = 0;  // entry fee
+  std::string bettingtype;   // "Two Player" or "Four Player"
+  double bettingvalue = 0;   // entry fee
   double winningamount = 0;  // prize
 };
 
@@ -99,12 +99,24 @@ struct WheelData {
   std::string status;  // "TRUE" marks a valid row
 };
 
-struct Bet { std::vector<BetData> result_push; };
-struct Deduct { std::vector<CoinDeduct> result_push; };
-struct Info { std::vector<PlayerInfo> result_push; };
-struct UpdateData { std::vector<StatsUpdate> result_push; };
-struct AppVersion { std::vector<Version> result_push; };
-struct SpinWheelData { std::vector<WheelData> result_push; };
+struct Bet {
+  std::vector<BetData> result_push;
+};
+struct Deduct {
+  std::vector<CoinDeduct> result_push;
+};
+struct Info {
+  std::vector<PlayerInfo> result_push;
+};
+struct UpdateData {
+  std::vector<StatsUpdate> result_push;
+};
+struct AppVersion {
+  std::vector<Version> result_push;
+};
+struct SpinWheelData {
+  std::vector<WheelData> result_push;
+};
 
 // Row markers. The deduct answer spells its marker differently from the others.
 inline constexpr std::string_view kRowMarker = "TRUE";

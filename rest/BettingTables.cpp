@@ -7,13 +7,22 @@ BettingTables readBettingTables(const Bet& answer) {
   for (size_t i = 0; i < answer.result_push.size(); ++i) {
     const BetData& row = answer.result_push[i];
     BettingType kind;
-    if (row.bettingtype == "Two Player") kind = BettingType::TwoPlayer;
-    else if (row.bettingtype == "Four Player") kind = BettingType::FourPlayer;
-    else continue;
+    if (row.bettingtype == "Two Player")
+      kind = BettingType::TwoPlayer;
+    else if (row.bettingtype == "Four Player")
+      kind = BettingType::FourPlayer;
+    else
+      continue;
     auto fee = numberToInt(row.bettingvalue);
-    if (!fee) { tables.complete = false; return tables; }
+    if (!fee) {
+      tables.complete = false;
+      return tables;
+    }
     auto prize = numberToInt(row.winningamount);
-    if (!prize) { tables.complete = false; return tables; }
+    if (!prize) {
+      tables.complete = false;
+      return tables;
+    }
     Betting table{kind, *fee, *prize, row.id};
     (kind == BettingType::TwoPlayer ? tables.twoPlayerBetting : tables.fourPlayerBetting).push_back(table);
     if (i == 0) tables.currentBet = table;

@@ -101,8 +101,10 @@ void RestClient::send(platform::HttpRequest request, std::function<void(const st
       [onFailure = std::move(onFailure), path](const platform::HttpError& e) {
         engine::debugLog("REST request " + path + " failed: " + e.message);
         if (!onFailure) return;
-        if (e.kind == platform::HttpFailure::HttpStatus) onFailure({RestFailureKind::HttpStatus, e.status, e.message});
-        else onFailure({RestFailureKind::Network, 0, e.message});
+        if (e.kind == platform::HttpFailure::HttpStatus)
+          onFailure({RestFailureKind::HttpStatus, e.status, e.message});
+        else
+          onFailure({RestFailureKind::Network, 0, e.message});
       });
 }
 
@@ -150,10 +152,9 @@ void RestClient::DetectUserCoin(int gameMode, Success<Deduct> onAnswer, Failure 
       reading(&readDeduct, std::move(onAnswer), onFailure, "Ludo/DetectUserCoin"), onFailure);
 }
 
-void RestClient::UpdatePlayerStats(int gameMode, int gameStats, Success<UpdateData> onAnswer,
-                                   Failure onFailure) const {
-  get(gameApi("Ludo/UpdatePlayerStats?GameMode=" + std::to_string(gameMode) + "&GameStats=" +
-              std::to_string(gameStats)),
+void RestClient::UpdatePlayerStats(int gameMode, int gameStats, Success<UpdateData> onAnswer, Failure onFailure) const {
+  get(gameApi("Ludo/UpdatePlayerStats?GameMode=" + std::to_string(gameMode) +
+              "&GameStats=" + std::to_string(gameStats)),
       Auth::Header, Json::Header, reading(&readUpdateData, std::move(onAnswer), onFailure, "Ludo/UpdatePlayerStats"),
       onFailure);
 }
@@ -171,12 +172,12 @@ void RestClient::AddSpinLife(Success<SpinWheelData> onAnswer, Failure onFailure)
 void RestClient::AddUserCoin(int amount, const std::string& identifier, Success<Deduct> onAnswer,
                              Failure onFailure) const {
   get(gameApi("Ludo/AddUserCoin?Amount=" + std::to_string(amount) + "&identifier=" + queryValue(identifier)),
-      Auth::Header, Json::Header, reading(&readDeduct, std::move(onAnswer), onFailure, "Ludo/AddUserCoin"),
-      onFailure);
+      Auth::Header, Json::Header, reading(&readDeduct, std::move(onAnswer), onFailure, "Ludo/AddUserCoin"), onFailure);
 }
 
 void RestClient::GetStaticPages(int pagetype, Success<std::string> onAnswer, Failure onFailure) const {
-  get(gameApi("Ludo/GetStaticPages?pagetype=" + std::to_string(pagetype)), Auth::None, Json::None,
+  get(
+      gameApi("Ludo/GetStaticPages?pagetype=" + std::to_string(pagetype)), Auth::None, Json::None,
       [onAnswer = std::move(onAnswer)](const std::string& body) {
         if (onAnswer) onAnswer(body);
       },

@@ -19,7 +19,7 @@ namespace ludo {
 namespace platform {
 class HttpClient;
 struct HttpRequest;
-}
+}  // namespace platform
 
 enum class RestFailureKind {
   Network,     // no answer at all

@@ -9,12 +9,10 @@ std::string getResponseMessgare(int code) {
     case optApiResponse::Exception: return "Exception";
     case optApiResponse::InvalidRequest: return "Invalid request";
     case optApiResponse::NoRecordFound: return "No record found";
-    case optApiResponse::MobileVerificationRequired:
-      return "Mobile verification is required to complete sign up";
+    case optApiResponse::MobileVerificationRequired: return "Mobile verification is required to complete sign up";
     case optApiResponse::TokenInvalid: return "Token is invalid";
     case optApiResponse::MobileNoRequired: return "Mobile no. is required";
-    case optApiResponse::OtpVerificationRequired:
-      return "Otp verification is required to complete sign up";
+    case optApiResponse::OtpVerificationRequired: return "Otp verification is required to complete sign up";
     case optApiResponse::InvalidReferCode: return "Invalid refer code";
     case optApiResponse::MobileNoAlreadyExists: return "Mobile no. already exists";
     case optApiResponse::InvalidOtp: return "Invalid otp";

@@ -10,18 +10,18 @@
 namespace ludo::scenes {
 
 class BoardShake : public engine::Component {
-public:
-    static constexpr double kDuration = 0.3;   // seconds of shaking per buzz
-    static constexpr float kAmplitude = 7;     // logical pixels at the start
+ public:
+  static constexpr double kDuration = 0.3;  // seconds of shaking per buzz
+  static constexpr float kAmplitude = 7;    // logical pixels at the start
 
-    void awake() override;
-    void update() override;
-    bool shaking() const { return remaining_ > 0; }
+  void awake() override;
+  void update() override;
+  bool shaking() const { return remaining_ > 0; }
 
-private:
-    engine::Vec2 rest_{};
-    int seenVibrations_ = 0;
-    double remaining_ = 0;
+ private:
+  engine::Vec2 rest_{};
+  int seenVibrations_ = 0;
+  double remaining_ = 0;
 };
 
 }  // namespace ludo::scenes

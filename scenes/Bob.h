@@ -8,16 +8,16 @@
 namespace ludo::scenes {
 
 class Bob : public engine::Component {
-public:
-    explicit Bob(float height = 10, float period = 0.7f) : height_(height), period_(period) {}
+ public:
+  explicit Bob(float height = 10, float period = 0.7f) : height_(height), period_(period) {}
 
-    void awake() override;
-    void update() override;
+  void awake() override;
+  void update() override;
 
-private:
-    float height_;
-    float period_;
-    engine::Vec2 rest_{};
+ private:
+  float height_;
+  float period_;
+  engine::Vec2 rest_{};
 };
 
 }  // namespace ludo::scenes

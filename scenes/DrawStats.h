@@ -11,12 +11,12 @@ class SceneManager;
 namespace ludo::scenes {
 
 struct DrawStats {
-    int images = 0;
-    int texts = 0;
-    int drawCalls() const { return images + texts; }
+  int images = 0;
+  int texts = 0;
+  int drawCalls() const { return images + texts; }
 
-    // Walks the active roots in drawing order, as the renderer does.
-    static DrawStats of(const engine::SceneManager& scenes);
+  // Walks the active roots in drawing order, as the renderer does.
+  static DrawStats of(const engine::SceneManager& scenes);
 };
 
 }  // namespace ludo::scenes

@@ -19,16 +19,16 @@ namespace scenes {
 struct GameSceneLayout;
 
 class GameSceneBuilder {
-public:
-    static constexpr const char* kSceneName = "GameScene";
+ public:
+  static constexpr const char* kSceneName = "GameScene";
 
-    // Registers "GameScene" on `device`. `afterBuild`, when given, runs after
-    // each build with the finished layout (the command line's autoplay and
-    // tests hook in there).
-    static void registerOn(engine::Device& device, std::function<void(GameSceneLayout&)> afterBuild = {});
+  // Registers "GameScene" on `device`. `afterBuild`, when given, runs after
+  // each build with the finished layout (the command line's autoplay and
+  // tests hook in there).
+  static void registerOn(engine::Device& device, std::function<void(GameSceneLayout&)> afterBuild = {});
 
-    // Builds the scene now under the current device (what the registered builder runs).
-    static GameSceneLayout build();
+  // Builds the scene now under the current device (what the registered builder runs).
+  static GameSceneLayout build();
 };
 
 }  // namespace scenes

@@ -10,17 +10,18 @@
 namespace ludo::scenes {
 
 class GridLayout : public engine::Component {
-public:
-    GridLayout(engine::Vec2 cell, engine::Vec2 spacing, int columns) : cell_(cell), spacing_(spacing), columns_(columns) {}
+ public:
+  GridLayout(engine::Vec2 cell, engine::Vec2 spacing, int columns)
+      : cell_(cell), spacing_(spacing), columns_(columns) {}
 
-    void update() override { arrange(); }
-    // Places the children now (also done every frame, so added buttons settle at once).
-    void arrange();
+  void update() override { arrange(); }
+  // Places the children now (also done every frame, so added buttons settle at once).
+  void arrange();
 
-private:
-    engine::Vec2 cell_;
-    engine::Vec2 spacing_;
-    int columns_;
+ private:
+  engine::Vec2 cell_;
+  engine::Vec2 spacing_;
+  int columns_;
 };
 
 }  // namespace ludo::scenes

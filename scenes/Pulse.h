@@ -8,17 +8,17 @@
 namespace ludo::scenes {
 
 class Pulse : public engine::Component {
-public:
-    // `amount`: scale swing (0.15 = up to 115 %); `period`: seconds per breath.
-    explicit Pulse(float amount = 0.15f, float period = 0.8f) : amount_(amount), period_(period) {}
+ public:
+  // `amount`: scale swing (0.15 = up to 115 %); `period`: seconds per breath.
+  explicit Pulse(float amount = 0.15f, float period = 0.8f) : amount_(amount), period_(period) {}
 
-    void onEnable() override;
-    void update() override;
+  void onEnable() override;
+  void update() override;
 
-private:
-    float amount_;
-    float period_;
-    double startedAt_ = 0;
+ private:
+  float amount_;
+  float period_;
+  double startedAt_ = 0;
 };
 
 }  // namespace ludo::scenes

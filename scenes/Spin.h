@@ -8,13 +8,13 @@
 namespace ludo::scenes {
 
 class Spin : public engine::Component {
-public:
-    explicit Spin(float degreesPerSecond = 240) : speed_(degreesPerSecond) {}
+ public:
+  explicit Spin(float degreesPerSecond = 240) : speed_(degreesPerSecond) {}
 
-    void update() override;
+  void update() override;
 
-private:
-    float speed_;
+ private:
+  float speed_;
 };
 
 }  // namespace ludo::scenes

@@ -12,11 +12,11 @@
 namespace ludo {
 
 struct ReplayedMatch {
-    int match = 0;              // the log's "m"
-    int comparedLines = 0;      // lines compared (the shorter of the two logs)
-    bool consistent = false;    // every compared line agrees and both end alike
-    std::string difference;     // the first disagreement, or why the match could not be replayed
-    std::vector<std::string> kernelLines;  // what the kernel wrote, without the header
+  int match = 0;                         // the log's "m"
+  int comparedLines = 0;                 // lines compared (the shorter of the two logs)
+  bool consistent = false;               // every compared line agrees and both end alike
+  std::string difference;                // the first disagreement, or why the match could not be replayed
+  std::vector<std::string> kernelLines;  // what the kernel wrote, without the header
 };
 
 // Replays every match of `jsonLines`. Unreadable lines make that match inconsistent.

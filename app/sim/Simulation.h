@@ -15,27 +15,27 @@
 namespace ludo {
 
 struct SimOptions {
-    int matches = 1000;
-    int players = 4;  // 2, 3 or 4 seats
-    rules::RuleMode mode = rules::RuleMode::Classic;
-    std::uint64_t seed = 1;
-    rules::BotDice dice = rules::BotDice::Script;  // the shared script, or independent uniform dice
-    int jobs = 1;                                  // worker threads
-    float playerTime = 20;                         // turn time; sets the bot delay range
+  int matches = 1000;
+  int players = 4;  // 2, 3 or 4 seats
+  rules::RuleMode mode = rules::RuleMode::Classic;
+  std::uint64_t seed = 1;
+  rules::BotDice dice = rules::BotDice::Script;  // the shared script, or independent uniform dice
+  int jobs = 1;                                  // worker threads
+  float playerTime = 20;                         // turn time; sets the bot delay range
 };
 
 struct SimReport {
-    long long matches = 0;
-    double seconds = 0;  // wall-clock time of the run
-    long long rolls = 0;
-    long long moves = 0;
-    long long captures = 0;
-    long long turns = 0;
-    std::array<long long, 4> winsBySeat{};  // first places per roster seat
-    long long stalledMatches = 0;           // no pawn could ever move again
-    long long rollLimitMatches = 0;         // a script cycle hit the roll limit
+  long long matches = 0;
+  double seconds = 0;  // wall-clock time of the run
+  long long rolls = 0;
+  long long moves = 0;
+  long long captures = 0;
+  long long turns = 0;
+  std::array<long long, 4> winsBySeat{};  // first places per roster seat
+  long long stalledMatches = 0;           // no pawn could ever move again
+  long long rollLimitMatches = 0;         // a script cycle hit the roll limit
 
-    long long decidedMatches() const;
+  long long decidedMatches() const;
 };
 
 // The board seats a match of `players` uses: 0 and 2 for two, 0..2 for three, 0..3 for four.

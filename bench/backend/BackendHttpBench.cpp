@@ -136,8 +136,19 @@ void FeeAndResultPair(benchmark::State& state) {
 }
 
 // Argument 1 = every commit synced (Full), 0 = Normal.
-BENCHMARK(GetUserData)->Arg(static_cast<int>(Durability::Full))->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(FeeAndResultPair)->Arg(static_cast<int>(Durability::Full))->Arg(static_cast<int>(Durability::Normal))->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetUserData)
+    ->Arg(static_cast<int>(Durability::Full))
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FeeAndResultPair)
+    ->Arg(static_cast<int>(Durability::Full))
+    ->Arg(static_cast<int>(Durability::Normal))
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

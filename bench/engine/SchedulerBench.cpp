@@ -39,8 +39,9 @@ void BM_FrameWithTweens(benchmark::State& state) {
   Device device;
   float sink = 0;
   for (int i = 0; i < state.range(0); ++i)
-    device.scheduler().tween(nullptr, TweenSettings{.duration = 1.0, .ease = Ease::OutCubic, .loop = TweenLoop::Restart, .passes = -1},
-                             [&sink](float t) { sink += t; });
+    device.scheduler().tween(
+        nullptr, TweenSettings{.duration = 1.0, .ease = Ease::OutCubic, .loop = TweenLoop::Restart, .passes = -1},
+        [&sink](float t) { sink += t; });
   for (auto _ : state) device.tick(1.0 / 60);
   benchmark::DoNotOptimize(sink);
 }

@@ -157,15 +157,19 @@ class LoadGenerator {
     platform::WebSocketCallbacks callbacks;
     callbacks.opened = [this, &c] {
       const auto expiry = protocol::WallClock::now() + std::chrono::hours(1);
-      send(c, protocol::Authenticate{"ludo-load", "load", c.user,
-                                     {{"username", c.user}, {"Token", protocol::mintRealtimeToken(secret_, c.user, expiry)}},
-                                     c.user});
+      send(c, protocol::Authenticate{
+                  "ludo-load",
+                  "load",
+                  c.user,
+                  {{"username", c.user}, {"Token", protocol::mintRealtimeToken(secret_, c.user, expiry)}},
+                  c.user});
     };
     callbacks.received = [this, &c](std::string message) { onMessage(c, message); };
     callbacks.closed = [this](bool, std::string) {
       if (!stats.stopping) ++stats.errors;
     };
-    c.connection = platform::WebSocketConnection::open(*c.io, *platform::parseWebSocketUrl(url_), {}, std::move(callbacks));
+    c.connection =
+        platform::WebSocketConnection::open(*c.io, *platform::parseWebSocketUrl(url_), {}, std::move(callbacks));
   }
 
   void onMessage(Client& c, const std::string& message) {
@@ -219,7 +223,8 @@ class LoadGenerator {
             const int64_t sentAt = std::strtoll(text->c_str() + text->find(';') + 1, nullptr, 10);
             c.samples.push_back(static_cast<uint32_t>(std::max<int64_t>(0, nowMicros() - sentAt)));
             ++stats.received;
-          } else if constexpr (std::is_same_v<M, protocol::OperationFailed> || std::is_same_v<M, protocol::Disconnect>) {
+          } else if constexpr (std::is_same_v<M, protocol::OperationFailed> ||
+                               std::is_same_v<M, protocol::Disconnect>) {
             ++stats.errors;
           }
         },
@@ -249,13 +254,15 @@ class LoadGenerator {
                                    protocol::Receivers::All});
     });
     repeat(c, *c.move, phase(kMove), kMove, [this, &c] {
-      send(c, protocol::RaiseEvent{51, protocol::Value{"1;" + std::to_string(nowMicros())}, protocol::Receivers::Others});
+      send(c,
+           protocol::RaiseEvent{51, protocol::Value{"1;" + std::to_string(nowMicros())}, protocol::Receivers::Others});
     });
     repeat(c, *c.ping, phase(kPing), kPing, [this, &c] { send(c, protocol::Ping{0}); });
   }
 
   template <class F>
-  void repeat(Client& c, asio::steady_timer& timer, std::chrono::milliseconds first, std::chrono::milliseconds period, F action) {
+  void repeat(Client& c, asio::steady_timer& timer, std::chrono::milliseconds first, std::chrono::milliseconds period,
+              F action) {
     timer.expires_after(first);
     timer.async_wait([this, &c, &timer, period, action](const boost::system::error_code& ec) {
       if (ec || stats.stopping) return;
@@ -324,7 +331,8 @@ int main(int argc, char** argv) {
     // Sample the server's memory in the middle of the measured run, all clients connected.
     sampler = std::thread([&] {
       std::this_thread::sleep_for(std::chrono::seconds(2));
-      while (!generator.stats.measuring && !generator.stats.stopping) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      while (!generator.stats.measuring && !generator.stats.stopping)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
       if (!generator.stats.stopping) loadedKb = residentKb(serverPid);
     });
   }
@@ -336,8 +344,7 @@ int main(int argc, char** argv) {
   const int clients = rooms * kClientsPerRoom;
   const double elapsed = generator.measuredSeconds > 0 ? generator.measuredSeconds : 1;
   const uint64_t errors = generator.stats.errors + (ready ? 0 : 1);
-  const double perConnectionKb =
-      (idleKb > 0 && loadedKb > 0) ? static_cast<double>(loadedKb - idleKb) / clients : -1;
+  const double perConnectionKb = (idleKb > 0 && loadedKb > 0) ? static_cast<double>(loadedKb - idleKb) / clients : -1;
   if (json) {
     std::printf(
         "{\"rooms\":%d,\"clients\":%d,\"seconds\":%.1f,\"messages_per_second\":%.0f,\"sent_per_second\":%.0f,"

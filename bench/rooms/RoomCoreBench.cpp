@@ -21,9 +21,17 @@ struct Table {
         const server::ConnectionId id = static_cast<server::ConnectionId>(r * 4 + s + 1);
         const std::string user = "u" + std::to_string(id);
         core.open(id, now);
-        core.receive(id, protocol::Authenticate{"app", "1.4", user, {{"Token", protocol::mintRealtimeToken(kSecret, user, now + 1h)}}, user}, now);
-        if (s == 0) core.receive(id, protocol::CreateRoom{"r" + std::to_string(r), protocol::RoomOptions{4, 30'000, 60, true, true, {}, {}}}, now);
-        else core.receive(id, protocol::JoinRoom{"r" + std::to_string(r), protocol::JoinMode::Join}, now);
+        core.receive(id,
+                     protocol::Authenticate{
+                         "app", "1.4", user, {{"Token", protocol::mintRealtimeToken(kSecret, user, now + 1h)}}, user},
+                     now);
+        if (s == 0)
+          core.receive(
+              id,
+              protocol::CreateRoom{"r" + std::to_string(r), protocol::RoomOptions{4, 30'000, 60, true, true, {}, {}}},
+              now);
+        else
+          core.receive(id, protocol::JoinRoom{"r" + std::to_string(r), protocol::JoinMode::Join}, now);
       }
     core.outbox().take();
   }

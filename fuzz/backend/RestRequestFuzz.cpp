@@ -12,10 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const HttpResponse response = services.rest().handle(fuzzing::requestFrom(data, size));
   if (response.status < 200 || response.status > 599) std::abort();
   std::vector<BalanceAudit> mismatches;
-  if (services.store().transact(TxKind::Read, [&](StoreTx& tx) {
-        mismatches = tx.auditBalances();
-        return true;
-      }) != TxOutcome::Committed || !mismatches.empty())
+  if (services.store().transact(TxKind::Read,
+                                [&](StoreTx& tx) {
+                                  mismatches = tx.auditBalances();
+                                  return true;
+                                }) != TxOutcome::Committed ||
+      !mismatches.empty())
     std::abort();
   return 0;
 }

@@ -6,7 +6,7 @@
 #include "app/sim/MatchReplay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    (void)ludo::replayMatchLog(text);
-    return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  (void)ludo::replayMatchLog(text);
+  return 0;
 }

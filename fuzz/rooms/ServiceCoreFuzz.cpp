@@ -38,22 +38,29 @@ void run(const uint8_t* data, size_t size, Core& core, Request authenticate(cons
         break;
       }
       case 1: core.closed(id, now); break;
-      case 2: core.open(id, now); core.receive(id, authenticate("user" + std::to_string(id)), now); break;
-      case 3: now += std::chrono::milliseconds(1 + (step >> 4) * 997); core.tick(now); break;
+      case 2:
+        core.open(id, now);
+        core.receive(id, authenticate("user" + std::to_string(id)), now);
+        break;
+      case 3:
+        now += std::chrono::milliseconds(1 + (step >> 4) * 997);
+        core.tick(now);
+        break;
     }
     core.outbox().take();
   }
 }
 
 protocol::RoomRequest roomLogin(const std::string& user) {
-  return protocol::Authenticate{"app", "1.4", user,
-                                {{"Token", protocol::mintRealtimeToken(kSecret, user,
-                                                                       protocol::WallClock::time_point(std::chrono::seconds(1'900'000'000)))}},
-                                user};
+  return protocol::Authenticate{
+      "app",
+      "1.4",
+      user,
+      {{"Token", protocol::mintRealtimeToken(kSecret, user,
+                                             protocol::WallClock::time_point(std::chrono::seconds(1'900'000'000)))}},
+      user};
 }
-protocol::ChatRequest chatLogin(const std::string& user) {
-  return std::get<protocol::Authenticate>(roomLogin(user));
-}
+protocol::ChatRequest chatLogin(const std::string& user) { return std::get<protocol::Authenticate>(roomLogin(user)); }
 
 }  // namespace
 

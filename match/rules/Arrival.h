@@ -13,34 +13,34 @@ namespace ludo::rules {
 
 // One thing an arrival or a trip to the yard did, in the order it happened.
 struct BoardEvent {
-    enum class Kind {
-        JointFormed,     // a: the new main pawn (the arriving one), b: its partner
-        JointDissolved,  // a: the main pawn, b: the other pawn
-        Captured,        // a: a pawn sent to its yard by a capture (a joint's both pawns are)
-        SentToYard,      // a: a pawn sent to its yard for another reason (its player left)
-    };
-    Kind kind;
-    PawnId a = kNoPawn;
-    PawnId b = kNoPawn;
+  enum class Kind {
+    JointFormed,     // a: the new main pawn (the arriving one), b: its partner
+    JointDissolved,  // a: the main pawn, b: the other pawn
+    Captured,        // a: a pawn sent to its yard by a capture (a joint's both pawns are)
+    SentToYard,      // a: a pawn sent to its yard for another reason (its player left)
+  };
+  Kind kind;
+  PawnId a = kNoPawn;
+  PawnId b = kNoPawn;
 };
 
 // Fixed-size list of events: an arrival can touch at most every pawn on the board.
 struct BoardEvents {
-    std::array<BoardEvent, 2 * BoardState::kMaxPawns> items{};
-    int count = 0;
+  std::array<BoardEvent, 2 * BoardState::kMaxPawns> items{};
+  int count = 0;
 
-    void add(BoardEvent event) { items[static_cast<std::size_t>(count++)] = event; }
-    const BoardEvent* begin() const { return items.data(); }
-    const BoardEvent* end() const { return items.data() + count; }
-    void clear() { count = 0; }
+  void add(BoardEvent event) { items[static_cast<std::size_t>(count++)] = event; }
+  const BoardEvent* begin() const { return items.data(); }
+  const BoardEvent* end() const { return items.data() + count; }
+  void clear() { count = 0; }
 };
 
 // How an arrival ends, for the turn logic.
 struct ArrivalResult {
-    bool stoppedAsPartner = false;  // the pawn is the non-main pawn of a joint: nothing else applies
-    bool dissolvedJoint = false;    // a joint reached a protected field; the partner's arrival ends the move
-    bool reachedHome = false;
-    int captures = 0;               // pawns captured (a captured joint counts both)
+  bool stoppedAsPartner = false;  // the pawn is the non-main pawn of a joint: nothing else applies
+  bool dissolvedJoint = false;    // a joint reached a protected field; the partner's arrival ends the move
+  bool reachedHome = false;
+  int captures = 0;  // pawns captured (a captured joint counts both)
 };
 
 // The pawn starts a move: out of the yard onto its start field, or off its field by

@@ -10,16 +10,16 @@
 namespace ludo::rules {
 
 struct BotScript {
-    std::vector<int> botDiceValues;  // each 1..6
-    std::vector<float> botDelays;    // seconds
+  std::vector<int> botDiceValues;  // each 1..6
+  std::vector<float> botDelays;    // seconds
 
-    bool empty() const { return botDiceValues.empty() || botDelays.empty(); }
+  bool empty() const { return botDiceValues.empty() || botDelays.empty(); }
 
-    // The entries the turn controller reads for counter value c: index (c + 1) mod n.
-    // Each list wraps at its own length, so a malformed text with lists of unequal length
-    // can never index past either one (well-formed texts have 100 of each).
-    int dieAt(int botCounter) const;
-    float delayAt(int botCounter) const;
+  // The entries the turn controller reads for counter value c: index (c + 1) mod n.
+  // Each list wraps at its own length, so a malformed text with lists of unequal length
+  // can never index past either one (well-formed texts have 100 of each).
+  int dieAt(int botCounter) const;
+  float delayAt(int botCounter) const;
 };
 
 inline constexpr int kBotScriptLength = 100;
@@ -40,20 +40,20 @@ std::string formatBotDelay(float seconds);
 // `float range(float min, float max)`, like the engine's generator.
 template <class Rng>
 std::string generateBotMoves(float playerTime, Rng& rng) {
-    std::string text;
-    text.reserve(1200);
-    for (int i = 0; i < kBotScriptLength; ++i) {
-        if (i) text += ',';
-        text += static_cast<char>('0' + rng.range(1, 7));
-    }
-    text += ';';
-    float low = 0, high = 0;
-    botDelayBounds(playerTime, low, high);
-    for (int i = 0; i < kBotScriptLength; ++i) {
-        if (i) text += ',';
-        text += formatBotDelay(rng.range(low, high));
-    }
-    return text;
+  std::string text;
+  text.reserve(1200);
+  for (int i = 0; i < kBotScriptLength; ++i) {
+    if (i) text += ',';
+    text += static_cast<char>('0' + rng.range(1, 7));
+  }
+  text += ';';
+  float low = 0, high = 0;
+  botDelayBounds(playerTime, low, high);
+  for (int i = 0; i < kBotScriptLength; ++i) {
+    if (i) text += ',';
+    text += formatBotDelay(rng.range(low, high));
+  }
+  return text;
 }
 
 // The text of a script: its dice, a semicolon, its delays (as generateBotMoves writes them).

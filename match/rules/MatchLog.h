@@ -15,44 +15,44 @@
 namespace ludo::rules {
 
 struct MatchLogHeader {
-    RuleMode mode = RuleMode::Classic;
-    std::vector<int> seats;            // roster indices in play; every later line uses them
-    std::vector<int> boardSeats;       // board seat of each entry of `seats`, for the offsets
-    std::vector<int> bots;             // roster indices played by bots
-    std::string botScript;             // the bot moves text the bots play from
+  RuleMode mode = RuleMode::Classic;
+  std::vector<int> seats;       // roster indices in play; every later line uses them
+  std::vector<int> boardSeats;  // board seat of each entry of `seats`, for the offsets
+  std::vector<int> bots;        // roster indices played by bots
+  std::string botScript;        // the bot moves text the bots play from
 };
 
 class MatchLog {
-public:
-    // Lines are appended to `out`, each ending in '\n'; the owner decides when to write them.
-    explicit MatchLog(std::string& out) : out_(&out) {}
+ public:
+  // Lines are appended to `out`, each ending in '\n'; the owner decides when to write them.
+  explicit MatchLog(std::string& out) : out_(&out) {}
 
-    void setMatch(int matchNumber) { match_ = matchNumber; }
-    int match() const { return match_; }
+  void setMatch(int matchNumber) { match_ = matchNumber; }
+  int match() const { return match_; }
 
-    // `time`: game seconds since the match scene started; absent for kernel-only matches.
-    void start(const MatchLogHeader& header, const BoardLayout& layout, std::optional<double> time = {});
-    void roll(int seat, int value, std::optional<double> time = {});
-    void move(int seat, int pawn, int from, int to, std::optional<double> time = {});
-    void capture(int seat, int pawn, std::optional<double> time = {});
-    enum class Joint { Formed, Dissolved };
-    void joint(int seat, int pawnA, int pawnB, Joint change, std::optional<double> time = {});
-    void turn(int seat, std::optional<double> time = {});
-    void finish(int seat, std::optional<double> time = {});
-    enum class EndReason {
-        Finished,   // one seat or none is left playing
-        Stalled,    // no pawn of any seat still playing could ever move again
-        RollLimit,  // a kernel-only match hit its roll limit (a dice script can cycle forever)
-    };
-    void end(EndReason reason, std::optional<double> time = {});
+  // `time`: game seconds since the match scene started; absent for kernel-only matches.
+  void start(const MatchLogHeader& header, const BoardLayout& layout, std::optional<double> time = {});
+  void roll(int seat, int value, std::optional<double> time = {});
+  void move(int seat, int pawn, int from, int to, std::optional<double> time = {});
+  void capture(int seat, int pawn, std::optional<double> time = {});
+  enum class Joint { Formed, Dissolved };
+  void joint(int seat, int pawnA, int pawnB, Joint change, std::optional<double> time = {});
+  void turn(int seat, std::optional<double> time = {});
+  void finish(int seat, std::optional<double> time = {});
+  enum class EndReason {
+    Finished,   // one seat or none is left playing
+    Stalled,    // no pawn of any seat still playing could ever move again
+    RollLimit,  // a kernel-only match hit its roll limit (a dice script can cycle forever)
+  };
+  void end(EndReason reason, std::optional<double> time = {});
 
-private:
-    void open(std::string_view type);
-    void field(std::string_view key, int value);
-    void close(std::optional<double> time);
+ private:
+  void open(std::string_view type);
+  void field(std::string_view key, int value);
+  void close(std::optional<double> time);
 
-    std::string* out_;
-    int match_ = 0;
+  std::string* out_;
+  int match_ = 0;
 };
 
 // Appends `text` as a JSON string literal (quotes and escapes included).

@@ -6,77 +6,77 @@ namespace {
 
 // Two or more pawns led by a joint: nobody passes or lands there.
 bool isBlockade(const BoardState& board, FieldId field) {
-    auto pawns = board.pawnsOn(field);
-    return pawns.size() >= 2 && board.inJoint(pawns[0]);
+  auto pawns = board.pawnsOn(field);
+  return pawns.size() >= 2 && board.inJoint(pawns[0]);
 }
 
 }  // namespace
 
-int effectiveSteps(const BoardState& board, PawnId pawn, int steps) {
-    return board.inJoint(pawn) ? steps / 2 : steps;
-}
+int effectiveSteps(const BoardState& board, PawnId pawn, int steps) { return board.inJoint(pawn) ? steps / 2 : steps; }
 
 bool CheckIfCanMove(const BoardState& board, PawnId pawn, int steps, const MoveContext& context) {
-    const BoardLayout& layout = board.layout();
-    const int seat = BoardState::seatOf(pawn);
-    const int current = board.position(pawn);
-    if (current < 0) return steps == 6;
-    if (steps < 1) return false;
-    if (board.inJoint(pawn) && steps % 2 != 0) return false;
+  const BoardLayout& layout = board.layout();
+  const int seat = BoardState::seatOf(pawn);
+  const int current = board.position(pawn);
+  if (current < 0) return steps == 6;
+  if (steps < 1) return false;
+  if (board.inJoint(pawn) && steps % 2 != 0) return false;
 
-    const int e = effectiveSteps(board, pawn, steps);
-    const int target = current + e;
-    if (target < layout.pathLength()) {
-        auto there = board.pawnsOn(board.fieldAt(seat, target));
-        if (there.size() == 2 && board.inJoint(there[0])) {
-            if (!board.inJoint(pawn)) return false;
-            // A joint may land on another player's blockade whatever lies between.
-            return BoardState::seatOf(there[0]) != seat;
-        }
+  const int e = effectiveSteps(board, pawn, steps);
+  const int target = current + e;
+  if (target < layout.pathLength()) {
+    auto there = board.pawnsOn(board.fieldAt(seat, target));
+    if (there.size() == 2 && board.inJoint(there[0])) {
+      if (!board.inJoint(pawn)) return false;
+      // A joint may land on another player's blockade whatever lies between.
+      return BoardState::seatOf(there[0]) != seat;
     }
-    for (int i = current + 1; i <= target && i < layout.pathLength(); ++i)
-        if (isBlockade(board, board.fieldAt(seat, i))) return false;
+  }
+  for (int i = current + 1; i <= target && i < layout.pathLength(); ++i)
+    if (isBlockade(board, board.fieldAt(seat, i))) return false;
 
-    if (current == layout.homeIndex()) return false;
-    if (target > layout.homeIndex()) return false;  // home takes an exact roll
-    if (target <= layout.lastTrackIndex()) return true;
-    return !context.needToKillOpponentToEnterHome || context.canEnterHome;
+  if (current == layout.homeIndex()) return false;
+  if (target > layout.homeIndex()) return false;  // home takes an exact roll
+  if (target <= layout.lastTrackIndex()) return true;
+  return !context.needToKillOpponentToEnterHome || context.canEnterHome;
 }
 
 int GetMoveScore(const BoardState& board, PawnId pawn, int steps, const MoveContext& context) {
-    const BoardLayout& layout = board.layout();
-    const int seat = BoardState::seatOf(pawn);
-    const int current = board.position(pawn);
-    if (current < 0) return steps == 6 ? 300 : 0;
-    if (context.mode == RuleMode::Quick && context.canEnterHome) return 500;
+  const BoardLayout& layout = board.layout();
+  const int seat = BoardState::seatOf(pawn);
+  const int current = board.position(pawn);
+  if (current < 0) return steps == 6 ? 300 : 0;
+  if (context.mode == RuleMode::Quick && context.canEnterHome) return 500;
 
-    const int target = current + effectiveSteps(board, pawn, steps);
-    if (target == layout.homeIndex()) return 1000;
-    // Candidates never overshoot; a stray question about one gets a neutral answer.
-    if (target > layout.homeIndex()) return 0;
+  const int target = current + effectiveSteps(board, pawn, steps);
+  if (target == layout.homeIndex()) return 1000;
+  // Candidates never overshoot; a stray question about one gets a neutral answer.
+  if (target > layout.homeIndex()) return 0;
 
-    const FieldId from = board.fieldAt(seat, current);
-    const FieldId to = board.fieldAt(seat, target);
-    if (!layout.isProtected(from) && layout.isProtected(to)) return 400;
-    bool own = false;
-    bool other = false;
-    for (std::uint8_t p : board.pawnsOn(to)) {
-        if (BoardState::seatOf(p) == seat) own = true;
-        else other = true;
-    }
-    if (own) return 700;
-    if (other) return 500;
-    return layout.isProtected(from) ? -100 : 0;
+  const FieldId from = board.fieldAt(seat, current);
+  const FieldId to = board.fieldAt(seat, target);
+  if (!layout.isProtected(from) && layout.isProtected(to)) return 400;
+  bool own = false;
+  bool other = false;
+  for (std::uint8_t p : board.pawnsOn(to)) {
+    if (BoardState::seatOf(p) == seat)
+      own = true;
+    else
+      other = true;
+  }
+  if (own) return 700;
+  if (other) return 500;
+  return layout.isProtected(from) ? -100 : 0;
 }
 
 bool noMovePossibleForAnyRoll(const BoardState& board, const bool* playing, const MoveContext* contexts) {
-    for (int seat = 0; seat < board.seatCount(); ++seat) {
-        if (!playing[seat]) continue;
-        for (int slot = 0; slot < BoardState::kPawnsPerSeat; ++slot)
-            for (int roll = 1; roll <= 6; ++roll)
-                if (CheckIfCanMove(board, BoardState::pawnOf(seat, slot), roll, contexts[seat])) return false;
-    }
-    return true;
+  for (int seat = 0; seat < board.seatCount(); ++seat) {
+    if (!playing[seat]) continue;
+    for (int slot = 0; slot < BoardState::kPawnsPerSeat; ++slot)
+      for (int roll = 1; roll <= 6; ++roll)
+        if (CheckIfCanMove(board, BoardState::pawnOf(seat, slot), roll, contexts[seat])) return false;
+  }
+  return true;
 }
 
 }  // namespace ludo::rules

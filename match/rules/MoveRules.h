@@ -10,9 +10,9 @@ namespace ludo::rules {
 
 // What a rule decision needs beyond the board: the rule set and the mover's flags.
 struct MoveContext {
-    RuleMode mode = RuleMode::Classic;
-    bool needToKillOpponentToEnterHome = false;  // the session flag, set in Master and Quick
-    bool canEnterHome = false;                   // the moving seat has captured in this match
+  RuleMode mode = RuleMode::Classic;
+  bool needToKillOpponentToEnterHome = false;  // the session flag, set in Master and Quick
+  bool canEnterHome = false;                   // the moving seat has captured in this match
 };
 
 // Steps a pawn actually walks for a roll: half the roll for a joint (rounded down).

@@ -33,8 +33,9 @@ bool text(const Json& json, const char* key, std::string& out) {
 std::optional<SignInAnswer> readSignInAnswer(std::string_view body) {
   auto json = parseObject(body);
   SignInAnswer answer;
-  if (!json || !text(*json, "playFabId", answer.login.playFabId) || !text(*json, "sessionTicket", answer.sessionTicket) ||
-      answer.login.playFabId.empty() || answer.sessionTicket.empty())
+  if (!json || !text(*json, "playFabId", answer.login.playFabId) ||
+      !text(*json, "sessionTicket", answer.sessionTicket) || answer.login.playFabId.empty() ||
+      answer.sessionTicket.empty())
     return std::nullopt;
   auto created = json->find("newlyCreated");
   answer.login.newlyCreated = created != json->end() && created->is_boolean() && created->get<bool>();

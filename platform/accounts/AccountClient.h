@@ -34,42 +34,36 @@ class AccountClient {
   // Drops the session (sign-out, user switch). The backend keeps the account.
   virtual void forgetSession() = 0;
 
-  virtual void loginWithCustomId(const std::string& customId, AccountCreation creation,
-                                 Success<LoginResult> onSuccess, Failure onFailure) = 0;
+  virtual void loginWithCustomId(const std::string& customId, AccountCreation creation, Success<LoginResult> onSuccess,
+                                 Failure onFailure) = 0;
   virtual void loginWithEmailAddress(const std::string& email, const std::string& password,
                                      Success<LoginResult> onSuccess, Failure onFailure) = 0;
   virtual void loginWithFacebook(const std::string& accessToken, AccountCreation creation,
                                  Success<LoginResult> onSuccess, Failure onFailure) = 0;
   // Creates an e-mail account and signs in to it; no user name is needed.
-  virtual void registerUser(const std::string& email, const std::string& password,
-                            Success<LoginResult> onSuccess, Failure onFailure) = 0;
+  virtual void registerUser(const std::string& email, const std::string& password, Success<LoginResult> onSuccess,
+                            Failure onFailure) = 0;
   // Links a Facebook account to the signed-in account.
   virtual void linkFacebookAccount(const std::string& accessToken, LinkMode mode, Done onSuccess,
                                    Failure onFailure) = 0;
   // Asks the backend to mail an account-recovery link; fails for an unknown address.
-  virtual void sendAccountRecoveryEmail(const std::string& email, Done onSuccess,
-                                        Failure onFailure) = 0;
+  virtual void sendAccountRecoveryEmail(const std::string& email, Done onSuccess, Failure onFailure) = 0;
 
   // The token with which the realtime room and chat services admit this player.
-  virtual void getPhotonAuthenticationToken(const std::string& photonAppId,
-                                            Success<std::string> onSuccess, Failure onFailure) = 0;
+  virtual void getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,
+                                            Failure onFailure) = 0;
 
   // Reads a player's records: all of them for the signed-in player's own id,
   // only the public ones for anybody else.
-  virtual void getUserData(const std::string& playFabId, Success<UserDataRecords> onSuccess,
-                           Failure onFailure) = 0;
+  virtual void getUserData(const std::string& playFabId, Success<UserDataRecords> onSuccess, Failure onFailure) = 0;
   // Writes the pairs into the signed-in player's records; other keys stay.
-  virtual void updateUserData(const UserDataPairs& data, UserDataPermission permission,
-                              Done onSuccess, Failure onFailure) = 0;
-  virtual void updateUserTitleDisplayName(const std::string& displayName, Done onSuccess,
-                                          Failure onFailure) = 0;
-
-  virtual void getFriendsList(FriendsScope scope, Success<std::vector<FriendInfo>> onSuccess,
+  virtual void updateUserData(const UserDataPairs& data, UserDataPermission permission, Done onSuccess,
                               Failure onFailure) = 0;
-  virtual void addFriend(const std::string& friendPlayFabId, Done onSuccess,
-                         Failure onFailure) = 0;
-  virtual void removeFriend(const std::string& friendPlayFabId, Done onSuccess,
-                            Failure onFailure) = 0;
+  virtual void updateUserTitleDisplayName(const std::string& displayName, Done onSuccess, Failure onFailure) = 0;
+
+  virtual void getFriendsList(FriendsScope scope, Success<std::vector<FriendInfo>> onSuccess, Failure onFailure) = 0;
+  virtual void addFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) = 0;
+  virtual void removeFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) = 0;
 
   // The backend's clock (UTC); needs no sign-in.
   virtual void getServerTime(Success<ServerTime> onSuccess, Failure onFailure) = 0;

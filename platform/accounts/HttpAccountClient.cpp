@@ -112,7 +112,8 @@ std::function<void(const std::string&)> signIn(const Session& session, AccountCl
 // [SECTION] Client
 
 HttpAccountClient::HttpAccountClient(HttpClient& http, std::string baseUrl, std::string titleId)
-    : state_(std::make_shared<HttpAccountSession>(HttpAccountSession{http, std::move(baseUrl), std::move(titleId), {}})) {}
+    : state_(
+          std::make_shared<HttpAccountSession>(HttpAccountSession{http, std::move(baseUrl), std::move(titleId), {}})) {}
 
 HttpAccountClient::~HttpAccountClient() = default;
 
@@ -124,7 +125,8 @@ void HttpAccountClient::forgetSession() { state_->sessionTicket.clear(); }
 
 void HttpAccountClient::loginWithCustomId(const std::string& customId, AccountCreation creation,
                                           Success<LoginResult> onSuccess, Failure onFailure) {
-  Json body = {{"titleId", state_->titleId}, {"customId", customId},
+  Json body = {{"titleId", state_->titleId},
+               {"customId", customId},
                {"createAccount", creation == AccountCreation::CreateWhenMissing}};
   post(state_, "login-custom-id", body, Signed::No, signIn(state_, std::move(onSuccess), onFailure), onFailure);
 }
@@ -137,7 +139,8 @@ void HttpAccountClient::loginWithEmailAddress(const std::string& email, const st
 
 void HttpAccountClient::loginWithFacebook(const std::string& accessToken, AccountCreation creation,
                                           Success<LoginResult> onSuccess, Failure onFailure) {
-  Json body = {{"titleId", state_->titleId}, {"accessToken", accessToken},
+  Json body = {{"titleId", state_->titleId},
+               {"accessToken", accessToken},
                {"createAccount", creation == AccountCreation::CreateWhenMissing}};
   post(state_, "login-social", body, Signed::No, signIn(state_, std::move(onSuccess), onFailure), onFailure);
 }
@@ -161,8 +164,8 @@ void HttpAccountClient::sendAccountRecoveryEmail(const std::string& email, Done 
 
 // [SECTION] Session calls
 
-void HttpAccountClient::getPhotonAuthenticationToken(const std::string& photonAppId,
-                                                     Success<std::string> onSuccess, Failure onFailure) {
+void HttpAccountClient::getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,
+                                                     Failure onFailure) {
   post(state_, "realtime-token", Json{{"appId", photonAppId}}, Signed::Yes,
        answer<std::string>(&readRealtimeTokenAnswer, std::move(onSuccess), onFailure), onFailure);
 }
@@ -203,8 +206,7 @@ void HttpAccountClient::updateUserData(const UserDataPairs& data, UserDataPermis
   sendNextWrite(state_);
 }
 
-void HttpAccountClient::updateUserTitleDisplayName(const std::string& displayName, Done onSuccess,
-                                                   Failure onFailure) {
+void HttpAccountClient::updateUserTitleDisplayName(const std::string& displayName, Done onSuccess, Failure onFailure) {
   post(state_, "display-name", Json{{"displayName", displayName}}, Signed::Yes, done(std::move(onSuccess), onFailure),
        onFailure);
 }

@@ -23,12 +23,19 @@ AccountError errorOf(const server::AccountResult<T>& result) {
   using E = server::AccountError;
   int status = 500;
   switch (result.error) {
-    case E::InvalidRequest: case E::InvalidEmail: case E::InvalidPassword: case E::WrongTitle: status = 400; break;
-    case E::NotSignedIn: case E::InvalidCredentials: case E::SocialTokenInvalid: status = 401; break;
+    case E::InvalidRequest:
+    case E::InvalidEmail:
+    case E::InvalidPassword:
+    case E::WrongTitle: status = 400; break;
+    case E::NotSignedIn:
+    case E::InvalidCredentials:
+    case E::SocialTokenInvalid: status = 401; break;
     case E::AccountNotFound: status = 404; break;
-    case E::EmailTaken: case E::SocialAlreadyLinked: status = 409; break;
+    case E::EmailTaken:
+    case E::SocialAlreadyLinked: status = 409; break;
     case E::RateLimited: status = 429; break;
-    case E::None: case E::Internal: status = 500; break;
+    case E::None:
+    case E::Internal: status = 500; break;
   }
   return {status, server::accountErrorName(result.error), result.message};
 }
@@ -38,15 +45,15 @@ template <class T, class OnValue>
 void deliver(const std::shared_ptr<State>& state, server::AccountResult<T> result, OnValue onValue,
              AccountClient::Failure onFailure) {
   std::weak_ptr<State> alive = state;
-  state->queue.post([alive, result = std::move(result), onValue = std::move(onValue),
-                     onFailure = std::move(onFailure)]() mutable {
-    if (alive.expired()) return;
-    if (!result.ok()) {
-      if (onFailure) onFailure(errorOf(result));
-    } else {
-      onValue(result.value);
-    }
-  });
+  state->queue.post(
+      [alive, result = std::move(result), onValue = std::move(onValue), onFailure = std::move(onFailure)]() mutable {
+        if (alive.expired()) return;
+        if (!result.ok()) {
+          if (onFailure) onFailure(errorOf(result));
+        } else {
+          onValue(result.value);
+        }
+      });
 }
 
 template <class T>
@@ -59,15 +66,16 @@ auto doneWith(AccountClient::Done onSuccess) {
 void signIn(const std::shared_ptr<State>& state, server::AccountResult<server::SignIn> result,
             AccountClient::Success<LoginResult> onSuccess, AccountClient::Failure onFailure) {
   std::weak_ptr<State> weak = state;
-  deliver(state, std::move(result),
-          [weak, onSuccess = std::move(onSuccess)](const server::SignIn& signIn) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->sessionTicket = signIn.sessionTicket;
-            LoginResult login{signIn.playFabId, signIn.creation == server::AccountCreation::Created};
-            if (onSuccess) onSuccess(login);
-          },
-          std::move(onFailure));
+  deliver(
+      state, std::move(result),
+      [weak, onSuccess = std::move(onSuccess)](const server::SignIn& signIn) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->sessionTicket = signIn.sessionTicket;
+        LoginResult login{signIn.playFabId, signIn.creation == server::AccountCreation::Created};
+        if (onSuccess) onSuccess(login);
+      },
+      std::move(onFailure));
 }
 
 server::CreateMode createMode(AccountCreation creation) {
@@ -128,37 +136,38 @@ void InProcessAccountClient::linkFacebookAccount(const std::string& accessToken,
           doneWith<server::Done>(std::move(onSuccess)), std::move(onFailure));
 }
 
-void InProcessAccountClient::sendAccountRecoveryEmail(const std::string& email, Done onSuccess,
-                                                      Failure onFailure) {
+void InProcessAccountClient::sendAccountRecoveryEmail(const std::string& email, Done onSuccess, Failure onFailure) {
   deliver(state_, state_->service.sendAccountRecoveryEmail(state_->titleId, email),
           doneWith<server::Done>(std::move(onSuccess)), std::move(onFailure));
 }
 
 void InProcessAccountClient::getPhotonAuthenticationToken(const std::string& photonAppId,
                                                           Success<std::string> onSuccess, Failure onFailure) {
-  deliver(state_, state_->service.getRealtimeToken(state_->sessionTicket, photonAppId),
-          [onSuccess = std::move(onSuccess)](const std::string& token) {
-            if (onSuccess) onSuccess(token);
-          },
-          std::move(onFailure));
+  deliver(
+      state_, state_->service.getRealtimeToken(state_->sessionTicket, photonAppId),
+      [onSuccess = std::move(onSuccess)](const std::string& token) {
+        if (onSuccess) onSuccess(token);
+      },
+      std::move(onFailure));
 }
 
 void InProcessAccountClient::getUserData(const std::string& playFabId, Success<UserDataRecords> onSuccess,
                                          Failure onFailure) {
-  deliver(state_, state_->service.getUserData(state_->sessionTicket, playFabId),
-          [onSuccess = std::move(onSuccess)](const server::UserData& data) {
-            UserDataRecords records;
-            for (const auto& [key, record] : data)
-              records[key] = {record.value, isoTime(record.lastUpdatedMs),
-                              record.permission == server::Permission::Public ? UserDataPermission::Public
-                                                                              : UserDataPermission::Private};
-            if (onSuccess) onSuccess(records);
-          },
-          std::move(onFailure));
+  deliver(
+      state_, state_->service.getUserData(state_->sessionTicket, playFabId),
+      [onSuccess = std::move(onSuccess)](const server::UserData& data) {
+        UserDataRecords records;
+        for (const auto& [key, record] : data)
+          records[key] = {record.value, isoTime(record.lastUpdatedMs),
+                          record.permission == server::Permission::Public ? UserDataPermission::Public
+                                                                          : UserDataPermission::Private};
+        if (onSuccess) onSuccess(records);
+      },
+      std::move(onFailure));
 }
 
-void InProcessAccountClient::updateUserData(const UserDataPairs& data, UserDataPermission permission,
-                                            Done onSuccess, Failure onFailure) {
+void InProcessAccountClient::updateUserData(const UserDataPairs& data, UserDataPermission permission, Done onSuccess,
+                                            Failure onFailure) {
   auto visibility = permission == UserDataPermission::Public ? server::Permission::Public : server::Permission::Private;
   deliver(state_, state_->service.updateUserData(state_->sessionTicket, data, visibility),
           doneWith<server::Done>(std::move(onSuccess)), std::move(onFailure));
@@ -172,15 +181,16 @@ void InProcessAccountClient::updateUserTitleDisplayName(const std::string& displ
 
 void InProcessAccountClient::getFriendsList(FriendsScope scope, Success<std::vector<FriendInfo>> onSuccess,
                                             Failure onFailure) {
-  auto social = scope == FriendsScope::IncludeFacebookFriends ? server::SocialFriends::Include
-                                                              : server::SocialFriends::Exclude;
-  deliver(state_, state_->service.getFriendsList(state_->sessionTicket, social),
-          [onSuccess = std::move(onSuccess)](const std::vector<server::FriendInfo>& list) {
-            std::vector<FriendInfo> friends;
-            for (const auto& f : list) friends.push_back({f.friendPlayFabId, f.titleDisplayName, f.socialId});
-            if (onSuccess) onSuccess(friends);
-          },
-          std::move(onFailure));
+  auto social =
+      scope == FriendsScope::IncludeFacebookFriends ? server::SocialFriends::Include : server::SocialFriends::Exclude;
+  deliver(
+      state_, state_->service.getFriendsList(state_->sessionTicket, social),
+      [onSuccess = std::move(onSuccess)](const std::vector<server::FriendInfo>& list) {
+        std::vector<FriendInfo> friends;
+        for (const auto& f : list) friends.push_back({f.friendPlayFabId, f.titleDisplayName, f.socialId});
+        if (onSuccess) onSuccess(friends);
+      },
+      std::move(onFailure));
 }
 
 void InProcessAccountClient::addFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) {
@@ -188,18 +198,18 @@ void InProcessAccountClient::addFriend(const std::string& friendPlayFabId, Done 
           doneWith<server::Done>(std::move(onSuccess)), std::move(onFailure));
 }
 
-void InProcessAccountClient::removeFriend(const std::string& friendPlayFabId, Done onSuccess,
-                                          Failure onFailure) {
+void InProcessAccountClient::removeFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) {
   deliver(state_, state_->service.removeFriend(state_->sessionTicket, friendPlayFabId),
           doneWith<server::Done>(std::move(onSuccess)), std::move(onFailure));
 }
 
 void InProcessAccountClient::getServerTime(Success<ServerTime> onSuccess, Failure onFailure) {
-  deliver(state_, state_->service.getTime(),
-          [onSuccess = std::move(onSuccess)](const std::int64_t& unixMs) {
-            if (onSuccess) onSuccess(ServerTime{std::chrono::milliseconds(unixMs)});
-          },
-          std::move(onFailure));
+  deliver(
+      state_, state_->service.getTime(),
+      [onSuccess = std::move(onSuccess)](const std::int64_t& unixMs) {
+        if (onSuccess) onSuccess(ServerTime{std::chrono::milliseconds(unixMs)});
+      },
+      std::move(onFailure));
 }
 
 }  // namespace ludo::platform

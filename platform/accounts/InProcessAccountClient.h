@@ -24,34 +24,29 @@ class InProcessAccountClient final : public AccountClient {
  public:
   // `service` and `queue` must outlive the client. The service's calls block,
   // so this client suits tests and small local use, not a busy frame loop.
-  InProcessAccountClient(server::AccountService& service, engine::MainThreadQueue& queue,
-                         std::string titleId);
+  InProcessAccountClient(server::AccountService& service, engine::MainThreadQueue& queue, std::string titleId);
   ~InProcessAccountClient() override;
 
   bool isClientLoggedIn() const override;
   void forgetSession() override;
 
-  void loginWithCustomId(const std::string& customId, AccountCreation creation,
-                         Success<LoginResult> onSuccess, Failure onFailure) override;
-  void loginWithEmailAddress(const std::string& email, const std::string& password,
-                             Success<LoginResult> onSuccess, Failure onFailure) override;
-  void loginWithFacebook(const std::string& accessToken, AccountCreation creation,
-                         Success<LoginResult> onSuccess, Failure onFailure) override;
-  void registerUser(const std::string& email, const std::string& password,
-                    Success<LoginResult> onSuccess, Failure onFailure) override;
-  void linkFacebookAccount(const std::string& accessToken, LinkMode mode, Done onSuccess,
-                           Failure onFailure) override;
+  void loginWithCustomId(const std::string& customId, AccountCreation creation, Success<LoginResult> onSuccess,
+                         Failure onFailure) override;
+  void loginWithEmailAddress(const std::string& email, const std::string& password, Success<LoginResult> onSuccess,
+                             Failure onFailure) override;
+  void loginWithFacebook(const std::string& accessToken, AccountCreation creation, Success<LoginResult> onSuccess,
+                         Failure onFailure) override;
+  void registerUser(const std::string& email, const std::string& password, Success<LoginResult> onSuccess,
+                    Failure onFailure) override;
+  void linkFacebookAccount(const std::string& accessToken, LinkMode mode, Done onSuccess, Failure onFailure) override;
   void sendAccountRecoveryEmail(const std::string& email, Done onSuccess, Failure onFailure) override;
   void getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,
                                     Failure onFailure) override;
-  void getUserData(const std::string& playFabId, Success<UserDataRecords> onSuccess,
-                   Failure onFailure) override;
+  void getUserData(const std::string& playFabId, Success<UserDataRecords> onSuccess, Failure onFailure) override;
   void updateUserData(const UserDataPairs& data, UserDataPermission permission, Done onSuccess,
                       Failure onFailure) override;
-  void updateUserTitleDisplayName(const std::string& displayName, Done onSuccess,
-                                  Failure onFailure) override;
-  void getFriendsList(FriendsScope scope, Success<std::vector<FriendInfo>> onSuccess,
-                      Failure onFailure) override;
+  void updateUserTitleDisplayName(const std::string& displayName, Done onSuccess, Failure onFailure) override;
+  void getFriendsList(FriendsScope scope, Success<std::vector<FriendInfo>> onSuccess, Failure onFailure) override;
   void addFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) override;
   void removeFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) override;
   void getServerTime(Success<ServerTime> onSuccess, Failure onFailure) override;

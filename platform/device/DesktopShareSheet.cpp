@@ -18,13 +18,10 @@ void offer(const std::string& subject, const std::string& clipboardText) {
 }
 }  // namespace
 
-void DesktopShareSheet::shareFile(const std::string& filePath, const std::string& subject,
-                                  const std::string& text) {
+void DesktopShareSheet::shareFile(const std::string& filePath, const std::string& subject, const std::string& text) {
   offer(subject, text + "\n" + filePath);
 }
 
-void DesktopShareSheet::shareText(const std::string& subject, const std::string& text) {
-  offer(subject, text);
-}
+void DesktopShareSheet::shareText(const std::string& subject, const std::string& text) { offer(subject, text); }
 
 }  // namespace ludo::platform

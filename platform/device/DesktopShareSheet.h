@@ -10,8 +10,7 @@ namespace ludo::platform {
 
 class DesktopShareSheet final : public ShareSheet {
  public:
-  void shareFile(const std::string& filePath, const std::string& subject,
-                 const std::string& text) override;
+  void shareFile(const std::string& filePath, const std::string& subject, const std::string& text) override;
   void shareText(const std::string& subject, const std::string& text) override;
 };
 

@@ -17,8 +17,7 @@ class RecordingShareSheet final : public ShareSheet {
   };
   std::vector<Share> shares;
 
-  void shareFile(const std::string& filePath, const std::string& subject,
-                 const std::string& text) override {
+  void shareFile(const std::string& filePath, const std::string& subject, const std::string& text) override {
     shares.push_back({filePath, subject, text});
   }
   void shareText(const std::string& subject, const std::string& text) override {

@@ -14,8 +14,7 @@ class ShareSheet {
   // Offers `text` with the file at `filePath` attached; `subject` titles the
   // dialog where the platform has one. Fire-and-forget: the platform reports
   // nothing back, so a failure is only logged by the implementation.
-  virtual void shareFile(const std::string& filePath, const std::string& subject,
-                         const std::string& text) = 0;
+  virtual void shareFile(const std::string& filePath, const std::string& subject, const std::string& text) = 0;
 
   // Offers `text` alone.
   virtual void shareText(const std::string& subject, const std::string& text) = 0;

@@ -25,8 +25,7 @@ void initCurlOnce() {
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -192,7 +191,7 @@ struct HttpClient::Worker {
         ok = true;
       }
     } else {
-      std::string why = t->tooLarge ? "answer larger than " + std::to_string(t->maxBytes) + " bytes"
+      std::string why = t->tooLarge       ? "answer larger than " + std::to_string(t->maxBytes) + " bytes"
                         : t->errorText[0] ? std::string(t->errorText)
                                           : std::string(curl_easy_strerror(code));
       error = {HttpFailure::Network, 0, std::move(why), {}};

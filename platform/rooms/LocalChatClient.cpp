@@ -2,8 +2,7 @@
 
 namespace ludo::platform {
 
-LocalChatClient::LocalChatClient(engine::MainThreadQueue& queue, LocalRoomHost& host)
-    : queue_(queue), host_(host) {}
+LocalChatClient::LocalChatClient(engine::MainThreadQueue& queue, LocalRoomHost& host) : queue_(queue), host_(host) {}
 
 LocalChatClient::~LocalChatClient() {
   if (connection_) host_.closeChat(connection_);
@@ -12,17 +11,17 @@ LocalChatClient::~LocalChatClient() {
 void LocalChatClient::openTransport() {
   const uint64_t generation = ++generation_;
   std::weak_ptr<int> alive = alive_;
-  connection_ = host_.openChat([this, alive, generation](std::shared_ptr<const protocol::ChatReply> reply,
-                                                         server::AfterSend after) {
-    queue_.post([this, alive, generation, reply, after] {
-      if (alive.expired() || generation != generation_) return;
-      transportReceived(*reply);
-      if (after == server::AfterSend::Close && generation == generation_) {
-        connection_ = 0;
-        transportClosed(protocol::DisconnectCause::ConnectionLost);
-      }
-    });
-  });
+  connection_ = host_.openChat(
+      [this, alive, generation](std::shared_ptr<const protocol::ChatReply> reply, server::AfterSend after) {
+        queue_.post([this, alive, generation, reply, after] {
+          if (alive.expired() || generation != generation_) return;
+          transportReceived(*reply);
+          if (after == server::AfterSend::Close && generation == generation_) {
+            connection_ = 0;
+            transportClosed(protocol::DisconnectCause::ConnectionLost);
+          }
+        });
+      });
   queue_.post([this, alive, generation] {
     if (!alive.expired() && generation == generation_) transportOpened();
   });

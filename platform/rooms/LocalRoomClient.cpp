@@ -2,8 +2,7 @@
 
 namespace ludo::platform {
 
-LocalRoomClient::LocalRoomClient(engine::MainThreadQueue& queue, LocalRoomHost& host)
-    : queue_(queue), host_(host) {}
+LocalRoomClient::LocalRoomClient(engine::MainThreadQueue& queue, LocalRoomHost& host) : queue_(queue), host_(host) {}
 
 LocalRoomClient::~LocalRoomClient() {
   if (connection_) host_.closeRoom(connection_);
@@ -12,17 +11,17 @@ LocalRoomClient::~LocalRoomClient() {
 void LocalRoomClient::openTransport() {
   const uint64_t generation = ++generation_;
   std::weak_ptr<int> alive = alive_;
-  connection_ = host_.openRoom([this, alive, generation](std::shared_ptr<const protocol::RoomReply> reply,
-                                                         server::AfterSend after) {
-    queue_.post([this, alive, generation, reply, after] {
-      if (alive.expired() || generation != generation_) return;
-      transportReceived(*reply);
-      if (after == server::AfterSend::Close && generation == generation_) {
-        connection_ = 0;
-        transportClosed(protocol::DisconnectCause::ConnectionLost);
-      }
-    });
-  });
+  connection_ = host_.openRoom(
+      [this, alive, generation](std::shared_ptr<const protocol::RoomReply> reply, server::AfterSend after) {
+        queue_.post([this, alive, generation, reply, after] {
+          if (alive.expired() || generation != generation_) return;
+          transportReceived(*reply);
+          if (after == server::AfterSend::Close && generation == generation_) {
+            connection_ = 0;
+            transportClosed(protocol::DisconnectCause::ConnectionLost);
+          }
+        });
+      });
   queue_.post([this, alive, generation] {
     if (!alive.expired() && generation == generation_) transportOpened();
   });

@@ -16,10 +16,7 @@ server::ChatServerConfig chatConfig(const std::string& secret) {
 }  // namespace
 
 LocalRoomHost::LocalRoomHost(std::string secret, Clock clock)
-    : secret_(std::move(secret)),
-      clock_(std::move(clock)),
-      rooms_(roomConfig(secret_)),
-      chat_(chatConfig(secret_)) {}
+    : secret_(std::move(secret)), clock_(std::move(clock)), rooms_(roomConfig(secret_)), chat_(chatConfig(secret_)) {}
 
 std::string LocalRoomHost::mintToken(const std::string& userId) const {
   return protocol::mintRealtimeToken(secret_, userId, clock_() + protocol::kDefaultTokenLifetime);

@@ -29,8 +29,7 @@ int64_t steadyMillis() {
 // State touched by the game thread is marked; the rest belongs to the I/O thread.
 struct NetworkLink::Worker {
   Worker(engine::MainThreadQueue& q, NetworkClientOptions o)
-      : queue(q), options(std::move(o)), work(asio::make_work_guard(io)), timer(io),
-        random(std::random_device{}()) {
+      : queue(q), options(std::move(o)), work(asio::make_work_guard(io)), timer(io), random(std::random_device{}()) {
     thread = std::thread([this] {
       io.run();
       finished.set_value();
@@ -48,7 +47,7 @@ struct NetworkLink::Worker {
 
   // Game thread.
   Events events;
-  uint64_t generation = 0;             // also read on the I/O thread, under post ordering
+  uint64_t generation = 0;  // also read on the I/O thread, under post ordering
   std::shared_ptr<int> alive = std::make_shared<int>(0);
   bool closedReported = true;
 
@@ -116,8 +115,7 @@ NetworkLink::~NetworkLink() {
     w.work.reset();
   });
   // Give a close frame a moment to leave, then stop regardless.
-  if (w.finished.get_future().wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
-    w.io.stop();
+  if (w.finished.get_future().wait_for(std::chrono::milliseconds(200)) != std::future_status::ready) w.io.stop();
   w.thread.join();
 }
 
@@ -157,8 +155,8 @@ void NetworkLink::open(Events events, std::string pingFrame) {
         w.connection.reset();
         w.timer.cancel();
       }
-      w.reportClosed(gen, wasOpen ? protocol::DisconnectCause::ConnectionLost
-                                  : protocol::DisconnectCause::ConnectionFailed);
+      w.reportClosed(gen,
+                     wasOpen ? protocol::DisconnectCause::ConnectionLost : protocol::DisconnectCause::ConnectionFailed);
     };
     w.connection = WebSocketConnection::open(w.io, url, w.options.caFile, std::move(callbacks));
   });

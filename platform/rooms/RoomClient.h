@@ -38,7 +38,7 @@ struct RoomConnectSettings {
   std::string appVersion;  // clients of different versions never see each other's rooms
   std::string userId;      // must match the token's user id
   std::vector<std::pair<std::string, std::string>> authParameters;  // e.g. "username", "Token"
-  std::string nickname;    // the player's name in rooms; may be changed later
+  std::string nickname;                                             // the player's name in rooms; may be changed later
 };
 
 class RoomClient {
@@ -67,8 +67,8 @@ class RoomClient {
   virtual void sendOutgoingCommands() = 0;
 
   // [Lobby]
-  virtual bool joinLobby() = 0;   // needs ConnectedToMaster
-  virtual bool leaveLobby() = 0;  // needs InLobby
+  virtual bool joinLobby() = 0;                                         // needs ConnectedToMaster
+  virtual bool leaveLobby() = 0;                                        // needs InLobby
   virtual const std::vector<protocol::RoomInfo>& roomList() const = 0;  // last list received
 
   // [Rooms] Each returns false when the state does not allow it (nothing is sent);
@@ -83,8 +83,7 @@ class RoomClient {
   virtual bool leaveRoom() = 0;
 
   // [In a room] Unless noted, false (nothing sent) when not in a room.
-  virtual bool raiseEvent(uint8_t code, const protocol::Value& content,
-                          protocol::Receivers receivers) = 0;
+  virtual bool raiseEvent(uint8_t code, const protocol::Value& content, protocol::Receivers receivers) = 0;
   // A none value deletes the property. Everyone in the room, the caller too,
   // gets onRoomPropertiesUpdate.
   virtual bool setRoomProperties(const protocol::Properties& changes) = 0;
@@ -108,8 +107,7 @@ class RoomClient {
   // Authenticated and not in a transition.
   bool isConnectedAndReady() const {
     const auto s = state();
-    return s == RoomClientState::ConnectedToMaster || s == RoomClientState::InLobby ||
-           s == RoomClientState::InRoom;
+    return s == RoomClientState::ConnectedToMaster || s == RoomClientState::InLobby || s == RoomClientState::InRoom;
   }
   bool inRoom() const { return state() == RoomClientState::InRoom; }
   bool inLobby() const { return state() == RoomClientState::InLobby; }

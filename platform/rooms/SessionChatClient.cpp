@@ -27,19 +27,11 @@ bool SessionChatClient::send(ChatRequest request) {
   return true;
 }
 
-bool SessionChatClient::subscribe(const std::vector<std::string>& channels) {
-  return send(Subscribe{channels});
-}
-bool SessionChatClient::unsubscribe(const std::vector<std::string>& channels) {
-  return send(Unsubscribe{channels});
-}
+bool SessionChatClient::subscribe(const std::vector<std::string>& channels) { return send(Subscribe{channels}); }
+bool SessionChatClient::unsubscribe(const std::vector<std::string>& channels) { return send(Unsubscribe{channels}); }
 bool SessionChatClient::setOnlineStatus(int32_t status) { return send(SetStatus{status}); }
-bool SessionChatClient::addFriends(const std::vector<std::string>& userIds) {
-  return send(AddFriends{userIds});
-}
-bool SessionChatClient::removeFriends(const std::vector<std::string>& userIds) {
-  return send(RemoveFriends{userIds});
-}
+bool SessionChatClient::addFriends(const std::vector<std::string>& userIds) { return send(AddFriends{userIds}); }
+bool SessionChatClient::removeFriends(const std::vector<std::string>& userIds) { return send(RemoveFriends{userIds}); }
 bool SessionChatClient::sendPrivateMessage(const std::string& target, const std::string& text) {
   return send(SendPrivateMessage{target, text});
 }
@@ -47,8 +39,8 @@ bool SessionChatClient::sendPrivateMessage(const std::string& target, const std:
 void SessionChatClient::transportOpened() {
   if (state_ != ChatClientState::Connecting) return;
   setState(ChatClientState::Authenticating);
-  sendRequest(Authenticate{settings_.appId, settings_.appVersion, settings_.userId,
-                           settings_.authParameters, settings_.nickname});
+  sendRequest(Authenticate{settings_.appId, settings_.appVersion, settings_.userId, settings_.authParameters,
+                           settings_.nickname});
 }
 
 void SessionChatClient::transportClosed(DisconnectCause cause) {

@@ -37,8 +37,8 @@ void SessionRoomClient::disconnect() {
 void SessionRoomClient::transportOpened() {
   if (state_ != RoomClientState::Connecting) return;
   setState(RoomClientState::Authenticating);
-  sendRequest(Authenticate{settings_.appId, settings_.appVersion, settings_.userId,
-                           settings_.authParameters, settings_.nickname});
+  sendRequest(Authenticate{settings_.appId, settings_.appVersion, settings_.userId, settings_.authParameters,
+                           settings_.nickname});
 }
 
 void SessionRoomClient::transportClosed(DisconnectCause cause) {
@@ -121,12 +121,8 @@ bool SessionRoomClient::beginJoin(RoomRequest request) {
 bool SessionRoomClient::createRoom(const std::string& name, const RoomOptions& options) {
   return beginJoin(CreateRoom{name, options});
 }
-bool SessionRoomClient::joinRoom(const std::string& name) {
-  return beginJoin(JoinRoom{name, JoinMode::Join});
-}
-bool SessionRoomClient::rejoinRoom(const std::string& name) {
-  return beginJoin(JoinRoom{name, JoinMode::Rejoin});
-}
+bool SessionRoomClient::joinRoom(const std::string& name) { return beginJoin(JoinRoom{name, JoinMode::Join}); }
+bool SessionRoomClient::rejoinRoom(const std::string& name) { return beginJoin(JoinRoom{name, JoinMode::Rejoin}); }
 bool SessionRoomClient::joinRandomRoom(const Properties& expected, uint32_t maxPlayers) {
   return beginJoin(JoinRandomRoom{expected, maxPlayers});
 }
@@ -165,9 +161,12 @@ void SessionRoomClient::onReply(const OperationFailed& m) {
   if (joinFailure && state_ == RoomClientState::Joining) {
     setState(stateBeforeJoin_);
     listeners_.each([&](RoomListener& l) {
-      if (m.operation == Operation::CreateRoom) l.onCreateRoomFailed(m.code, m.message);
-      else if (m.operation == Operation::JoinRoom) l.onJoinRoomFailed(m.code, m.message);
-      else l.onJoinRandomFailed(m.code, m.message);
+      if (m.operation == Operation::CreateRoom)
+        l.onCreateRoomFailed(m.code, m.message);
+      else if (m.operation == Operation::JoinRoom)
+        l.onJoinRoomFailed(m.code, m.message);
+      else
+        l.onJoinRandomFailed(m.code, m.message);
     });
     return;
   }
@@ -200,8 +199,8 @@ void SessionRoomClient::onReply(const PlayerEntered& m) {
 void SessionRoomClient::onReply(const PlayerLeft& m) {
   if (!room_) return;
   auto& players = room_->players;
-  auto it = std::find_if(players.begin(), players.end(),
-                         [&](const PlayerInfo& p) { return p.actorNumber == m.actorNumber; });
+  auto it =
+      std::find_if(players.begin(), players.end(), [&](const PlayerInfo& p) { return p.actorNumber == m.actorNumber; });
   if (it == players.end()) return;
   PlayerInfo player = *it;
   player.active = false;
@@ -263,20 +262,16 @@ void SessionRoomClient::onReply(const RoomPropertiesChanged& m) {
 
 bool SessionRoomClient::setPlayerProperties(const Properties& changes) {
   applyPropertyChanges(localProperties_, changes);
-  const bool authenticated = state_ != RoomClientState::Disconnected &&
-                             state_ != RoomClientState::Connecting &&
-                             state_ != RoomClientState::Authenticating &&
-                             state_ != RoomClientState::Disconnecting;
+  const bool authenticated = state_ != RoomClientState::Disconnected && state_ != RoomClientState::Connecting &&
+                             state_ != RoomClientState::Authenticating && state_ != RoomClientState::Disconnecting;
   if (authenticated) sendRequest(SetPlayerProperties{changes});
   return true;
 }
 
 void SessionRoomClient::setNickname(const std::string& nickname) {
   settings_.nickname = nickname;
-  const bool authenticated = state_ != RoomClientState::Disconnected &&
-                             state_ != RoomClientState::Connecting &&
-                             state_ != RoomClientState::Authenticating &&
-                             state_ != RoomClientState::Disconnecting;
+  const bool authenticated = state_ != RoomClientState::Disconnected && state_ != RoomClientState::Connecting &&
+                             state_ != RoomClientState::Authenticating && state_ != RoomClientState::Disconnecting;
   if (authenticated) sendRequest(SetNickname{nickname});
 }
 

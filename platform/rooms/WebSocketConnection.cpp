@@ -52,8 +52,7 @@ std::optional<WebSocketUrl> parseWebSocketUrl(std::string_view url) {
   }
   unsigned portNumber = 0;
   const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), portNumber);
-  if (host.empty() || error != std::errc() || end != port.data() + port.size() || portNumber == 0 ||
-      portNumber > 65535)
+  if (host.empty() || error != std::errc() || end != port.data() + port.size() || portNumber == 0 || portNumber > 65535)
     return std::nullopt;
   out.host = std::string(host);
   out.port = std::string(port);
@@ -63,29 +62,30 @@ std::optional<WebSocketUrl> parseWebSocketUrl(std::string_view url) {
 namespace {
 
 template <class Stream>
-class Connection final : public WebSocketConnection,
-                         public std::enable_shared_from_this<Connection<Stream>> {
+class Connection final : public WebSocketConnection, public std::enable_shared_from_this<Connection<Stream>> {
  public:
   // `tls` is null for plain ws://; the connection keeps it alive as long as its stream.
-  Connection(asio::io_context& io, WebSocketUrl url, WebSocketCallbacks callbacks,
-             std::shared_ptr<ssl::context> tls)
-      : io_(io), resolver_(io), url_(std::move(url)), callbacks_(std::move(callbacks)),
-        tls_(std::move(tls)), ws_(makeStream(io, tls_.get())) {}
+  Connection(asio::io_context& io, WebSocketUrl url, WebSocketCallbacks callbacks, std::shared_ptr<ssl::context> tls)
+      : io_(io),
+        resolver_(io),
+        url_(std::move(url)),
+        callbacks_(std::move(callbacks)),
+        tls_(std::move(tls)),
+        ws_(makeStream(io, tls_.get())) {}
 
   // Reports a failure found before connecting (e.g. an unreadable CA file).
   void failEarly(std::string reason) {
-    asio::post(io_, [self = this->shared_from_this(), reason = std::move(reason)]() mutable {
-      self->end(std::move(reason));
-    });
+    asio::post(
+        io_, [self = this->shared_from_this(), reason = std::move(reason)]() mutable { self->end(std::move(reason)); });
   }
 
   void start() {
-    resolver_.async_resolve(url_.host, url_.port,
-                            [self = this->shared_from_this()](beast::error_code ec,
-                                                              tcp::resolver::results_type results) {
-                              if (ec) return self->end("cannot resolve " + self->url_.host + ": " + ec.message());
-                              self->connect(results);
-                            });
+    resolver_.async_resolve(
+        url_.host, url_.port,
+        [self = this->shared_from_this()](beast::error_code ec, tcp::resolver::results_type results) {
+          if (ec) return self->end("cannot resolve " + self->url_.host + ": " + ec.message());
+          self->connect(results);
+        });
   }
 
   void send(std::shared_ptr<const std::string> frame) override {
@@ -232,8 +232,7 @@ std::shared_ptr<WebSocketConnection> WebSocketConnection::open(asio::io_context&
     context->set_default_verify_paths(ec);
   else
     context->load_verify_file(caFile, ec);
-  auto c = std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(io, url, std::move(callbacks),
-                                                                              context);
+  auto c = std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(io, url, std::move(callbacks), context);
   if (ec)
     c->failEarly("cannot load trusted certificates " + caFile + ": " + ec.message());
   else

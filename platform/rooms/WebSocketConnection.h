@@ -38,8 +38,7 @@ class WebSocketConnection {
   // Starts connecting. `caFile` names PEM certificates to trust for wss://
   // (empty: the system's). Peers are always verified, host name included.
   static std::shared_ptr<WebSocketConnection> open(boost::asio::io_context& io, const WebSocketUrl& url,
-                                                   const std::string& caFile,
-                                                   WebSocketCallbacks callbacks);
+                                                   const std::string& caFile, WebSocketCallbacks callbacks);
   virtual ~WebSocketConnection() = default;
 
   // Any thread. Frames leave in call order once open; dropped after close.

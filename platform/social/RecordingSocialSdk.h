@@ -21,8 +21,8 @@ class RecordingSocialSdk final : public SocialSdk {
 
   std::string token = "test-token";
   std::string graphAnswer = "{}";
-  std::string failWith;              // non-empty: every call fails with this error
-  ShareResult shareAnswer;           // what shareLink reports
+  std::string failWith;     // non-empty: every call fails with this error
+  ShareResult shareAnswer;  // what shareLink reports
 
   void init(std::function<void()> done) override {
     initialized_ = true;
@@ -30,8 +30,7 @@ class RecordingSocialSdk final : public SocialSdk {
   }
   bool isInitialized() const override { return initialized_; }
 
-  void logInWithReadPermissions(const std::vector<std::string>&,
-                                std::function<void(const std::string&)> success,
+  void logInWithReadPermissions(const std::vector<std::string>&, std::function<void(const std::string&)> success,
                                 Failure failure) override {
     if (!failWith.empty()) return failure(failWith);
     loggedIn_ = true;
@@ -39,15 +38,13 @@ class RecordingSocialSdk final : public SocialSdk {
   }
   std::string accessToken() const override { return loggedIn_ ? token : ""; }
 
-  void graphGet(const std::string& path, std::function<void(const std::string&)> success,
-                Failure failure) override {
+  void graphGet(const std::string& path, std::function<void(const std::string&)> success, Failure failure) override {
     graphPaths.push_back(path);
     if (!failWith.empty()) return failure(failWith);
     success(graphAnswer);
   }
 
-  void appRequest(const std::string& message, std::function<void()> success,
-                  Failure failure) override {
+  void appRequest(const std::string& message, std::function<void()> success, Failure failure) override {
     appRequests.push_back(message);
     if (!failWith.empty()) return failure(failWith);
     success();

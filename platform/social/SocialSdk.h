@@ -31,8 +31,7 @@ class SocialSdk {
   // Asks the player to log in granting `permissions`; success carries the
   // access token.
   virtual void logInWithReadPermissions(const std::vector<std::string>& permissions,
-                                        std::function<void(const std::string& token)> success,
-                                        Failure failure) = 0;
+                                        std::function<void(const std::string& token)> success, Failure failure) = 0;
   // The current access token, "" when logged out.
   virtual std::string accessToken() const = 0;
 
@@ -41,12 +40,10 @@ class SocialSdk {
                         Failure failure) = 0;
 
   // Sends an app request (an invitation) with `message` to friends the player picks.
-  virtual void appRequest(const std::string& message, std::function<void()> success,
-                          Failure failure) = 0;
+  virtual void appRequest(const std::string& message, std::function<void()> success, Failure failure) = 0;
 
   // Shares a link. `done` always runs once, also for a cancelled share.
-  virtual void shareLink(const std::string& url, const std::string& title,
-                         const std::string& description,
+  virtual void shareLink(const std::string& url, const std::string& title, const std::string& description,
                          std::function<void(const ShareResult&)> done) = 0;
 };
 

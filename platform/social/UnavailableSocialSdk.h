@@ -16,17 +16,15 @@ class UnavailableSocialSdk final : public SocialSdk {
     if (done) done();
   }
   bool isInitialized() const override { return true; }
-  void logInWithReadPermissions(const std::vector<std::string>&,
-                                std::function<void(const std::string&)>, Failure failure) override {
+  void logInWithReadPermissions(const std::vector<std::string>&, std::function<void(const std::string&)>,
+                                Failure failure) override {
     failure(kError);
   }
   std::string accessToken() const override { return ""; }
   void graphGet(const std::string&, std::function<void(const std::string&)>, Failure failure) override {
     failure(kError);
   }
-  void appRequest(const std::string&, std::function<void()>, Failure failure) override {
-    failure(kError);
-  }
+  void appRequest(const std::string&, std::function<void()>, Failure failure) override { failure(kError); }
   void shareLink(const std::string&, const std::string&, const std::string&,
                  std::function<void(const ShareResult&)> done) override {
     ShareResult result;

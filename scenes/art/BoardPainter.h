@@ -10,9 +10,9 @@
 namespace ludo::scenes {
 
 struct BoardPainter {
-    // `seatColours[k]` is the board tone of seat k; `scale` is canvas pixels per
-    // logical pixel (2 keeps the board sharp on high-density windows).
-    static Canvas paint(const std::array<Rgba, 4>& seatColours, float scale);
+  // `seatColours[k]` is the board tone of seat k; `scale` is canvas pixels per
+  // logical pixel (2 keeps the board sharp on high-density windows).
+  static Canvas paint(const std::array<Rgba, 4>& seatColours, float scale);
 };
 
 }  // namespace ludo::scenes

@@ -9,13 +9,13 @@
 namespace ludo::scenes {
 
 struct FacePainter {
-    static constexpr int kAvatarCount = 12;
-    static constexpr int kEmojiCount = 60;      // six packs of ten
-    static constexpr float kAvatarSize = 96;    // logical size
-    static constexpr float kEmojiSize = 64;
+  static constexpr int kAvatarCount = 12;
+  static constexpr int kEmojiCount = 60;    // six packs of ten
+  static constexpr float kAvatarSize = 96;  // logical size
+  static constexpr float kEmojiSize = 64;
 
-    static Canvas avatar(int index, float scale);   // index 0..kAvatarCount-1 (wraps)
-    static Canvas emoji(int index, float scale);    // index 0..kEmojiCount-1 (wraps)
+  static Canvas avatar(int index, float scale);  // index 0..kAvatarCount-1 (wraps)
+  static Canvas emoji(int index, float scale);   // index 0..kEmojiCount-1 (wraps)
 };
 
 }  // namespace ludo::scenes

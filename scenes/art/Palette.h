@@ -38,11 +38,11 @@ inline constexpr Rgba kBronze{205, 127, 50, 255};
 
 // The board colour for a pawn tint (yards and home columns use the softer tone).
 inline Rgba boardTone(Rgba tint) {
-    if (tint == kRed) return kBoardRed;
-    if (tint == kBlue) return kBoardBlue;
-    if (tint == kYellow) return kBoardYellow;
-    if (tint == kGreen) return kBoardGreen;
-    return tint;
+  if (tint == kRed) return kBoardRed;
+  if (tint == kBlue) return kBoardBlue;
+  if (tint == kYellow) return kBoardYellow;
+  if (tint == kGreen) return kBoardGreen;
+  return tint;
 }
 
 }  // namespace ludo::scenes::palette

@@ -10,20 +10,20 @@
 namespace ludo::scenes {
 
 struct PiecePainter {
-    static constexpr float kPawnWidth = 40;     // logical size of a pawn top
-    static constexpr float kPawnHeight = 52;
-    static constexpr float kDieSize = 64;       // logical size of a die face
-    static constexpr int kRollFrames = 8;       // frames of the tumbling die
+  static constexpr float kPawnWidth = 40;  // logical size of a pawn top
+  static constexpr float kPawnHeight = 52;
+  static constexpr float kDieSize = 64;  // logical size of a die face
+  static constexpr int kRollFrames = 8;  // frames of the tumbling die
 
-    static Canvas pawnTop(float scale);           // one pawn, white body to be tinted
-    static Canvas pawnTopMultiple(float scale);   // two pawns of a joint, with a ring mark
-    static Canvas highlight(float scale);         // ring drawn under a pawn that may move
-    static Canvas dieFace(int value, float scale);    // value 1..6
-    static Canvas dieRollFrame(int frame, float scale);  // frame 0..kRollFrames-1
-    static Canvas diePlate(float scale);          // rounded plate behind a die, to be tinted
-    static Canvas dieShade(float scale);          // dark veil over a die not in play
-    static Canvas hintArrow(float scale);         // arrow pointing down at the die
-    static Canvas homeLock(float scale);          // padlock on a home entry
+  static Canvas pawnTop(float scale);                  // one pawn, white body to be tinted
+  static Canvas pawnTopMultiple(float scale);          // two pawns of a joint, with a ring mark
+  static Canvas highlight(float scale);                // ring drawn under a pawn that may move
+  static Canvas dieFace(int value, float scale);       // value 1..6
+  static Canvas dieRollFrame(int frame, float scale);  // frame 0..kRollFrames-1
+  static Canvas diePlate(float scale);                 // rounded plate behind a die, to be tinted
+  static Canvas dieShade(float scale);                 // dark veil over a die not in play
+  static Canvas hintArrow(float scale);                // arrow pointing down at the die
+  static Canvas homeLock(float scale);                 // padlock on a home entry
 };
 
 }  // namespace ludo::scenes

@@ -103,15 +103,12 @@ AccountHttpHandler::AccountHttpHandler(AccountService& service) : service_(servi
 
 HttpResponse AccountHttpHandler::handle(const HttpRequest& request) {
   const std::string prefix = "/account/";
-  if (request.target.rfind(prefix, 0) != 0)
-    return refused(AccountError::InvalidRequest, "Unknown call");
+  if (request.target.rfind(prefix, 0) != 0) return refused(AccountError::InvalidRequest, "Unknown call");
   const std::string call = request.target.substr(prefix.size());
   if (request.method != "POST") return refused(AccountError::InvalidRequest, "Use POST");
   if (request.body.size() > kMaxBody) return refused(AccountError::InvalidRequest, "Body too large");
-  const json body = request.body.empty() ? json::object()
-                                         : json::parse(request.body, nullptr, false);
-  if (!body.is_object())
-    return refused(AccountError::InvalidRequest, "The body must be a JSON object");
+  const json body = request.body.empty() ? json::object() : json::parse(request.body, nullptr, false);
+  if (!body.is_object()) return refused(AccountError::InvalidRequest, "The body must be a JSON object");
   Fields f{body};
   const std::string ticket = request.header("X-Session-Ticket");
   const auto invalid = [] { return refused(AccountError::InvalidRequest, "A field has the wrong type"); };
@@ -190,8 +187,9 @@ HttpResponse AccountHttpHandler::handle(const HttpRequest& request) {
   if (call == "display-name") {
     auto name = f.text("displayName");
     if (!f.valid) return invalid();
-    return reply(service_.updateUserTitleDisplayName(ticket, name),
-                 [](const std::string& shown) { return json{{"displayName", shown}}; });
+    return reply(service_.updateUserTitleDisplayName(ticket, name), [](const std::string& shown) {
+      return json{{"displayName", shown}};
+    });
   }
   if (call == "friends/list") {
     auto social = f.flag("includeSocialFriends") ? SocialFriends::Include : SocialFriends::Exclude;
@@ -208,20 +206,17 @@ HttpResponse AccountHttpHandler::handle(const HttpRequest& request) {
   if (call == "friends/add" || call == "friends/remove") {
     auto id = f.text("friendPlayFabId");
     if (!f.valid) return invalid();
-    return reply(call == "friends/add" ? service_.addFriend(ticket, id)
-                                       : service_.removeFriend(ticket, id),
-                 empty);
+    return reply(call == "friends/add" ? service_.addFriend(ticket, id) : service_.removeFriend(ticket, id), empty);
   }
   if (call == "realtime-token") {
     auto app = f.text("appId");
     if (!f.valid) return invalid();
-    return reply(service_.getRealtimeToken(ticket, app),
-                 [](const std::string& token) { return json{{"token", token}}; });
+    return reply(service_.getRealtimeToken(ticket, app), [](const std::string& token) {
+      return json{{"token", token}};
+    });
   }
   if (call == "time") {
-    return reply(service_.getTime(), [](std::int64_t now) {
-      return json{{"time", isoMillis(now)}, {"unixMs", now}};
-    });
+    return reply(service_.getTime(), [](std::int64_t now) { return json{{"time", isoMillis(now)}, {"unixMs", now}}; });
   }
   return refused(AccountError::InvalidRequest, "Unknown call");
 }

@@ -127,8 +127,7 @@ std::optional<std::string> AccountService::createAccount(StoreTx& tx, AccountRow
 
 // [SECTION] Sign-in
 
-AccountResult<SignIn> AccountService::loginWithCustomId(const std::string& titleId,
-                                                        const std::string& customId,
+AccountResult<SignIn> AccountService::loginWithCustomId(const std::string& titleId, const std::string& customId,
                                                         CreateMode mode) {
   if (!titleAccepted(titleId)) return fail<SignIn>(AccountError::WrongTitle, "Unknown title id");
   if (customId.empty() || customId.size() > kMaxIdLength)
@@ -152,15 +151,12 @@ AccountResult<SignIn> AccountService::loginWithCustomId(const std::string& title
   });
 }
 
-AccountResult<SignIn> AccountService::registerWithEmail(const std::string& titleId,
-                                                        const std::string& email,
+AccountResult<SignIn> AccountService::registerWithEmail(const std::string& titleId, const std::string& email,
                                                         const std::string& password) {
   if (!titleAccepted(titleId)) return fail<SignIn>(AccountError::WrongTitle, "Unknown title id");
-  if (!isValidEmail(email))
-    return fail<SignIn>(AccountError::InvalidEmail, "The e-mail address is not valid");
+  if (!isValidEmail(email)) return fail<SignIn>(AccountError::InvalidEmail, "The e-mail address is not valid");
   if (password.size() < kMinPassword || password.size() > kMaxPassword)
-    return fail<SignIn>(AccountError::InvalidPassword,
-                        "The password must have at least 6 characters");
+    return fail<SignIn>(AccountError::InvalidPassword, "The password must have at least 6 characters");
   // Hashing takes tens of milliseconds; do it before holding the store.
   const std::string passwordHash = hashPassword(password);
   if (passwordHash.empty()) return internal<SignIn>();
@@ -178,8 +174,7 @@ AccountResult<SignIn> AccountService::registerWithEmail(const std::string& title
   });
 }
 
-AccountResult<SignIn> AccountService::loginWithEmail(const std::string& titleId,
-                                                     const std::string& email,
+AccountResult<SignIn> AccountService::loginWithEmail(const std::string& titleId, const std::string& email,
                                                      const std::string& password) {
   if (!titleAccepted(titleId)) return fail<SignIn>(AccountError::WrongTitle, "Unknown title id");
   if (email.empty() || email.size() > 254 || password.size() > kMaxPassword)
@@ -200,13 +195,11 @@ AccountResult<SignIn> AccountService::loginWithEmail(const std::string& titleId,
   });
 }
 
-AccountResult<SignIn> AccountService::loginWithSocial(const std::string& titleId,
-                                                      const std::string& accessToken,
+AccountResult<SignIn> AccountService::loginWithSocial(const std::string& titleId, const std::string& accessToken,
                                                       CreateMode mode) {
   if (!titleAccepted(titleId)) return fail<SignIn>(AccountError::WrongTitle, "Unknown title id");
   const auto identity = social_.verifyAccessToken(accessToken);
-  if (!identity)
-    return fail<SignIn>(AccountError::SocialTokenInvalid, "The social access token is not valid");
+  if (!identity) return fail<SignIn>(AccountError::SocialTokenInvalid, "The social access token is not valid");
   return inTransaction<SignIn>(store_, TxKind::Write, [&](StoreTx& tx) {
     SignIn signIn;
     if (auto account = tx.accountBySocialId(identity->id)) {
@@ -226,18 +219,16 @@ AccountResult<SignIn> AccountService::loginWithSocial(const std::string& titleId
   });
 }
 
-AccountResult<Done> AccountService::linkSocial(const std::string& sessionTicket,
-                                               const std::string& accessToken, LinkMode mode) {
+AccountResult<Done> AccountService::linkSocial(const std::string& sessionTicket, const std::string& accessToken,
+                                               LinkMode mode) {
   const auto identity = social_.verifyAccessToken(accessToken);
   return inTransaction<Done>(store_, TxKind::Write, [&](StoreTx& tx) {
     auto me = tx.sessionAccount(hashSecret(sessionTicket), now_());
     if (!me) return notSignedIn<Done>();
-    if (!identity)
-      return fail<Done>(AccountError::SocialTokenInvalid, "The social access token is not valid");
+    if (!identity) return fail<Done>(AccountError::SocialTokenInvalid, "The social access token is not valid");
     if (auto owner = tx.accountBySocialId(identity->id); owner && owner->id != *me) {
       if (mode != LinkMode::Force)
-        return fail<Done>(AccountError::SocialAlreadyLinked,
-                          "This social account is linked to another account");
+        return fail<Done>(AccountError::SocialAlreadyLinked, "This social account is linked to another account");
       tx.setAccountSocialId(owner->id, {});
     }
     tx.setAccountSocialId(*me, identity->id);
@@ -247,41 +238,38 @@ AccountResult<Done> AccountService::linkSocial(const std::string& sessionTicket,
 
 // [SECTION] Recovery
 
-AccountResult<Done> AccountService::sendAccountRecoveryEmail(const std::string& titleId,
-                                                             const std::string& email) {
+AccountResult<Done> AccountService::sendAccountRecoveryEmail(const std::string& titleId, const std::string& email) {
   if (!titleAccepted(titleId)) return fail<Done>(AccountError::WrongTitle, "Unknown title id");
   if (outbox_ == nullptr) return internal<Done>();
   const std::string code = randomToken(16);
   const std::string key = lowerCase(email);
   auto stored = inTransaction<Done>(store_, TxKind::Write, [&](StoreTx& tx) {
     auto account = tx.accountByEmail(key);
-    if (!account)
-      return fail<Done>(AccountError::AccountNotFound, "No account has this e-mail address");
-    tx.insertRecoveryCode(hashSecret(code), account->id,
-                          now_() + config_.recoveryCodeSeconds * 1000);
+    if (!account) return fail<Done>(AccountError::AccountNotFound, "No account has this e-mail address");
+    tx.insertRecoveryCode(hashSecret(code), account->id, now_() + config_.recoveryCodeSeconds * 1000);
     return AccountResult<Done>::success({});
   });
   if (!stored.ok()) return stored;
   if (!outbox_->deliver("mail", key, "Reset your Ludo password",
                         "Someone asked to reset the password of your Ludo account.\n"
-                        "Your recovery code: " + code + "\n"
-                        "It works once and expires in " +
+                        "Your recovery code: " +
+                            code +
+                            "\n"
+                            "It works once and expires in " +
                             std::to_string(config_.recoveryCodeSeconds / 60) +
                             " minutes. If you did not ask for it, ignore this mail."))
     return internal<Done>();
   return stored;
 }
 
-AccountResult<Done> AccountService::resetPassword(const std::string& recoveryCode,
-                                                  const std::string& newPassword) {
+AccountResult<Done> AccountService::resetPassword(const std::string& recoveryCode, const std::string& newPassword) {
   if (newPassword.size() < kMinPassword || newPassword.size() > kMaxPassword)
     return fail<Done>(AccountError::InvalidPassword, "The password must have at least 6 characters");
   const std::string passwordHash = hashPassword(newPassword);
   if (passwordHash.empty()) return internal<Done>();
   return inTransaction<Done>(store_, TxKind::Write, [&](StoreTx& tx) {
     auto account = tx.takeRecoveryCode(hashSecret(recoveryCode), now_());
-    if (!account)
-      return fail<Done>(AccountError::InvalidCredentials, "The recovery code is wrong or expired");
+    if (!account) return fail<Done>(AccountError::InvalidCredentials, "The recovery code is wrong or expired");
     tx.setAccountPassword(*account, passwordHash);
     return AccountResult<Done>::success({});
   });
@@ -289,8 +277,7 @@ AccountResult<Done> AccountService::resetPassword(const std::string& recoveryCod
 
 // [SECTION] User data
 
-AccountResult<UserData> AccountService::getUserData(const std::string& sessionTicket,
-                                                    const std::string& playFabId,
+AccountResult<UserData> AccountService::getUserData(const std::string& sessionTicket, const std::string& playFabId,
                                                     const std::vector<std::string>& keys) {
   const std::set<std::string> wanted(keys.begin(), keys.end());
   return inTransaction<UserData>(store_, TxKind::Read, [&](StoreTx& tx) {
@@ -303,37 +290,32 @@ AccountResult<UserData> AccountService::getUserData(const std::string& sessionTi
     for (const UserDataRow& row : tx.userData(target)) {
       if (target != *me && !row.isPublic) continue;  // other players see public records only
       if (!wanted.empty() && !wanted.count(row.key)) continue;
-      data[row.key] = {row.value, row.updatedMs,
-                       row.isPublic ? Permission::Public : Permission::Private};
+      data[row.key] = {row.value, row.updatedMs, row.isPublic ? Permission::Public : Permission::Private};
     }
     return AccountResult<UserData>::success(std::move(data));
   });
 }
 
-AccountResult<Done> AccountService::updateUserData(
-    const std::string& sessionTicket, const std::vector<std::pair<std::string, std::string>>& pairs,
-    Permission permission) {
-  if (pairs.size() > kMaxPairsPerWrite)
-    return fail<Done>(AccountError::InvalidRequest, "At most 50 records per write");
+AccountResult<Done> AccountService::updateUserData(const std::string& sessionTicket,
+                                                   const std::vector<std::pair<std::string, std::string>>& pairs,
+                                                   Permission permission) {
+  if (pairs.size() > kMaxPairsPerWrite) return fail<Done>(AccountError::InvalidRequest, "At most 50 records per write");
   for (const auto& [key, value] : pairs)
     if (key.empty() || key.size() > kMaxKeyLength || value.size() > kMaxValueLength)
-      return fail<Done>(AccountError::InvalidRequest,
-                        "Record keys have 1 to 100 characters, values at most 10000");
+      return fail<Done>(AccountError::InvalidRequest, "Record keys have 1 to 100 characters, values at most 10000");
   return inTransaction<Done>(store_, TxKind::Write, [&](StoreTx& tx) {
     auto me = tx.sessionAccount(hashSecret(sessionTicket), now_());
     if (!me) return notSignedIn<Done>();
     const std::int64_t now = now_();
-    for (const auto& [key, value] : pairs)
-      tx.putUserData(*me, {key, value, now, permission == Permission::Public});
+    for (const auto& [key, value] : pairs) tx.putUserData(*me, {key, value, now, permission == Permission::Public});
     return AccountResult<Done>::success({});
   });
 }
 
-AccountResult<std::string> AccountService::updateUserTitleDisplayName(
-    const std::string& sessionTicket, const std::string& displayName) {
+AccountResult<std::string> AccountService::updateUserTitleDisplayName(const std::string& sessionTicket,
+                                                                      const std::string& displayName) {
   if (displayName.empty() || displayName.size() > kMaxDisplayName)
-    return fail<std::string>(AccountError::InvalidRequest,
-                             "The display name must have 1 to 64 characters");
+    return fail<std::string>(AccountError::InvalidRequest, "The display name must have 1 to 64 characters");
   return inTransaction<std::string>(store_, TxKind::Write, [&](StoreTx& tx) {
     auto me = tx.sessionAccount(hashSecret(sessionTicket), now_());
     if (!me) return notSignedIn<std::string>();
@@ -344,8 +326,8 @@ AccountResult<std::string> AccountService::updateUserTitleDisplayName(
 
 // [SECTION] Friends
 
-AccountResult<std::vector<FriendInfo>> AccountService::getFriendsList(
-    const std::string& sessionTicket, SocialFriends social) {
+AccountResult<std::vector<FriendInfo>> AccountService::getFriendsList(const std::string& sessionTicket,
+                                                                      SocialFriends social) {
   using Result = AccountResult<std::vector<FriendInfo>>;
   return inTransaction<std::vector<FriendInfo>>(store_, TxKind::Read, [&](StoreTx& tx) {
     auto me = tx.sessionAccount(hashSecret(sessionTicket), now_());
@@ -373,22 +355,18 @@ AccountResult<std::vector<FriendInfo>> AccountService::getFriendsList(
   });
 }
 
-AccountResult<Done> AccountService::addFriend(const std::string& sessionTicket,
-                                              const std::string& friendPlayFabId) {
+AccountResult<Done> AccountService::addFriend(const std::string& sessionTicket, const std::string& friendPlayFabId) {
   return inTransaction<Done>(store_, TxKind::Write, [&](StoreTx& tx) {
     auto me = tx.sessionAccount(hashSecret(sessionTicket), now_());
     if (!me) return notSignedIn<Done>();
-    if (friendPlayFabId == *me)
-      return fail<Done>(AccountError::InvalidRequest, "A player cannot befriend themselves");
-    if (!tx.accountById(friendPlayFabId))
-      return fail<Done>(AccountError::AccountNotFound, "No account has this id");
+    if (friendPlayFabId == *me) return fail<Done>(AccountError::InvalidRequest, "A player cannot befriend themselves");
+    if (!tx.accountById(friendPlayFabId)) return fail<Done>(AccountError::AccountNotFound, "No account has this id");
     tx.addFriend(*me, friendPlayFabId);
     return AccountResult<Done>::success({});
   });
 }
 
-AccountResult<Done> AccountService::removeFriend(const std::string& sessionTicket,
-                                                 const std::string& friendPlayFabId) {
+AccountResult<Done> AccountService::removeFriend(const std::string& sessionTicket, const std::string& friendPlayFabId) {
   return inTransaction<Done>(store_, TxKind::Write, [&](StoreTx& tx) {
     auto me = tx.sessionAccount(hashSecret(sessionTicket), now_());
     if (!me) return notSignedIn<Done>();
@@ -411,9 +389,7 @@ AccountResult<std::string> AccountService::getRealtimeToken(const std::string& s
   return AccountResult<std::string>::success(mintRealtimeToken_(me.value, app));
 }
 
-AccountResult<std::int64_t> AccountService::getTime() {
-  return AccountResult<std::int64_t>::success(now_());
-}
+AccountResult<std::int64_t> AccountService::getTime() { return AccountResult<std::int64_t>::success(now_()); }
 
 AccountResult<std::string> AccountService::accountOfSession(const std::string& sessionTicket) {
   return inTransaction<std::string>(store_, TxKind::Read, [&](StoreTx& tx) {

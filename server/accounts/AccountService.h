@@ -53,8 +53,7 @@ struct FriendInfo {
 };
 
 // Makes the token the room service admits a player with (account id, app id).
-using RealtimeTokenMinter = std::function<std::string(const std::string& accountId,
-                                                      const std::string& appId)>;
+using RealtimeTokenMinter = std::function<std::string(const std::string& accountId, const std::string& appId)>;
 // Unix milliseconds; tests pass a virtual clock.
 using WallClock = std::function<std::int64_t()>;
 
@@ -66,17 +65,14 @@ class AccountService {
   void setOutbox(MailOutbox* outbox);
 
   // [SECTION] Sign-in. Each success opens a new session.
-  AccountResult<SignIn> loginWithCustomId(const std::string& titleId, const std::string& customId,
-                                          CreateMode mode);
+  AccountResult<SignIn> loginWithCustomId(const std::string& titleId, const std::string& customId, CreateMode mode);
   AccountResult<SignIn> registerWithEmail(const std::string& titleId, const std::string& email,
                                           const std::string& password);
   AccountResult<SignIn> loginWithEmail(const std::string& titleId, const std::string& email,
                                        const std::string& password);
-  AccountResult<SignIn> loginWithSocial(const std::string& titleId, const std::string& accessToken,
-                                        CreateMode mode);
+  AccountResult<SignIn> loginWithSocial(const std::string& titleId, const std::string& accessToken, CreateMode mode);
   // Links the social account behind `accessToken` to the signed-in account.
-  AccountResult<Done> linkSocial(const std::string& sessionTicket, const std::string& accessToken,
-                                 LinkMode mode);
+  AccountResult<Done> linkSocial(const std::string& sessionTicket, const std::string& accessToken, LinkMode mode);
   // Writes a recovery mail with a one-time reset code to the outbox.
   // AccountNotFound when no account has this address.
   AccountResult<Done> sendAccountRecoveryEmail(const std::string& titleId, const std::string& email);
@@ -85,21 +81,17 @@ class AccountService {
 
   // [SECTION] Session calls. NotSignedIn for an unknown or expired ticket.
   // Another player's data holds only its public records; keys empty = all.
-  AccountResult<UserData> getUserData(const std::string& sessionTicket,
-                                      const std::string& playFabId,
+  AccountResult<UserData> getUserData(const std::string& sessionTicket, const std::string& playFabId,
                                       const std::vector<std::string>& keys = {});
   AccountResult<Done> updateUserData(const std::string& sessionTicket,
                                      const std::vector<std::pair<std::string, std::string>>& pairs,
                                      Permission permission);
   AccountResult<std::string> updateUserTitleDisplayName(const std::string& sessionTicket,
                                                         const std::string& displayName);
-  AccountResult<std::vector<FriendInfo>> getFriendsList(const std::string& sessionTicket,
-                                                        SocialFriends social);
+  AccountResult<std::vector<FriendInfo>> getFriendsList(const std::string& sessionTicket, SocialFriends social);
   AccountResult<Done> addFriend(const std::string& sessionTicket, const std::string& friendPlayFabId);
-  AccountResult<Done> removeFriend(const std::string& sessionTicket,
-                                   const std::string& friendPlayFabId);
-  AccountResult<std::string> getRealtimeToken(const std::string& sessionTicket,
-                                              const std::string& appId);
+  AccountResult<Done> removeFriend(const std::string& sessionTicket, const std::string& friendPlayFabId);
+  AccountResult<std::string> getRealtimeToken(const std::string& sessionTicket, const std::string& appId);
   // Unix milliseconds of the server's clock; needs no session.
   AccountResult<std::int64_t> getTime();
 

@@ -45,8 +45,7 @@ bool isLabelDomain(std::string_view domain) {
   const size_t lastDot = domain.rfind('.');
   if (lastDot == std::string_view::npos) return false;  // at least one label before the last
   std::string_view last = domain.substr(lastDot + 1);
-  if (last.size() < 2 || last.size() > 24 || !isLowerOrDigit(last.front()) ||
-      !isLowerOrDigit(last.back()))
+  if (last.size() < 2 || last.size() > 24 || !isLowerOrDigit(last.front()) || !isLowerOrDigit(last.back()))
     return false;
   for (char c : last)
     if (!isLowerOrDigit(c) && c != '-') return false;
@@ -73,9 +72,7 @@ bool isValidEmail(std::string_view email) {
     // directly followed by the at sign; any such split with a valid domain counts.
     for (size_t k = 2; k + 1 < email.size(); ++k) {
       if (email[k - 1] == '\n') return false;
-      if (email[k] == '"' && email[k - 1] != '\\' && email[k + 1] == '@' &&
-          isDomain(email.substr(k + 2)))
-        return true;
+      if (email[k] == '"' && email[k - 1] != '\\' && email[k + 1] == '@' && isDomain(email.substr(k + 2))) return true;
     }
     return false;
   }

@@ -10,19 +10,19 @@ namespace ludo::server {
 
 MailOutbox::MailOutbox(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
-bool MailOutbox::deliver(const std::string& kind, const std::string& recipient,
-                     const std::string& subject, const std::string& body) {
+bool MailOutbox::deliver(const std::string& kind, const std::string& recipient, const std::string& subject,
+                         const std::string& body) {
   std::lock_guard lock(mutex_);
   std::error_code error;
   std::filesystem::create_directories(directory_, error);
   if (error) return false;
   ::chmod(directory_.c_str(), 0700);
 
-  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-  const std::string name = kind + "-" + std::to_string(now) + "-" + std::to_string(++sequence_) +
-                           "-" + std::to_string(::getpid()) + ".txt";
+  const auto now =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  const std::string name =
+      kind + "-" + std::to_string(now) + "-" + std::to_string(++sequence_) + "-" + std::to_string(::getpid()) + ".txt";
   const std::filesystem::path path = directory_ / name;
   // O_EXCL: never write through a file or link someone placed there first.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

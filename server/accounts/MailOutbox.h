@@ -17,8 +17,8 @@ class MailOutbox {
   // Writes one message. `kind` ("otp", "mail") prefixes the file name, which
   // otherwise holds only a sequence number and the time, never the recipient.
   // False when the directory or file cannot be written; the message is lost.
-  [[nodiscard]] bool deliver(const std::string& kind, const std::string& recipient,
-                             const std::string& subject, const std::string& body);
+  [[nodiscard]] bool deliver(const std::string& kind, const std::string& recipient, const std::string& subject,
+                             const std::string& body);
 
   const std::filesystem::path& directory() const { return directory_; }
 

@@ -41,8 +41,8 @@ std::string randomAccountId() {
 
 std::string hashSecret(const std::string& secret) {
   unsigned char hash[crypto_generichash_BYTES];
-  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(secret.data()),
-                     secret.size(), nullptr, 0);
+  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), nullptr,
+                     0);
   return toHex(hash, sizeof hash);
 }
 
@@ -60,8 +60,7 @@ bool verifyPassword(const std::string& passwordHash, const std::string& password
 }
 
 bool sameSecret(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+  return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace ludo::server

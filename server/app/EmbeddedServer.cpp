@@ -13,8 +13,7 @@ struct EmbeddedServer::Running {
 
 EmbeddedServer::EmbeddedServer() : running_(std::make_unique<Running>()) {}
 
-std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const std::filesystem::path& dataDir,
-                                                      std::string& error) {
+std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const std::filesystem::path& dataDir, std::string& error) {
   ServerConfig config;
   config.listen = "127.0.0.1:0";
   config.dataDir = dataDir;

@@ -15,15 +15,14 @@ class EmbeddedServer {
  public:
   // Starts the server on 127.0.0.1 with a free port on its own thread, data
   // (secret, databases) in `dataDir`. Null with `error` set on failure.
-  static std::unique_ptr<EmbeddedServer> start(const std::filesystem::path& dataDir,
-                                               std::string& error);
+  static std::unique_ptr<EmbeddedServer> start(const std::filesystem::path& dataDir, std::string& error);
   // Stops the server and joins its thread.
   ~EmbeddedServer();
 
-  std::string address() const;     // "127.0.0.1:PORT"
-  std::string realtimeUrl() const; // "ws://127.0.0.1:PORT/realtime"
-  std::string chatUrl() const;     // "ws://127.0.0.1:PORT/chat"
-  std::string httpUrl() const;     // "http://127.0.0.1:PORT"
+  std::string address() const;      // "127.0.0.1:PORT"
+  std::string realtimeUrl() const;  // "ws://127.0.0.1:PORT/realtime"
+  std::string chatUrl() const;      // "ws://127.0.0.1:PORT/chat"
+  std::string httpUrl() const;      // "http://127.0.0.1:PORT"
   ServerApp& app();
 
  private:

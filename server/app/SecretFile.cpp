@@ -34,7 +34,8 @@ SecretResult loadOrCreateSecret(const std::filesystem::path& file) {
     }
     result.secret = trimmed(std::string(std::istreambuf_iterator<char>(in), {}));
     if (result.secret.size() < 16) {
-      result.error = "the secret file " + file.string() + " holds fewer than 16 characters; "
+      result.error = "the secret file " + file.string() +
+                     " holds fewer than 16 characters; "
                      "delete it to have a new one made";
       return result;
     }
@@ -61,8 +62,7 @@ SecretResult loadOrCreateSecret(const std::filesystem::path& file) {
     return result;
   }
   const std::string text = std::string(hex) + "\n";
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-                       ::fsync(fd) == 0;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
   ::close(fd);
   sodium_memzero(hex, sizeof hex);
   if (!written) {

@@ -49,8 +49,7 @@ ServerApp::~ServerApp() = default;
 std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::string& error) {
   HttpServerOptions options;
   if (!splitListen(config.listen, options.host, options.port)) {
-    error = "--listen wants HOST:PORT, e.g. 127.0.0.1:8443 (port 0 picks a free one), not \"" +
-            config.listen + "\"";
+    error = "--listen wants HOST:PORT, e.g. 127.0.0.1:8443 (port 0 picks a free one), not \"" + config.listen + "\"";
     return nullptr;
   }
   options.tls = config.tls;
@@ -67,8 +66,7 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
     }
     std::filesystem::permissions(parts.dataDir, std::filesystem::perms::owner_all, ec);
   }
-  const auto secretFile =
-      config.secretFile.empty() ? parts.dataDir / "realtime.secret" : config.secretFile;
+  const auto secretFile = config.secretFile.empty() ? parts.dataDir / "realtime.secret" : config.secretFile;
   auto secret = loadOrCreateSecret(secretFile);
   if (!secret.ok) {
     error = secret.error;

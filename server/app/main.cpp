@@ -22,12 +22,10 @@ int main(int argc, char** argv) {
   CLI::App cli{"ludo-server: realtime rooms, chat presence and the game's HTTP services"};
   ServerConfig config;
   std::string dataDir, secretFile, certificate, key;
-  cli.add_option("--listen", config.listen, "HOST:PORT to listen on; port 0 picks a free one")
-      ->capture_default_str();
+  cli.add_option("--listen", config.listen, "HOST:PORT to listen on; port 0 picks a free one")->capture_default_str();
   cli.add_option("--tls-cert", certificate, "PEM certificate (chain) for HTTPS and WSS");
   cli.add_option("--tls-key", key, "PEM private key for --tls-cert");
-  cli.add_option("--secret-file", secretFile,
-                 "file holding the realtime token secret; made (mode 0600) when absent");
+  cli.add_option("--secret-file", secretFile, "file holding the realtime token secret; made (mode 0600) when absent");
   cli.add_option("--data", dataDir, "directory for the server's data")->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
 

@@ -17,8 +17,7 @@ constexpr size_t kMaxFollowed = 512;
 constexpr size_t kMaxMessageLength = 4096;
 
 uint64_t millisSinceEpoch(ChatServer::TimePoint t) {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
 }
 }  // namespace
 
@@ -59,8 +58,7 @@ void ChatServer::receive(ConnectionId id, const ChatRequest& request, TimePoint 
   if (it == connections_.end()) return;
   Connection& c = it->second;
   c.lastHeard = now;
-  if (!c.authenticated && !std::holds_alternative<Authenticate>(request) &&
-      !std::holds_alternative<Ping>(request)) {
+  if (!c.authenticated && !std::holds_alternative<Authenticate>(request) && !std::holds_alternative<Ping>(request)) {
     fail(c, Operation::Other, ErrorCode::NotAuthenticated, "authenticate first");
     return;
   }
@@ -118,8 +116,7 @@ void ChatServer::handle(Connection& c, const Authenticate& m, TimePoint now) {
   c.user = userKey(c.partition, c.userId);
   if (auto o = online_.find(c.user); o != online_.end() && o->second != c.id) {
     if (auto old = connections_.find(o->second); old != connections_.end())
-      disconnect(old->second, DisconnectCause::ReplacedByNewLogin,
-                 "the same user connected again", now);
+      disconnect(old->second, DisconnectCause::ReplacedByNewLogin, "the same user connected again", now);
   }
   online_[c.user] = c.id;
   outbox_.send(c.id, ChatReply{Authenticated{c.userId}});
@@ -193,8 +190,7 @@ void ChatServer::handle(Connection& c, const SendPrivateMessage& m, TimePoint) {
   // The sender's echo confirms the message left; the target gets it when online.
   outbox_.send(c.id, message);
   if (m.target == c.userId) return;
-  if (auto o = online_.find(userKey(c.partition, m.target)); o != online_.end())
-    outbox_.send(o->second, message);
+  if (auto o = online_.find(userKey(c.partition, m.target)); o != online_.end()) outbox_.send(o->second, message);
 }
 
 void ChatServer::handle(Connection& c, const Ping& m, TimePoint now) {
@@ -204,7 +200,8 @@ void ChatServer::handle(Connection& c, const Ping& m, TimePoint now) {
 void ChatServer::tick(TimePoint now) {
   std::vector<std::pair<ConnectionId, bool>> drop;  // id, silent (else never authenticated)
   for (const auto& [id, c] : connections_) {
-    if (now - c.lastHeard > config_.silenceTimeout) drop.emplace_back(id, true);
+    if (now - c.lastHeard > config_.silenceTimeout)
+      drop.emplace_back(id, true);
     else if (!c.authenticated && now - c.opened > config_.authenticationTimeout)
       drop.emplace_back(id, false);
   }

@@ -69,8 +69,8 @@ class ChatServer {
 
   ChatServerConfig config_;
   std::map<ConnectionId, Connection> connections_;
-  std::map<std::string, ConnectionId> online_;                  // user key -> its connection
-  std::map<std::string, std::set<ConnectionId>> followers_;     // user key -> who follows it
+  std::map<std::string, ConnectionId> online_;               // user key -> its connection
+  std::map<std::string, std::set<ConnectionId>> followers_;  // user key -> who follows it
   Outbox<protocol::ChatReply> outbox_;
 };
 

@@ -13,9 +13,8 @@ BackendConfig BackendConfig::defaults() {
   BackendConfig config;
   // Prizes keep a small house share of the fees, as betting tables do.
   config.tables = {
-      {1, "Two Player", 100, 190},    {2, "Two Player", 500, 950},
-      {3, "Two Player", 1000, 1900},  {4, "Two Player", 5000, 9500},
-      {5, "Four Player", 100, 380},   {6, "Four Player", 500, 1900},
+      {1, "Two Player", 100, 190},    {2, "Two Player", 500, 950},     {3, "Two Player", 1000, 1900},
+      {4, "Two Player", 5000, 9500},  {5, "Four Player", 100, 380},    {6, "Four Player", 500, 1900},
       {7, "Four Player", 1000, 3800}, {8, "Four Player", 5000, 19000},
   };
   config.versions = {AppVersionRow{}};
@@ -50,12 +49,16 @@ struct Reader {
     const toml::node* node = table.get(key);
     if (node == nullptr) return;
     if constexpr (std::is_same_v<T, std::string>) {
-      if (auto value = node->value<std::string>()) target = *value;
-      else fail(*node, std::string(key) + " must be a text");
+      if (auto value = node->value<std::string>())
+        target = *value;
+      else
+        fail(*node, std::string(key) + " must be a text");
     } else {
       if (auto value = node->value<std::int64_t>()) {
-        if (*value < 0) fail(*node, std::string(key) + " must not be negative");
-        else target = static_cast<T>(*value);
+        if (*value < 0)
+          fail(*node, std::string(key) + " must not be negative");
+        else
+          target = static_cast<T>(*value);
       } else {
         fail(*node, std::string(key) + " must be a whole number");
       }
@@ -85,8 +88,10 @@ struct Reader {
       return ids;
     }
     for (const toml::node& item : *array) {
-      if (auto value = item.value<std::string>()) ids.push_back(*value);
-      else fail(item, std::string(key) + " must be a list of texts");
+      if (auto value = item.value<std::string>())
+        ids.push_back(*value);
+      else
+        fail(item, std::string(key) + " must be a list of texts");
     }
     return ids;
   }

@@ -13,7 +13,7 @@ namespace ludo::server {
 
 struct BettingTable {
   int id = 0;
-  std::string bettingType;  // "Two Player" or "Four Player"
+  std::string bettingType;         // "Two Player" or "Four Player"
   std::int64_t bettingValue = 0;   // entry fee
   std::int64_t winningAmount = 0;  // prize for the winner
 };
@@ -26,21 +26,21 @@ struct AppVersionRow {
 };
 
 struct RateLimit {
-  int count = 0;             // allowed requests per window
+  int count = 0;  // allowed requests per window
   std::int64_t windowSeconds = 3600;
 };
 
 struct SocialTestUser {
-  std::string id;      // the social network's user id
+  std::string id;  // the social network's user id
   std::string name;
-  std::string password;  // for the local login page only; test users are not real people
-  std::vector<std::string> friends;          // ids of friends who already play
-  std::vector<std::string> invitableFriends; // ids of friends who could be invited
+  std::string password;                       // for the local login page only; test users are not real people
+  std::vector<std::string> friends;           // ids of friends who already play
+  std::vector<std::string> invitableFriends;  // ids of friends who could be invited
 };
 
 struct BackendConfig {
   // [SECTION] Accounts
-  std::string titleId;  // empty: accept any title id the client sends
+  std::string titleId;        // empty: accept any title id the client sends
   std::string realtimeAppId;  // empty: mint tokens for any app id
   std::int64_t sessionTicketSeconds = 24 * 3600;
   std::int64_t recoveryCodeSeconds = 3600;

@@ -13,8 +13,8 @@
 namespace ludo::server {
 
 struct HttpRequest {
-  std::string method;         // "GET", "POST", ...
-  std::string target;         // path and query as sent, e.g. "/api/Ludo/GetUserData?x=1"
+  std::string method;                                        // "GET", "POST", ...
+  std::string target;                                        // path and query as sent, e.g. "/api/Ludo/GetUserData?x=1"
   std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
   std::string body;
   std::string remoteAddress;  // peer IP, for rate limits and logs
@@ -25,8 +25,7 @@ struct HttpRequest {
       if (key.size() != name.size()) continue;
       bool same = true;
       for (size_t i = 0; i < key.size() && same; ++i)
-        same = std::tolower(static_cast<unsigned char>(key[i])) ==
-               std::tolower(static_cast<unsigned char>(name[i]));
+        same = std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
       if (same) return value;
     }
     return {};

@@ -145,11 +145,9 @@ class HttpServer::Impl : public WebSocketPeers {
 // [SECTION] WebSocket sessions
 
 template <class Stream>
-class WebSocketSession : public WebSocketSessionBase,
-                         public std::enable_shared_from_this<WebSocketSession<Stream>> {
+class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_from_this<WebSocketSession<Stream>> {
  public:
-  WebSocketSession(HttpServer::Impl& server, Stream&& stream, WebSocketService& service,
-                   std::string remote)
+  WebSocketSession(HttpServer::Impl& server, Stream&& stream, WebSocketService& service, std::string remote)
       : server_(server), ws_(std::move(stream)), service_(service), remote_(std::move(remote)) {}
 
   void start(http::request<http::string_body> request) {
@@ -223,19 +221,18 @@ class WebSocketSession : public WebSocketSessionBase,
   }
 
   void writeNext() {
-    ws_.async_write(asio::buffer(outgoing_.front()),
-                    [self = this->shared_from_this()](beast::error_code ec, size_t) {
-                      self->queuedBytes_ -= self->outgoing_.front().size();
-                      self->outgoing_.pop_front();
-                      if (ec) {
-                        self->abort();
-                        return;
-                      }
-                      if (!self->outgoing_.empty())
-                        self->writeNext();
-                      else if (self->closing_)
-                        self->sendClose();
-                    });
+    ws_.async_write(asio::buffer(outgoing_.front()), [self = this->shared_from_this()](beast::error_code ec, size_t) {
+      self->queuedBytes_ -= self->outgoing_.front().size();
+      self->outgoing_.pop_front();
+      if (ec) {
+        self->abort();
+        return;
+      }
+      if (!self->outgoing_.empty())
+        self->writeNext();
+      else if (self->closing_)
+        self->sendClose();
+    });
   }
 
   void sendClose() {
@@ -275,10 +272,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   void start() {
     if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
       beast::get_lowest_layer(stream_).expires_after(kHttpIdleTimeout);
-      stream_.async_handshake(ssl::stream_base::server,
-                              [self = this->shared_from_this()](beast::error_code ec) {
-                                if (!ec) self->read();
-                              });
+      stream_.async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
+        if (!ec) self->read();
+      });
     } else {
       read();
     }
@@ -290,15 +286,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     parser_->body_limit(server_.options.maxRequestBodyBytes);
     beast::get_lowest_layer(stream_).expires_after(kHttpIdleTimeout);
     http::async_read(stream_, buffer_, *parser_,
-                     [self = this->shared_from_this()](beast::error_code ec, size_t) {
-                       self->onRead(ec);
-                     });
+                     [self = this->shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
   }
 
   void onRead(beast::error_code ec) {
     if (ec == http::error::body_limit) {
-      respond(HttpResponse{413, "application/json", R"({"error":"request body too large"})", {}},
-              false);
+      respond(HttpResponse{413, "application/json", R"({"error":"request body too large"})", {}}, false);
       return;
     }
     if (ec) return;  // closed, timed out or garbage: drop the connection
@@ -307,19 +300,16 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     if (websocket::is_upgrade(request)) {
       auto service = server_.services.find(path);
       if (service == server_.services.end()) {
-        respond(HttpResponse{404, "application/json", R"({"error":"no WebSocket service here"})", {}},
-                false);
+        respond(HttpResponse{404, "application/json", R"({"error":"no WebSocket service here"})", {}}, false);
         return;
       }
-      std::make_shared<WebSocketSession<Stream>>(server_, std::move(stream_), *service->second,
-                                                 remote_)
+      std::make_shared<WebSocketSession<Stream>>(server_, std::move(stream_), *service->second, remote_)
           ->start(std::move(request));
       return;
     }
     const HttpHandler* handler = server_.handlerFor(path);
     if (!handler) {
-      respond(HttpResponse{404, "application/json", R"({"error":"not found"})", {}},
-              request.keep_alive());
+      respond(HttpResponse{404, "application/json", R"({"error":"not found"})", {}}, request.keep_alive());
       return;
     }
     HttpRequest exchange;
@@ -352,14 +342,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     response->body() = std::move(answer.body);
     response->keep_alive(keepAlive);
     response->prepare_payload();
-    http::async_write(stream_, *response,
-                      [self = this->shared_from_this(), response](beast::error_code ec, size_t) {
-                        if (ec) return;
-                        if (response->keep_alive())
-                          self->read();
-                        else
-                          self->shutdown();
-                      });
+    http::async_write(stream_, *response, [self = this->shared_from_this(), response](beast::error_code ec, size_t) {
+      if (ec) return;
+      if (response->keep_alive())
+        self->read();
+      else
+        self->shutdown();
+    });
   }
 
   void shutdown() {
@@ -391,12 +380,10 @@ void HttpServer::Impl::accept() {
       std::string remote = ignored ? std::string() : endpoint.address().to_string();
       if (tls) {
         std::make_shared<HttpSession<beast::ssl_stream<beast::tcp_stream>>>(
-            *this, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls),
-            std::move(remote))
+            *this, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls), std::move(remote))
             ->start();
       } else {
-        std::make_shared<HttpSession<beast::tcp_stream>>(
-            *this, beast::tcp_stream(std::move(socket)), std::move(remote))
+        std::make_shared<HttpSession<beast::tcp_stream>>(*this, beast::tcp_stream(std::move(socket)), std::move(remote))
             ->start();
       }
     }
@@ -433,9 +420,8 @@ ListenResult HttpServer::start() {
     return {false, "plain HTTP only on loopback: give --tls-cert and --tls-key to listen on " + o.host};
   if (o.tls) {
     impl_->tls.emplace(ssl::context::tls_server);
-    impl_->tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
-                            ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
-                            ssl::context::no_tlsv1_1);
+    impl_->tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                            ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
     impl_->tls->use_certificate_chain_file(o.tls->certificateFile, ec);
     if (ec) return {false, "cannot load certificate " + o.tls->certificateFile + ": " + ec.message()};
     impl_->tls->use_private_key_file(o.tls->privateKeyFile, ssl::context::pem, ec);

@@ -29,9 +29,9 @@ struct TlsFiles {
 
 struct HttpServerOptions {
   std::string host = "127.0.0.1";
-  uint16_t port = 0;                        // 0 picks a free port
-  std::optional<TlsFiles> tls;              // absent: plain HTTP/WebSocket, loopback only
-  size_t maxRequestBodyBytes = 1 << 20;     // larger requests get 413
+  uint16_t port = 0;                            // 0 picks a free port
+  std::optional<TlsFiles> tls;                  // absent: plain HTTP/WebSocket, loopback only
+  size_t maxRequestBodyBytes = 1 << 20;         // larger requests get 413
   size_t maxWebSocketMessageBytes = 64 * 1024;  // larger messages close the connection
   std::chrono::milliseconds tickInterval{50};   // how often services get onTick
 };

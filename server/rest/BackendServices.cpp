@@ -34,9 +34,7 @@ struct BackendServices::Parts {
 
 BackendServices::BackendServices() : parts_(std::make_unique<Parts>()) {}
 
-BackendServices::~BackendServices() {
-  parts_->pool.reset();
-}
+BackendServices::~BackendServices() { parts_->pool.reset(); }
 
 std::unique_ptr<BackendServices> BackendServices::open(BackendOptions options, std::string& error) {
   if (!sodiumReady()) {
@@ -59,8 +57,7 @@ std::unique_ptr<BackendServices> BackendServices::open(BackendOptions options, s
   Parts& p = *services->parts_;
   p.config = std::move(options.config);
   p.now = options.now ? options.now : [] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
   };
   p.store = SqliteStore::open((options.dataDir / "backend.sqlite").string(), options.durability, error);
@@ -81,8 +78,8 @@ std::unique_ptr<BackendServices> BackendServices::open(BackendOptions options, s
   const std::string secret = options.realtimeSecret;
   auto now = p.now;
   auto mint = [secret, now](const std::string& accountId, const std::string&) {
-    const auto expiry = protocol::WallClock::time_point(std::chrono::milliseconds(now())) +
-                        protocol::kDefaultTokenLifetime;
+    const auto expiry =
+        protocol::WallClock::time_point(std::chrono::milliseconds(now())) + protocol::kDefaultTokenLifetime;
     return protocol::mintRealtimeToken(secret, accountId, expiry);
   };
   p.accounts = std::make_unique<AccountService>(*p.store, *p.social, p.config, mint, p.now);

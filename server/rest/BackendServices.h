@@ -22,9 +22,9 @@ class SocialProvider;
 class MailOutbox;
 
 struct BackendOptions {
-  std::filesystem::path dataDir;   // holds backend.sqlite and outbox/
+  std::filesystem::path dataDir;  // holds backend.sqlite and outbox/
   BackendConfig config = BackendConfig::defaults();
-  std::string realtimeSecret;      // signs realtime tokens; must not be empty
+  std::string realtimeSecret;  // signs realtime tokens; must not be empty
   Durability durability = Durability::Full;
   int workers = 4;
   std::function<std::int64_t()> now;  // Unix ms; empty: the system clock
@@ -35,8 +35,7 @@ class BackendServices {
  public:
   // Opens the database and outbox under `options.dataDir`. Null with a
   // reason in `error` when the directory or database cannot be used.
-  [[nodiscard]] static std::unique_ptr<BackendServices> open(BackendOptions options,
-                                                             std::string& error);
+  [[nodiscard]] static std::unique_ptr<BackendServices> open(BackendOptions options, std::string& error);
   ~BackendServices();
 
   // Calls `add(prefix, handler)` for "/account/", "/api/" and "/social/".

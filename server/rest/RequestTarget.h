@@ -14,7 +14,7 @@
 namespace ludo::server {
 
 struct RequestTarget {
-  std::string path;  // percent-decoded, without the query
+  std::string path;                                        // percent-decoded, without the query
   std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
 
   // The first value of `name` (names compare without regard to letter case,

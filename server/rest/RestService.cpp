@@ -145,9 +145,9 @@ std::string otpHash(const std::string& phone, const std::string& code) {
 }
 
 // Names the bots of a paid match carry, so opponents look like people.
-constexpr std::array<const char*, 16> kOpponentNames = {
-    "Aarav", "Priya", "Rohan", "Meera", "Kabir", "Ananya", "Vikram", "Sara",
-    "Dev",   "Isha",  "Arjun", "Nisha", "Kiran", "Tara",   "Rahul",  "Zoya"};
+constexpr std::array<const char*, 16> kOpponentNames = {"Aarav",  "Priya", "Rohan", "Meera", "Kabir", "Ananya",
+                                                        "Vikram", "Sara",  "Dev",   "Isha",  "Arjun", "Nisha",
+                                                        "Kiran",  "Tara",  "Rahul", "Zoya"};
 
 std::string opponentName(std::int64_t ticketId, int seat) {
   const std::uint64_t index = static_cast<std::uint64_t>(ticketId) * 7 + static_cast<std::uint64_t>(seat) * 5;
@@ -170,8 +170,7 @@ RestService::RestService(Store& store, const BackendConfig& config, MailOutbox& 
 
 HttpResponse RestService::handle(const HttpRequest& request) {
   auto target = parseRequestTarget(request.target);
-  if (!target || target->path.rfind("/api/", 0) != 0)
-    return refusal(404, kInvalidRequest, "Invalid request");
+  if (!target || target->path.rfind("/api/", 0) != 0) return refusal(404, kInvalidRequest, "Invalid request");
   const std::string route = target->path.substr(5);
   const bool post = request.method == "POST";
   const bool get = request.method == "GET";
@@ -212,8 +211,7 @@ HttpResponse RestService::handle(const HttpRequest& request) {
   const GameRoute* found = nullptr;
   for (const GameRoute& r : gameRoutes)
     if (equalsIgnoreCase(route, r.path)) found = &r;
-  const bool simple = equalsIgnoreCase(route, "Ludo/GetUserData") ||
-                      equalsIgnoreCase(route, "Ludo/GetAppversion") ||
+  const bool simple = equalsIgnoreCase(route, "Ludo/GetUserData") || equalsIgnoreCase(route, "Ludo/GetAppversion") ||
                       equalsIgnoreCase(route, "Ludo/AddSpinLife");
   if (found == nullptr && !simple) return refusal(404, kInvalidRequest, "Invalid request");
   if (!get) return refusal(405, kInvalidRequest, "Use GET");
@@ -229,8 +227,7 @@ HttpResponse RestService::handle(const HttpRequest& request) {
 std::optional<std::int64_t> RestService::authorizedPlayer(const HttpRequest& request) {
   const std::string header = trimmed(request.header("Authorization"));
   const size_t space = header.find(' ');
-  if (space == std::string::npos || !equalsIgnoreCase(header.substr(0, space), "Bearer"))
-    return std::nullopt;
+  if (space == std::string::npos || !equalsIgnoreCase(header.substr(0, space), "Bearer")) return std::nullopt;
   const std::string token = trimmed(header.substr(space + 1));
   if (token.empty() || token.size() > 256) return std::nullopt;
   std::optional<std::int64_t> player;
@@ -248,9 +245,9 @@ bool RestService::sendOtp(StoreTx& tx, const std::string& phone) {
   if (limiter_.take("otp:" + phone, config_.otpSends) == RateDecision::Limited) return false;
   const std::string code = randomDigits(kOtpDigits);
   tx.putOtp({phone, otpHash(phone, code), now_() + config_.otpSeconds * 1000, config_.otpTries});
-  return outbox_.deliver("otp", phone, "Your Ludo code",
-                         "Your Ludo code is " + code + ". It expires in " +
-                             std::to_string(config_.otpSeconds / 60) + " minutes.");
+  return outbox_.deliver(
+      "otp", phone, "Your Ludo code",
+      "Your Ludo code is " + code + ". It expires in " + std::to_string(config_.otpSeconds / 60) + " minutes.");
 }
 
 std::string RestService::uniqueReferralCode(StoreTx& tx) {
@@ -309,8 +306,7 @@ HttpResponse RestService::verifyMobileNumber(const HttpRequest& request) {
   if (!phone) return jsonAnswer(200, sinup(kMobileNoRequired, *userKey));
   const std::string profileName = trimmed(*name);
   const std::string code = upperCase(trimmed(*referral));
-  if (profileName.empty() || profileName.size() > kMaxName)
-    return jsonAnswer(200, sinup(kInvalidRequest, *userKey));
+  if (profileName.empty() || profileName.size() > kMaxName) return jsonAnswer(200, sinup(kInvalidRequest, *userKey));
 
   json answer;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
@@ -395,8 +391,7 @@ HttpResponse RestService::verifyOtp(const HttpRequest& request) {
       tx.deletePendingProfile(*phone);
       player = tx.playerById(*id);
     }
-    tx.insertAccessToken(hashSecret(accessToken), player->id,
-                         now + config_.accessTokenSeconds * 1000);
+    tx.insertAccessToken(hashSecret(accessToken), player->id, now + config_.accessTokenSeconds * 1000);
     answer = sinup(kSuccess, *userKey);
     answer["res"]["tkn"] = accessToken;
     answer["res"]["token_type"] = "Bearer";
@@ -470,10 +465,8 @@ HttpResponse RestService::getAppVersion(const RequestTarget& target) {
   json list = json::array();
   for (const AppVersionRow& row : config_.versions)
     if (row.deviceId == *deviceId)
-      list.push_back({{"id", row.id},
-                      {"minversion", row.minVersion},
-                      {"maxversion", row.maxVersion},
-                      {"status", "TRUE"}});
+      list.push_back(
+          {{"id", row.id}, {"minversion", row.minVersion}, {"maxversion", row.maxVersion}, {"status", "TRUE"}});
   return jsonAnswer(200, {{"result_push", list}});
 }
 
@@ -499,8 +492,7 @@ HttpResponse RestService::detectUserCoin(std::int64_t playerId, const RequestTar
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
     auto player = tx.playerById(playerId);
     if (!player) throw StoreFailure("token of a removed player");
-    row = {{"current_coin_balance", player->coins}, {"status", "False"},
-           {"name", ""}, {"name2", ""}, {"name3", ""}};
+    row = {{"current_coin_balance", player->coins}, {"status", "False"}, {"name", ""}, {"name2", ""}, {"name3", ""}};
     if (table == nullptr) {
       row["message"] = "No table has this id";
       return false;
@@ -523,12 +515,9 @@ HttpResponse RestService::detectUserCoin(std::int64_t playerId, const RequestTar
       row["message"] = "The balance does not cover the entry fee";
       return false;
     }
-    row = {{"current_coin_balance", *balance},
-           {"status", "True"},
-           {"message", "Entry fee taken"},
-           {"name", opponentName(ticketId, 0)},
-           {"name2", opponentName(ticketId, 1)},
-           {"name3", opponentName(ticketId, 2)}};
+    row = {{"current_coin_balance", *balance},   {"status", "True"},
+           {"message", "Entry fee taken"},       {"name", opponentName(ticketId, 0)},
+           {"name2", opponentName(ticketId, 1)}, {"name3", opponentName(ticketId, 2)}};
     return true;
   });
   if (outcome == TxOutcome::Failed) return storageFailure();
@@ -564,8 +553,8 @@ HttpResponse RestService::updatePlayerStats(std::int64_t playerId, const Request
     tx.closeTicket(ticket->id, won ? TicketState::Won : TicketState::Lost, now);
     player->gamesPlayed += 1;
     if (won) {
-      auto balance = tx.adjustBalance(playerId, ticket->prize, LedgerReason::Prize,
-                                      "ticket:" + std::to_string(ticket->id), now);
+      auto balance =
+          tx.adjustBalance(playerId, ticket->prize, LedgerReason::Prize, "ticket:" + std::to_string(ticket->id), now);
       if (!balance) throw StoreFailure("prize could not be credited");
       player->coins = *balance;
       player->winAmount += ticket->prize;
@@ -592,8 +581,8 @@ HttpResponse RestService::updatePlayerStats(std::int64_t playerId, const Request
 // [SECTION] Wheel and rewards
 
 namespace {
-json wheelRow(const WheelRow& wheel, std::int64_t balance, std::int64_t now,
-              const WheelRules& rules, const char* status) {
+json wheelRow(const WheelRow& wheel, std::int64_t balance, std::int64_t now, const WheelRules& rules,
+              const char* status) {
   return {{"remainingLife", wheel.lives},
           {"nextLifeinsec", secondsToNextLife(wheel, now, rules)},
           {"canAddLife", wheel.lives < rules.maxLives ? 1 : 0},
@@ -671,21 +660,18 @@ HttpResponse RestService::addUserCoin(std::int64_t playerId, const RequestTarget
   const auto text = target.param("Amount");
   const auto amount = text ? parseStrictInteger(*text) : std::nullopt;
   const std::string identifier = target.param("identifier").value_or("");
-  if (!amount || *amount <= 0)
-    return refusal(400, kInvalidRequest, "Amount must be a positive whole number");
+  if (!amount || *amount <= 0) return refusal(400, kInvalidRequest, "Amount must be a positive whole number");
   if (identifier != "addMoreCoins" && identifier != "giftButton" && identifier != "unknown")
     return refusal(400, kInvalidRequest, "identifier names the ad placement");
   const std::string key = "coin:" + std::to_string(playerId);
-  if (*amount <= config_.maxCoinReward &&
-      limiter_.take(key, config_.addUserCoin) == RateDecision::Limited)
+  if (*amount <= config_.maxCoinReward && limiter_.take(key, config_.addUserCoin) == RateDecision::Limited)
     return rateLimited(limiter_.retryAfterSeconds(key, config_.addUserCoin));
 
   json row;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
     auto player = tx.playerById(playerId);
     if (!player) throw StoreFailure("token of a removed player");
-    row = {{"current_coin_balance", player->coins}, {"status", "False"},
-           {"name", ""}, {"name2", ""}, {"name3", ""}};
+    row = {{"current_coin_balance", player->coins}, {"status", "False"}, {"name", ""}, {"name2", ""}, {"name3", ""}};
     if (*amount > config_.maxCoinReward) {
       row["message"] = "The amount is above the reward of one video";
       return false;

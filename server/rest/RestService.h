@@ -25,8 +25,7 @@ struct PlayerRow;
 class RestService {
  public:
   // `now` gives Unix milliseconds (a virtual clock in tests).
-  RestService(Store& store, const BackendConfig& config, MailOutbox& outbox,
-              std::function<std::int64_t()> now);
+  RestService(Store& store, const BackendConfig& config, MailOutbox& outbox, std::function<std::int64_t()> now);
 
   // Answers one request whose target starts with "/api/". Never throws; a
   // storage failure answers 500 and changes nothing.

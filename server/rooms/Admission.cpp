@@ -12,8 +12,7 @@ AdmissionResult admit(const std::string& secret, const protocol::Authenticate& r
     return result;
   };
   if (request.appId.empty() || request.appVersion.empty() || request.userId.empty())
-    return refuse(DisconnectCause::InvalidAuthentication,
-                  "application id, app version and user id are all required");
+    return refuse(DisconnectCause::InvalidAuthentication, "application id, app version and user id are all required");
   if (request.appId.size() > kMaxIdentityLength || request.appVersion.size() > kMaxIdentityLength ||
       request.userId.size() > kMaxIdentityLength || request.nickname.size() > kMaxIdentityLength)
     return refuse(DisconnectCause::InvalidAuthentication, "identity field too long");

@@ -13,7 +13,7 @@ namespace ludo::server {
 struct AdmissionResult {
   bool admitted = false;
   protocol::DisconnectCause cause = protocol::DisconnectCause::None;  // when refused
-  std::string message;                                                 // when refused
+  std::string message;                                                // when refused
 };
 
 // Limits on the identity fields, so one peer cannot make us store huge strings.

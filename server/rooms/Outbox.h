@@ -23,8 +23,7 @@ struct Delivery {
 template <class Message>
 class Outbox {
  public:
-  void send(ConnectionId to, std::shared_ptr<const Message> message,
-            AfterSend after = AfterSend::KeepOpen) {
+  void send(ConnectionId to, std::shared_ptr<const Message> message, AfterSend after = AfterSend::KeepOpen) {
     deliveries_.push_back({to, std::move(message), after});
   }
   void send(ConnectionId to, Message message, AfterSend after = AfterSend::KeepOpen) {

@@ -71,8 +71,7 @@ std::shared_ptr<const RoomReply> shared(M message) {
 }
 
 uint64_t millisSinceEpoch(TimePoint t) {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
 }
 
 }  // namespace
@@ -118,8 +117,7 @@ void RoomServer::receive(ConnectionId id, const RoomRequest& request, TimePoint 
   if (it == connections_.end()) return;
   Connection& c = it->second;
   c.lastHeard = now;
-  if (!c.authenticated && !std::holds_alternative<Authenticate>(request) &&
-      !std::holds_alternative<Ping>(request)) {
+  if (!c.authenticated && !std::holds_alternative<Authenticate>(request) && !std::holds_alternative<Ping>(request)) {
     fail(c, Operation::Other, ErrorCode::NotAuthenticated, "authenticate first");
     return;
   }
@@ -139,8 +137,7 @@ void RoomServer::fail(Connection& c, Operation op, ErrorCode code, std::string m
   outbox_.send(c.id, RoomReply{OperationFailed{op, code, std::move(message)}});
 }
 
-void RoomServer::disconnect(Connection& c, DisconnectCause cause, std::string message,
-                            TimePoint now) {
+void RoomServer::disconnect(Connection& c, DisconnectCause cause, std::string message, TimePoint now) {
   outbox_.send(c.id, RoomReply{Disconnect{cause, std::move(message)}}, AfterSend::Close);
   // The core forgets the connection now; the transport's later close is ignored.
   closed(c.id, now);
@@ -211,8 +208,8 @@ RoomList RoomServer::roomListOf(const Partition& partition) const {
   for (const auto& [name, room] : partition.rooms) {
     if (!room.options.visible) continue;
     if (list.rooms.size() == kMaxListedRooms) break;
-    RoomInfo info{room.name, static_cast<uint32_t>(room.players.size()), room.options.maxPlayers,
-                  room.options.open, {}};
+    RoomInfo info{
+        room.name, static_cast<uint32_t>(room.players.size()), room.options.maxPlayers, room.options.open, {}};
     for (const auto& key : room.options.lobbyProperties)
       if (auto p = room.options.customProperties.find(key); p != room.options.customProperties.end())
         info.properties[key] = p->second;
@@ -294,8 +291,7 @@ void RoomServer::handle(Connection& c, const JoinRoom& m, TimePoint) {
     return;
   }
   if (m.mode == JoinMode::Rejoin) {
-    fail(c, Operation::JoinRoom, ErrorCode::UserNotInactive,
-         "no inactive place of this user in \"" + m.name + "\"");
+    fail(c, Operation::JoinRoom, ErrorCode::UserNotInactive, "no inactive place of this user in \"" + m.name + "\"");
     return;
   }
   if (!room.options.open) {
@@ -418,8 +414,8 @@ void RoomServer::removeFromRoom(Connection& c, Departure how, TimePoint now) {
   }
   broadcast(*room, shared(PlayerLeft{actor, kind}));
   updateMaster(*room, 0);
-  const bool anyActive = std::any_of(room->players.begin(), room->players.end(),
-                                     [](const Player& p) { return p.info.active; });
+  const bool anyActive =
+      std::any_of(room->players.begin(), room->players.end(), [](const Player& p) { return p.info.active; });
   if (!anyActive && !room->emptySince) room->emptySince = now;
   markListDirty(partition, *room);
   removeRoomIfDone(partition, room->name, now);
@@ -526,8 +522,7 @@ void RoomServer::handle(Connection& c, const SetNickname& m, TimePoint) {
   broadcast(*room, shared(PlayerUpdated{c.actor, m.nickname, {}}));
 }
 
-void RoomServer::broadcast(const Room& room, const std::shared_ptr<const RoomReply>& message,
-                           ConnectionId except) {
+void RoomServer::broadcast(const Room& room, const std::shared_ptr<const RoomReply>& message, ConnectionId except) {
   for (const auto& p : room.players)
     if (p.connection != 0 && p.connection != except) outbox_.send(p.connection, message);
 }
@@ -549,7 +544,8 @@ void RoomServer::tick(TimePoint now) {
   std::vector<ConnectionId> silent;
   std::vector<ConnectionId> unauthenticated;
   for (const auto& [id, c] : connections_) {
-    if (now - c.lastHeard > config_.silenceTimeout) silent.push_back(id);
+    if (now - c.lastHeard > config_.silenceTimeout)
+      silent.push_back(id);
     else if (!c.authenticated && now - c.opened > config_.authenticationTimeout)
       unauthenticated.push_back(id);
   }
@@ -558,8 +554,7 @@ void RoomServer::tick(TimePoint now) {
       disconnect(it->second, DisconnectCause::ServerTimeout, "no message within the time-out", now);
   for (ConnectionId id : unauthenticated)
     if (auto it = connections_.find(id); it != connections_.end())
-      disconnect(it->second, DisconnectCause::InvalidAuthentication, "authentication took too long",
-                 now);
+      disconnect(it->second, DisconnectCause::InvalidAuthentication, "authentication took too long", now);
 
   for (auto& [key, partition] : partitions_) {
     std::vector<std::string> toCheck;

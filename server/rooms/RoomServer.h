@@ -25,11 +25,11 @@ namespace ludo::server {
 using TimePoint = protocol::WallClock::time_point;
 
 struct RoomServerConfig {
-  std::string secret;                                    // the realtime token key
-  std::chrono::milliseconds silenceTimeout{20'000};      // drop connections silent for longer
+  std::string secret;                                       // the realtime token key
+  std::chrono::milliseconds silenceTimeout{20'000};         // drop connections silent for longer
   std::chrono::milliseconds authenticationTimeout{10'000};  // drop connections that never authenticate
-  std::chrono::milliseconds lobbyUpdateInterval{250};    // room lists go out at most this often
-  uint64_t seed = 1;                                     // for service-chosen room names
+  std::chrono::milliseconds lobbyUpdateInterval{250};       // room lists go out at most this often
+  uint64_t seed = 1;                                        // for service-chosen room names
 };
 
 class RoomServer {
@@ -109,8 +109,7 @@ class RoomServer {
   void updateMaster(Room& room, ConnectionId except);
   void removeRoomIfDone(Partition& partition, const std::string& name, TimePoint now);
   protocol::RoomSnapshot snapshot(const Room& room, int32_t localActor) const;
-  void broadcast(const Room& room, const std::shared_ptr<const protocol::RoomReply>& message,
-                 ConnectionId except = 0);
+  void broadcast(const Room& room, const std::shared_ptr<const protocol::RoomReply>& message, ConnectionId except = 0);
   void markListDirty(Partition& partition, const Room& room);
   protocol::RoomList roomListOf(const Partition& partition) const;
   void sendRoomList(Partition& partition, TimePoint now);

@@ -39,8 +39,7 @@ std::string percentEncoded(const std::string& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '_' || c == '.')
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.')
       out += static_cast<char>(c);
     else
       out += {'%', kHex[c >> 4], kHex[c & 15]};
@@ -98,9 +97,8 @@ std::vector<std::uint8_t> profilePicture(const std::string& userId, int size) {
     return {};
   }
   png_set_write_fn(png, &out, appendPng, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < size; ++y) png_write_row(png, &pixels[static_cast<size_t>(y) * size * 3]);
   png_write_end(png, nullptr);
@@ -113,8 +111,9 @@ std::vector<std::uint8_t> profilePicture(const std::string& userId, int size) {
 std::string baseUrlFor(const HttpRequest& request, const std::string& scheme) {
   std::string host = request.header("Host");
   const bool plain = !host.empty() && host.size() < 256 &&
-                     host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                            "0123456789.-:[]") == std::string::npos;
+                     host.find_first_not_of(
+                         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                         "0123456789.-:[]") == std::string::npos;
   return scheme + "://" + (plain ? host : std::string("127.0.0.1"));
 }
 
@@ -133,8 +132,7 @@ SocialHttpHandler::SocialHttpHandler(SocialProvider& provider, std::string schem
 
 HttpResponse SocialHttpHandler::handle(const HttpRequest& request) {
   auto target = parseRequestTarget(request.target);
-  if (!target || target->path.rfind("/social/", 0) != 0)
-    return graphError(404, 100, "Unknown path");
+  if (!target || target->path.rfind("/social/", 0) != 0) return graphError(404, 100, "Unknown path");
   if (request.body.size() > kMaxBody) return graphError(413, 100, "Body too large");
   const std::string route = target->path.substr(8);
 
@@ -156,8 +154,8 @@ HttpResponse SocialHttpHandler::handle(const HttpRequest& request) {
     if (request.method != "GET") return graphError(405, 100, "Use GET");
     const std::string userId = route.substr(8);
     auto size = parseStrictInteger(target->param("size").value_or("100"));
-    const int side = size && *size > 0 ? static_cast<int>(std::min<std::int64_t>(*size, kMaxPictureSize))
-                                       : kDefaultPictureSize;
+    const int side =
+        size && *size > 0 ? static_cast<int>(std::min<std::int64_t>(*size, kMaxPictureSize)) : kDefaultPictureSize;
     HttpResponse response;
     response.contentType = "image/png";
     const auto png = profilePicture(userId, side);
@@ -183,12 +181,12 @@ HttpResponse SocialHttpHandler::handle(const HttpRequest& request) {
     if (route == "share") {
       const json link = body.value("link", json("")), quote = body.value("quote", json(""));
       if (!link.is_string() || !quote.is_string()) return graphError(400, 100, "link and quote are texts");
-      return answer(200, {{"id", provider_.recordShare(me->id, link.get<std::string>(),
-                                                       quote.get<std::string>())}});
+      return answer(200, {{"id", provider_.recordShare(me->id, link.get<std::string>(), quote.get<std::string>())}});
     }
     std::vector<std::string> to;
     const json recipients = body.value("to", json::array());
-    if (recipients.is_string()) to.push_back(recipients.get<std::string>());
+    if (recipients.is_string())
+      to.push_back(recipients.get<std::string>());
     else if (recipients.is_array()) {
       for (const json& id : recipients)
         if (id.is_string()) to.push_back(id.get<std::string>());
@@ -204,12 +202,11 @@ HttpResponse SocialHttpHandler::handle(const HttpRequest& request) {
 
 // [SECTION] Graph
 
-HttpResponse SocialHttpHandler::graph(const SocialIdentity& me, const std::string& path,
-                                      const std::string& fields, const std::string& baseUrl) {
+HttpResponse SocialHttpHandler::graph(const SocialIdentity& me, const std::string& path, const std::string& fields,
+                                      const std::string& baseUrl) {
   const auto picture = [&baseUrl](const std::string& userId, int size) {
     return json{{"data",
-                 {{"url", baseUrl + "/social/picture/" + percentEncoded(userId) +
-                              "?size=" + std::to_string(size)},
+                 {{"url", baseUrl + "/social/picture/" + percentEncoded(userId) + "?size=" + std::to_string(size)},
                   {"width", size},
                   {"height", size},
                   {"is_silhouette", false}}}};

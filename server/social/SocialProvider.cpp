@@ -21,8 +21,7 @@ std::string SocialProvider::issueToken(const std::string& userId) {
   return token;
 }
 
-std::optional<std::string> SocialProvider::login(const std::string& userId,
-                                                 const std::string& password) {
+std::optional<std::string> SocialProvider::login(const std::string& userId, const std::string& password) {
   const SocialTestUser* found = user(userId);
   if (found == nullptr) return std::nullopt;
   // A test user configured without a password signs in by id alone.
@@ -50,8 +49,7 @@ std::optional<SocialIdentity> SocialProvider::verifyAccessToken(const std::strin
 }
 
 namespace {
-std::vector<SocialIdentity> identities(const std::vector<std::string>& ids,
-                                       const std::vector<SocialTestUser>& users) {
+std::vector<SocialIdentity> identities(const std::vector<std::string>& ids, const std::vector<SocialTestUser>& users) {
   std::vector<SocialIdentity> out;
   for (const std::string& id : ids)
     for (const SocialTestUser& candidate : users)
@@ -70,19 +68,16 @@ std::vector<SocialIdentity> SocialProvider::invitableFriendsOf(const std::string
   return found ? identities(found->invitableFriends, users_) : std::vector<SocialIdentity>{};
 }
 
-std::string SocialProvider::recordAppRequest(const std::string& fromId,
-                                             std::vector<std::string> toIds,
+std::string SocialProvider::recordAppRequest(const std::string& fromId, std::vector<std::string> toIds,
                                              const std::string& message) {
-  toIds.erase(std::remove_if(toIds.begin(), toIds.end(),
-                             [this](const std::string& id) { return user(id) == nullptr; }),
+  toIds.erase(std::remove_if(toIds.begin(), toIds.end(), [this](const std::string& id) { return user(id) == nullptr; }),
               toIds.end());
   std::lock_guard lock(mutex_);
   appRequests_.push_back({fromId, std::move(toIds), message});
   return "request-" + std::to_string(appRequests_.size());
 }
 
-std::string SocialProvider::recordShare(const std::string& fromId, const std::string& link,
-                                        const std::string& quote) {
+std::string SocialProvider::recordShare(const std::string& fromId, const std::string& link, const std::string& quote) {
   std::lock_guard lock(mutex_);
   shares_.push_back({fromId, link, quote});
   return fromId + "_post" + std::to_string(shares_.size());

@@ -45,14 +45,12 @@ class SocialProvider {
   // The user behind a token, or nullopt for an unknown one.
   std::optional<SocialIdentity> verifyAccessToken(const std::string& accessToken) const;
 
-  std::vector<SocialIdentity> friendsOf(const std::string& userId) const;            // already playing
-  std::vector<SocialIdentity> invitableFriendsOf(const std::string& userId) const;   // not yet playing
+  std::vector<SocialIdentity> friendsOf(const std::string& userId) const;           // already playing
+  std::vector<SocialIdentity> invitableFriendsOf(const std::string& userId) const;  // not yet playing
 
   // Records an app request; returns its id. Unknown recipients are dropped from it.
-  std::string recordAppRequest(const std::string& fromId, std::vector<std::string> toIds,
-                               const std::string& message);
-  std::string recordShare(const std::string& fromId, const std::string& link,
-                          const std::string& quote);
+  std::string recordAppRequest(const std::string& fromId, std::vector<std::string> toIds, const std::string& message);
+  std::string recordShare(const std::string& fromId, const std::string& link, const std::string& quote);
   std::vector<SocialAppRequest> appRequests() const;
   std::vector<SocialShare> shares() const;
 

@@ -129,8 +129,7 @@ class StatementCache {
 
   SQLite::Statement& get(const char* sql) {
     auto found = cache_.find(sql);
-    if (found == cache_.end())
-      found = cache_.emplace(sql, std::make_unique<SQLite::Statement>(db_, sql)).first;
+    if (found == cache_.end()) found = cache_.emplace(sql, std::make_unique<SQLite::Statement>(db_, sql)).first;
     SQLite::Statement& statement = *found->second;
     statement.reset();
     statement.clearBindings();
@@ -155,12 +154,9 @@ void bindOptional(SQLite::Statement& q, int index, const std::string& text) {
     q.bind(index, text);
 }
 
-std::string textOrEmpty(const SQLite::Column& column) {
-  return column.isNull() ? std::string() : column.getString();
-}
+std::string textOrEmpty(const SQLite::Column& column) { return column.isNull() ? std::string() : column.getString(); }
 
-constexpr const char* kAccountColumns =
-    "id, custom_id, email, password_hash, social_id, display_name, created_ms";
+constexpr const char* kAccountColumns = "id, custom_id, email, password_hash, social_id, display_name, created_ms";
 
 AccountRow readAccount(SQLite::Statement& q) {
   AccountRow row;
@@ -205,8 +201,8 @@ TicketRow readTicket(SQLite::Statement& q) {
   return row;
 }
 
-#define LUDO_PLAYER_COLUMNS                                                                  \
-  "id, phone, name, referral_code, referred_by, coins, win_amount, total_earning, "          \
+#define LUDO_PLAYER_COLUMNS                                                         \
+  "id, phone, name, referral_code, referred_by, coins, win_amount, total_earning, " \
   "bonus_amount, two_player_wins, four_player_wins, games_played, created_ms"
 
 class SqliteTx final : public StoreTx {
@@ -215,24 +211,28 @@ class SqliteTx final : public StoreTx {
 
   // [SECTION] Accounts
   std::optional<AccountRow> accountById(const std::string& id) override {
-    return accountWhere("SELECT id, custom_id, email, password_hash, social_id, display_name, "
-                        "created_ms FROM accounts WHERE id = ?",
-                        id);
+    return accountWhere(
+        "SELECT id, custom_id, email, password_hash, social_id, display_name, "
+        "created_ms FROM accounts WHERE id = ?",
+        id);
   }
   std::optional<AccountRow> accountByCustomId(const std::string& customId) override {
-    return accountWhere("SELECT id, custom_id, email, password_hash, social_id, display_name, "
-                        "created_ms FROM accounts WHERE custom_id = ?",
-                        customId);
+    return accountWhere(
+        "SELECT id, custom_id, email, password_hash, social_id, display_name, "
+        "created_ms FROM accounts WHERE custom_id = ?",
+        customId);
   }
   std::optional<AccountRow> accountByEmail(const std::string& email) override {
-    return accountWhere("SELECT id, custom_id, email, password_hash, social_id, display_name, "
-                        "created_ms FROM accounts WHERE email = ?",
-                        email);
+    return accountWhere(
+        "SELECT id, custom_id, email, password_hash, social_id, display_name, "
+        "created_ms FROM accounts WHERE email = ?",
+        email);
   }
   std::optional<AccountRow> accountBySocialId(const std::string& socialId) override {
-    return accountWhere("SELECT id, custom_id, email, password_hash, social_id, display_name, "
-                        "created_ms FROM accounts WHERE social_id = ?",
-                        socialId);
+    return accountWhere(
+        "SELECT id, custom_id, email, password_hash, social_id, display_name, "
+        "created_ms FROM accounts WHERE social_id = ?",
+        socialId);
   }
 
   bool insertAccount(const AccountRow& row) override {
@@ -268,17 +268,16 @@ class SqliteTx final : public StoreTx {
     q.exec();
   }
 
-  void insertSession(const std::string& ticketHash, const std::string& accountId,
-                     std::int64_t expiresMs) override {
-    auto& q = q_.get("INSERT OR REPLACE INTO sessions(ticket_hash, account_id, expires_ms) "
-                     "VALUES(?, ?, ?)");
+  void insertSession(const std::string& ticketHash, const std::string& accountId, std::int64_t expiresMs) override {
+    auto& q = q_.get(
+        "INSERT OR REPLACE INTO sessions(ticket_hash, account_id, expires_ms) "
+        "VALUES(?, ?, ?)");
     q.bind(1, ticketHash);
     q.bind(2, accountId);
     q.bind(3, static_cast<int64_t>(expiresMs));
     q.exec();
   }
-  std::optional<std::string> sessionAccount(const std::string& ticketHash,
-                                            std::int64_t nowMs) override {
+  std::optional<std::string> sessionAccount(const std::string& ticketHash, std::int64_t nowMs) override {
     auto& q = q_.get("SELECT account_id FROM sessions WHERE ticket_hash = ? AND expires_ms > ?");
     q.bind(1, ticketHash);
     q.bind(2, static_cast<int64_t>(nowMs));
@@ -286,17 +285,16 @@ class SqliteTx final : public StoreTx {
     return q.getColumn(0).getString();
   }
 
-  void insertRecoveryCode(const std::string& codeHash, const std::string& accountId,
-                          std::int64_t expiresMs) override {
-    auto& q = q_.get("INSERT OR REPLACE INTO recovery_codes(code_hash, account_id, expires_ms) "
-                     "VALUES(?, ?, ?)");
+  void insertRecoveryCode(const std::string& codeHash, const std::string& accountId, std::int64_t expiresMs) override {
+    auto& q = q_.get(
+        "INSERT OR REPLACE INTO recovery_codes(code_hash, account_id, expires_ms) "
+        "VALUES(?, ?, ?)");
     q.bind(1, codeHash);
     q.bind(2, accountId);
     q.bind(3, static_cast<int64_t>(expiresMs));
     q.exec();
   }
-  std::optional<std::string> takeRecoveryCode(const std::string& codeHash,
-                                              std::int64_t nowMs) override {
+  std::optional<std::string> takeRecoveryCode(const std::string& codeHash, std::int64_t nowMs) override {
     auto& q = q_.get("SELECT account_id, expires_ms FROM recovery_codes WHERE code_hash = ?");
     q.bind(1, codeHash);
     if (!q.executeStep()) return std::nullopt;
@@ -310,18 +308,20 @@ class SqliteTx final : public StoreTx {
   }
 
   std::vector<UserDataRow> userData(const std::string& accountId) override {
-    auto& q = q_.get("SELECT key, value, updated_ms, is_public FROM user_data WHERE account_id = ? "
-                     "ORDER BY key");
+    auto& q = q_.get(
+        "SELECT key, value, updated_ms, is_public FROM user_data WHERE account_id = ? "
+        "ORDER BY key");
     q.bind(1, accountId);
     std::vector<UserDataRow> rows;
     while (q.executeStep())
-      rows.push_back({q.getColumn(0).getString(), q.getColumn(1).getString(),
-                      q.getColumn(2).getInt64(), q.getColumn(3).getInt() != 0});
+      rows.push_back({q.getColumn(0).getString(), q.getColumn(1).getString(), q.getColumn(2).getInt64(),
+                      q.getColumn(3).getInt() != 0});
     return rows;
   }
   void putUserData(const std::string& accountId, const UserDataRow& row) override {
-    auto& q = q_.get("INSERT OR REPLACE INTO user_data(account_id, key, value, updated_ms, "
-                     "is_public) VALUES(?, ?, ?, ?, ?)");
+    auto& q = q_.get(
+        "INSERT OR REPLACE INTO user_data(account_id, key, value, updated_ms, "
+        "is_public) VALUES(?, ?, ?, ?, ?)");
     q.bind(1, accountId);
     q.bind(2, row.key);
     q.bind(3, row.value);
@@ -370,8 +370,9 @@ class SqliteTx final : public StoreTx {
     return readPlayer(q);
   }
   std::optional<std::int64_t> insertPlayer(const PlayerRow& row) override {
-    auto& q = q_.get("INSERT OR IGNORE INTO players(phone, name, referral_code, referred_by, "
-                     "bonus_amount, created_ms) VALUES(?, ?, ?, ?, ?, ?)");
+    auto& q = q_.get(
+        "INSERT OR IGNORE INTO players(phone, name, referral_code, referred_by, "
+        "bonus_amount, created_ms) VALUES(?, ?, ?, ?, ?, ?)");
     q.bind(1, row.phone);
     q.bind(2, row.name);
     q.bind(3, row.referralCode);
@@ -382,9 +383,10 @@ class SqliteTx final : public StoreTx {
     return db_.getLastInsertRowid();
   }
   void updatePlayerCounters(const PlayerRow& row) override {
-    auto& q = q_.get("UPDATE players SET name = ?, win_amount = ?, total_earning = ?, "
-                     "bonus_amount = ?, two_player_wins = ?, four_player_wins = ?, "
-                     "games_played = ? WHERE id = ?");
+    auto& q = q_.get(
+        "UPDATE players SET name = ?, win_amount = ?, total_earning = ?, "
+        "bonus_amount = ?, two_player_wins = ?, four_player_wins = ?, "
+        "games_played = ? WHERE id = ?");
     q.bind(1, row.name);
     q.bind(2, static_cast<int64_t>(row.winAmount));
     q.bind(3, static_cast<int64_t>(row.totalEarning));
@@ -396,17 +398,16 @@ class SqliteTx final : public StoreTx {
     q.exec();
   }
 
-  void insertSignupKey(const std::string& keyHash, const std::string& phone,
-                       std::int64_t expiresMs) override {
-    auto& q = q_.get("INSERT OR REPLACE INTO signup_keys(key_hash, phone, expires_ms) "
-                     "VALUES(?, ?, ?)");
+  void insertSignupKey(const std::string& keyHash, const std::string& phone, std::int64_t expiresMs) override {
+    auto& q = q_.get(
+        "INSERT OR REPLACE INTO signup_keys(key_hash, phone, expires_ms) "
+        "VALUES(?, ?, ?)");
     q.bind(1, keyHash);
     q.bind(2, phone);
     q.bind(3, static_cast<int64_t>(expiresMs));
     q.exec();
   }
-  std::optional<std::string> signupKeyPhone(const std::string& keyHash,
-                                            std::int64_t nowMs) override {
+  std::optional<std::string> signupKeyPhone(const std::string& keyHash, std::int64_t nowMs) override {
     auto& q = q_.get("SELECT phone FROM signup_keys WHERE key_hash = ? AND expires_ms > ?");
     q.bind(1, keyHash);
     q.bind(2, static_cast<int64_t>(nowMs));
@@ -414,8 +415,9 @@ class SqliteTx final : public StoreTx {
     return q.getColumn(0).getString();
   }
   void putPendingProfile(const PendingProfile& profile) override {
-    auto& q = q_.get("INSERT OR REPLACE INTO pending_profiles(phone, name, referral_code) "
-                     "VALUES(?, ?, ?)");
+    auto& q = q_.get(
+        "INSERT OR REPLACE INTO pending_profiles(phone, name, referral_code) "
+        "VALUES(?, ?, ?)");
     q.bind(1, profile.phone);
     q.bind(2, profile.name);
     q.bind(3, profile.referralCode);
@@ -425,8 +427,7 @@ class SqliteTx final : public StoreTx {
     auto& q = q_.get("SELECT phone, name, referral_code FROM pending_profiles WHERE phone = ?");
     q.bind(1, phone);
     if (!q.executeStep()) return std::nullopt;
-    return PendingProfile{q.getColumn(0).getString(), q.getColumn(1).getString(),
-                          q.getColumn(2).getString()};
+    return PendingProfile{q.getColumn(0).getString(), q.getColumn(1).getString(), q.getColumn(2).getString()};
   }
   void deletePendingProfile(const std::string& phone) override {
     auto& q = q_.get("DELETE FROM pending_profiles WHERE phone = ?");
@@ -434,8 +435,9 @@ class SqliteTx final : public StoreTx {
     q.exec();
   }
   void putOtp(const OtpRow& row) override {
-    auto& q = q_.get("INSERT OR REPLACE INTO otps(phone, code_hash, expires_ms, tries_left) "
-                     "VALUES(?, ?, ?, ?)");
+    auto& q = q_.get(
+        "INSERT OR REPLACE INTO otps(phone, code_hash, expires_ms, tries_left) "
+        "VALUES(?, ?, ?, ?)");
     q.bind(1, row.phone);
     q.bind(2, row.codeHash);
     q.bind(3, static_cast<int64_t>(row.expiresMs));
@@ -446,8 +448,8 @@ class SqliteTx final : public StoreTx {
     auto& q = q_.get("SELECT phone, code_hash, expires_ms, tries_left FROM otps WHERE phone = ?");
     q.bind(1, phone);
     if (!q.executeStep()) return std::nullopt;
-    return OtpRow{q.getColumn(0).getString(), q.getColumn(1).getString(),
-                  q.getColumn(2).getInt64(), q.getColumn(3).getInt()};
+    return OtpRow{q.getColumn(0).getString(), q.getColumn(1).getString(), q.getColumn(2).getInt64(),
+                  q.getColumn(3).getInt()};
   }
   void setOtpTries(const std::string& phone, int triesLeft) override {
     auto& q = q_.get("UPDATE otps SET tries_left = ? WHERE phone = ?");
@@ -460,17 +462,16 @@ class SqliteTx final : public StoreTx {
     q.bind(1, phone);
     q.exec();
   }
-  void insertAccessToken(const std::string& tokenHash, std::int64_t playerId,
-                         std::int64_t expiresMs) override {
-    auto& q = q_.get("INSERT OR REPLACE INTO access_tokens(token_hash, player_id, expires_ms) "
-                     "VALUES(?, ?, ?)");
+  void insertAccessToken(const std::string& tokenHash, std::int64_t playerId, std::int64_t expiresMs) override {
+    auto& q = q_.get(
+        "INSERT OR REPLACE INTO access_tokens(token_hash, player_id, expires_ms) "
+        "VALUES(?, ?, ?)");
     q.bind(1, tokenHash);
     q.bind(2, static_cast<int64_t>(playerId));
     q.bind(3, static_cast<int64_t>(expiresMs));
     q.exec();
   }
-  std::optional<std::int64_t> accessTokenPlayer(const std::string& tokenHash,
-                                                std::int64_t nowMs) override {
+  std::optional<std::int64_t> accessTokenPlayer(const std::string& tokenHash, std::int64_t nowMs) override {
     auto& q = q_.get("SELECT player_id FROM access_tokens WHERE token_hash = ? AND expires_ms > ?");
     q.bind(1, tokenHash);
     q.bind(2, static_cast<int64_t>(nowMs));
@@ -479,9 +480,8 @@ class SqliteTx final : public StoreTx {
   }
 
   // [SECTION] Money
-  std::optional<std::int64_t> adjustBalance(std::int64_t playerId, std::int64_t delta,
-                                            LedgerReason reason, const std::string& ref,
-                                            std::int64_t nowMs) override {
+  std::optional<std::int64_t> adjustBalance(std::int64_t playerId, std::int64_t delta, LedgerReason reason,
+                                            const std::string& ref, std::int64_t nowMs) override {
     auto& read = q_.get("SELECT coins FROM players WHERE id = ?");
     read.bind(1, static_cast<int64_t>(playerId));
     if (!read.executeStep()) throw StoreFailure("balance change for an unknown player");
@@ -492,8 +492,9 @@ class SqliteTx final : public StoreTx {
     update.bind(1, static_cast<int64_t>(after));
     update.bind(2, static_cast<int64_t>(playerId));
     update.exec();
-    auto& ledger = q_.get("INSERT INTO ledger(player_id, delta, balance_after, reason, ref, at_ms) "
-                          "VALUES(?, ?, ?, ?, ?, ?)");
+    auto& ledger = q_.get(
+        "INSERT INTO ledger(player_id, delta, balance_after, reason, ref, at_ms) "
+        "VALUES(?, ?, ?, ?, ?, ?)");
     ledger.bind(1, static_cast<int64_t>(playerId));
     ledger.bind(2, static_cast<int64_t>(delta));
     ledger.bind(3, static_cast<int64_t>(after));
@@ -505,8 +506,9 @@ class SqliteTx final : public StoreTx {
   }
 
   std::int64_t insertTicket(const TicketRow& row) override {
-    auto& q = q_.get("INSERT INTO tickets(player_id, table_id, fee, prize, seats, state, opened_ms) "
-                     "VALUES(?, ?, ?, ?, ?, ?, ?)");
+    auto& q = q_.get(
+        "INSERT INTO tickets(player_id, table_id, fee, prize, seats, state, opened_ms) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?)");
     q.bind(1, static_cast<int64_t>(row.playerId));
     q.bind(2, row.tableId);
     q.bind(3, static_cast<int64_t>(row.fee));
@@ -518,9 +520,10 @@ class SqliteTx final : public StoreTx {
     return db_.getLastInsertRowid();
   }
   std::optional<TicketRow> oldestOpenTicket(std::int64_t playerId, int tableId) override {
-    auto& q = q_.get("SELECT id, player_id, table_id, fee, prize, seats, state, opened_ms "
-                     "FROM tickets WHERE player_id = ? AND table_id = ? AND state = ? "
-                     "ORDER BY id LIMIT 1");
+    auto& q = q_.get(
+        "SELECT id, player_id, table_id, fee, prize, seats, state, opened_ms "
+        "FROM tickets WHERE player_id = ? AND table_id = ? AND state = ? "
+        "ORDER BY id LIMIT 1");
     q.bind(1, static_cast<int64_t>(playerId));
     q.bind(2, tableId);
     q.bind(3, static_cast<int>(TicketState::Open));
@@ -543,8 +546,9 @@ class SqliteTx final : public StoreTx {
     return {q.getColumn(0).getInt(), q.getColumn(1).getInt64(), q.getColumn(2).getInt64()};
   }
   void putWheel(std::int64_t playerId, const WheelRow& row) override {
-    auto& q = q_.get("INSERT OR REPLACE INTO wheel(player_id, lives, life_clock_ms, "
-                     "last_played_ms) VALUES(?, ?, ?, ?)");
+    auto& q = q_.get(
+        "INSERT OR REPLACE INTO wheel(player_id, lives, life_clock_ms, "
+        "last_played_ms) VALUES(?, ?, ?, ?)");
     q.bind(1, static_cast<int64_t>(playerId));
     q.bind(2, row.lives);
     q.bind(3, static_cast<int64_t>(row.lifeClockMs));
@@ -553,22 +557,20 @@ class SqliteTx final : public StoreTx {
   }
 
   std::vector<BalanceAudit> auditBalances() override {
-    auto& q = q_.get("SELECT p.id, p.coins, COALESCE(SUM(l.delta), 0) AS total FROM players p "
-                     "LEFT JOIN ledger l ON l.player_id = p.id GROUP BY p.id "
-                     "HAVING total != p.coins");
+    auto& q = q_.get(
+        "SELECT p.id, p.coins, COALESCE(SUM(l.delta), 0) AS total FROM players p "
+        "LEFT JOIN ledger l ON l.player_id = p.id GROUP BY p.id "
+        "HAVING total != p.coins");
     std::vector<BalanceAudit> rows;
     while (q.executeStep())
-      rows.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64(),
-                      q.getColumn(2).getInt64()});
+      rows.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), q.getColumn(2).getInt64()});
     return rows;
   }
 
   int purgeExpired(std::int64_t nowMs) override {
     static const char* const kPurges[] = {
-        "DELETE FROM sessions WHERE expires_ms <= ?",
-        "DELETE FROM recovery_codes WHERE expires_ms <= ?",
-        "DELETE FROM signup_keys WHERE expires_ms <= ?",
-        "DELETE FROM otps WHERE expires_ms <= ?",
+        "DELETE FROM sessions WHERE expires_ms <= ?",      "DELETE FROM recovery_codes WHERE expires_ms <= ?",
+        "DELETE FROM signup_keys WHERE expires_ms <= ?",   "DELETE FROM otps WHERE expires_ms <= ?",
         "DELETE FROM access_tokens WHERE expires_ms <= ?",
     };
     int removed = 0;
@@ -597,15 +599,14 @@ class SqliteTx final : public StoreTx {
 // [SECTION] Store
 
 struct SqliteConnection {
-  explicit SqliteConnection(std::unique_ptr<SQLite::Database> database)
-      : db(std::move(database)), cache(*db) {}
+  explicit SqliteConnection(std::unique_ptr<SQLite::Database> database) : db(std::move(database)), cache(*db) {}
   std::unique_ptr<SQLite::Database> db;
   StatementCache cache;  // declared after db: statements finish before their database closes
   std::mutex mutex;
 };
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Durability durability,
-                                               std::string& error, int readers) {
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Durability durability, std::string& error,
+                                               int readers) {
   // The file holds phone numbers and balances: readable by the server's user only.
   // SQLite gives its log files the same mode.
   const bool inMemory = path == ":memory:";
@@ -617,8 +618,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Durabili
     auto db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db->setBusyTimeout(5000);
     db->exec("PRAGMA journal_mode = WAL");
-    db->exec(durability == Durability::Full ? "PRAGMA synchronous = FULL"
-                                            : "PRAGMA synchronous = NORMAL");
+    db->exec(durability == Durability::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
     db->exec("PRAGMA foreign_keys = ON");
     std::unique_ptr<SqliteStore> store(new SqliteStore());
     store->writer_ = std::make_unique<SqliteConnection>(std::move(db));
@@ -647,8 +647,8 @@ int SqliteStore::schemaVersion() const {
 void SqliteStore::migrate() {
   int version = schemaVersion();
   if (version > kSchemaVersion)
-    throw StoreFailure("the database was written by a newer ludo-server (schema " +
-                       std::to_string(version) + "); upgrade the server");
+    throw StoreFailure("the database was written by a newer ludo-server (schema " + std::to_string(version) +
+                       "); upgrade the server");
   for (; version < kSchemaVersion; ++version) {
     SQLite::Transaction tx(*writer_->db, SQLite::TransactionBehavior::IMMEDIATE);
     writer_->db->exec(kMigrations[version]);
@@ -764,9 +764,7 @@ void SqliteStore::runBatch(const std::vector<PendingWrite*>& batch) {
         c.cache.resetAll();
         c.db->exec("ROLLBACK TO body");
         c.db->exec("RELEASE body");
-      } catch (const std::exception&) {
-        intact = false;
-      }
+      } catch (const std::exception&) { intact = false; }
     }
   }
   try {

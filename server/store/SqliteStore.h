@@ -30,9 +30,8 @@ class SqliteStore final : public Store {
   // Opens (creating when missing) and migrates the database at `path`, with
   // `readers` read-only connections beside the writing one (none for
   // ":memory:"). Returns nullptr with a reason in `error` when it cannot.
-  [[nodiscard]] static std::unique_ptr<SqliteStore> open(const std::string& path,
-                                                         Durability durability, std::string& error,
-                                                         int readers = 4);
+  [[nodiscard]] static std::unique_ptr<SqliteStore> open(const std::string& path, Durability durability,
+                                                         std::string& error, int readers = 4);
   ~SqliteStore() override;
 
   [[nodiscard]] TxOutcome transact(TxKind kind, const std::function<bool(StoreTx&)>& body) override;

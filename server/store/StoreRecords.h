@@ -30,12 +30,12 @@ struct PlayerRow {
   std::int64_t id = 0;
   std::string phone;
   std::string name;
-  std::string referralCode;   // the player's own code
-  std::string referredBy;     // the code given at sign-up
-  std::int64_t coins = 0;     // equals the sum of the player's ledger rows
-  std::int64_t winAmount = 0;      // prizes won in matches
-  std::int64_t totalEarning = 0;   // every coin credited: prizes, wheel, rewards
-  std::int64_t bonusAmount = 0;    // sign-up coins
+  std::string referralCode;       // the player's own code
+  std::string referredBy;         // the code given at sign-up
+  std::int64_t coins = 0;         // equals the sum of the player's ledger rows
+  std::int64_t winAmount = 0;     // prizes won in matches
+  std::int64_t totalEarning = 0;  // every coin credited: prizes, wheel, rewards
+  std::int64_t bonusAmount = 0;   // sign-up coins
   int twoPlayerWins = 0;
   int fourPlayerWins = 0;
   int gamesPlayed = 0;

@@ -36,15 +36,12 @@ class StoreTx {
   virtual void setAccountPassword(const std::string& id, const std::string& passwordHash) = 0;
   virtual void setAccountDisplayName(const std::string& id, const std::string& name) = 0;
 
-  virtual void insertSession(const std::string& ticketHash, const std::string& accountId,
-                             std::int64_t expiresMs) = 0;
-  virtual std::optional<std::string> sessionAccount(const std::string& ticketHash,
-                                                    std::int64_t nowMs) = 0;
+  virtual void insertSession(const std::string& ticketHash, const std::string& accountId, std::int64_t expiresMs) = 0;
+  virtual std::optional<std::string> sessionAccount(const std::string& ticketHash, std::int64_t nowMs) = 0;
   virtual void insertRecoveryCode(const std::string& codeHash, const std::string& accountId,
                                   std::int64_t expiresMs) = 0;
   // The account of a live code, which is deleted in the same step.
-  virtual std::optional<std::string> takeRecoveryCode(const std::string& codeHash,
-                                                      std::int64_t nowMs) = 0;
+  virtual std::optional<std::string> takeRecoveryCode(const std::string& codeHash, std::int64_t nowMs) = 0;
 
   virtual std::vector<UserDataRow> userData(const std::string& accountId) = 0;
   virtual void putUserData(const std::string& accountId, const UserDataRow& row) = 0;
@@ -63,10 +60,8 @@ class StoreTx {
   // Counters only; coins change through adjustBalance alone.
   virtual void updatePlayerCounters(const PlayerRow& row) = 0;
 
-  virtual void insertSignupKey(const std::string& keyHash, const std::string& phone,
-                               std::int64_t expiresMs) = 0;
-  virtual std::optional<std::string> signupKeyPhone(const std::string& keyHash,
-                                                    std::int64_t nowMs) = 0;
+  virtual void insertSignupKey(const std::string& keyHash, const std::string& phone, std::int64_t expiresMs) = 0;
+  virtual std::optional<std::string> signupKeyPhone(const std::string& keyHash, std::int64_t nowMs) = 0;
   virtual void putPendingProfile(const PendingProfile& profile) = 0;
   virtual std::optional<PendingProfile> pendingProfile(const std::string& phone) = 0;
   virtual void deletePendingProfile(const std::string& phone) = 0;
@@ -74,18 +69,15 @@ class StoreTx {
   virtual std::optional<OtpRow> otp(const std::string& phone) = 0;
   virtual void setOtpTries(const std::string& phone, int triesLeft) = 0;
   virtual void deleteOtp(const std::string& phone) = 0;
-  virtual void insertAccessToken(const std::string& tokenHash, std::int64_t playerId,
-                                 std::int64_t expiresMs) = 0;
-  virtual std::optional<std::int64_t> accessTokenPlayer(const std::string& tokenHash,
-                                                        std::int64_t nowMs) = 0;
+  virtual void insertAccessToken(const std::string& tokenHash, std::int64_t playerId, std::int64_t expiresMs) = 0;
+  virtual std::optional<std::int64_t> accessTokenPlayer(const std::string& tokenHash, std::int64_t nowMs) = 0;
 
   // [SECTION] Money
   // Adds `delta` to the balance and writes its ledger row, both in this
   // transaction. Returns the new balance, or nullopt (nothing written) when
   // the balance would go below zero.
-  virtual std::optional<std::int64_t> adjustBalance(std::int64_t playerId, std::int64_t delta,
-                                                    LedgerReason reason, const std::string& ref,
-                                                    std::int64_t nowMs) = 0;
+  virtual std::optional<std::int64_t> adjustBalance(std::int64_t playerId, std::int64_t delta, LedgerReason reason,
+                                                    const std::string& ref, std::int64_t nowMs) = 0;
   virtual std::int64_t insertTicket(const TicketRow& row) = 0;
   virtual std::optional<TicketRow> oldestOpenTicket(std::int64_t playerId, int tableId) = 0;
   virtual void closeTicket(std::int64_t ticketId, TicketState state, std::int64_t nowMs) = 0;

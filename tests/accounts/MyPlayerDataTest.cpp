@@ -40,7 +40,6 @@ class PlayerRecord : public testing::ServerPhoneTest {
     GameManager::Instance().myPlayerData = MyPlayerData(phone->readRecords(id), true);
     return id;
   }
-
 };
 
 TEST_F(PlayerRecord, ReadsTheDefaultsOfAnEmptyWrapperAndWritesNothing) {
@@ -71,8 +70,8 @@ TEST_F(PlayerRecord, ReadsMissingKeysAsTheirDefaultsOnceLoaded) {
 }
 
 TEST_F(PlayerRecord, ReadsTextThatIsNoNumberAsZeroAndSaysSo) {
-  const std::pair<const char*, int> cases[] = {
-      {"12", 12}, {"-7", -7}, {"abc", 0}, {"", 0}, {"99999999999", 0}, {"1.5", 0}};
+  const std::pair<const char*, int> cases[] = {{"12", 12}, {"-7", -7},         {"abc", 0},
+                                               {"", 0},    {"99999999999", 0}, {"1.5", 0}};
   for (const auto& [text, expected] : cases) {
     MyPlayerData record(recordsOf({{"Coins", text}, {"GamesPlayed", text}}), false);
     EXPECT_EQ(record.GetCoins(), expected) << text;
@@ -82,10 +81,14 @@ TEST_F(PlayerRecord, ReadsTextThatIsNoNumberAsZeroAndSaysSo) {
 }
 
 TEST_F(PlayerRecord, InitialSetsHoldTenKeysInOrderWithTheStartingCoinsAndAvatar) {
-  const std::vector<std::string> order = {"TotalEarnings", "Chats", "Emoji", "Coins", "AvatarIndex", "GamesPlayed",
-                                          "TwoPlayerWins", "FourPlayerWins", "TitleFirstLogin",
-                                          "FortuneWheelLastFreeTime"};
-  struct Case { bool fb; const char* coins; const char* avatar; };
+  const std::vector<std::string> order = {
+      "TotalEarnings", "Chats",         "Emoji",          "Coins",           "AvatarIndex",
+      "GamesPlayed",   "TwoPlayerWins", "FourPlayerWins", "TitleFirstLogin", "FortuneWheelLastFreeTime"};
+  struct Case {
+    bool fb;
+    const char* coins;
+    const char* avatar;
+  };
   for (const Case& c : {Case{false, "99999", "0"}, Case{true, "11000", "fb"}}) {
     auto set = MyPlayerData::InitialUserData(c.fb);
     ASSERT_EQ(set.size(), order.size());

@@ -51,13 +51,10 @@ TEST(RoomPosition, IsThePositionOfTheLocalNameInTheAnnouncedOrder) {
     int expected;  // starting from 7
   };
   const Case cases[] = {
-      {"A1,B2,C3,", "B2", 1},
-      {"A1,B2,C3,", "A1", 0},
-      {"A1,B2,C3,", "Z9", 7},     // absent: unchanged
-      {"B2,A1,B2,", "B2", 2},     // twice: the last wins
-      {"A1,B2,C3,", "", 7},       // no name of our own: the trailing empty entry is no match
-      {"", "A1", 7},
-      {"A1B2,", "A1", 7},         // a part must equal the name, not contain it
+      {"A1,B2,C3,", "B2", 1}, {"A1,B2,C3,", "A1", 0}, {"A1,B2,C3,", "Z9", 7},  // absent: unchanged
+      {"B2,A1,B2,", "B2", 2},                                                  // twice: the last wins
+      {"A1,B2,C3,", "", 7},                        // no name of our own: the trailing empty entry is no match
+      {"", "A1", 7},          {"A1B2,", "A1", 7},  // a part must equal the name, not contain it
   };
   test::World world;
   world.on(0, [&] {

@@ -35,14 +35,14 @@ TEST(ChatCatalogue, KeepsTypographicApostrophesAndCombiningMarksByteForByte) {
     const char* expected;
   };
   const Case cases[] = {
-      {StaticStrings::chatNames[5], "Chat\xE2\x80\x99" "em UP"},
+      {StaticStrings::chatNames[5],
+       "Chat\xE2\x80\x99"
+       "em UP"},
       {StaticStrings::chatNames[0], "Boost'em UP"},
       {StaticStrings::chatMessagesExtended[0][2], "Screw it, let\xE2\x80\x99s do it!"},
       {StaticStrings::chatMessagesExtended[1][0], "(\xCB\x98\xEF\xB8\xB9\xCB\x98)"},
-      {StaticStrings::chatMessagesExtended[1][1],
-       "(\xE0\xB8\x87\xEF\xB8\xA1'-'\xEF\xB8\xA0)\xE0\xB8\x87"},
-      {StaticStrings::chatMessagesExtended[1][2],
-       "(\xE2\x95\xA5\xEF\xB8\xA3\xEF\xB9\x8F\xE1\xB7\x85\xE2\x95\xA5)"},
+      {StaticStrings::chatMessagesExtended[1][1], "(\xE0\xB8\x87\xEF\xB8\xA1'-'\xEF\xB8\xA0)\xE0\xB8\x87"},
+      {StaticStrings::chatMessagesExtended[1][2], "(\xE2\x95\xA5\xEF\xB8\xA3\xEF\xB9\x8F\xE1\xB7\x85\xE2\x95\xA5)"},
       {StaticStrings::chatMessagesExtended[1][3], "(\xE2\x9C\xBF\xE2\x97\xA0\xE2\x80\xBF\xE2\x97\xA0)"},
       {StaticStrings::chatMessagesExtended[1][4],
        "\xEF\xBC\x88 \xE3\x81\xA3\xEF\xBC\xBE\xE2\x96\xBF\xEF\xBC\xBE\xEF\xBC\x89"},
@@ -61,8 +61,7 @@ TEST(Configuration, PreferenceKeysAreTheStoredNames) {
 
 TEST(Configuration, ServiceIdsHaveTheFormsTheServicesExpect) {
   EXPECT_EQ(StaticStrings::PlayFabTitleID.size(), 5u);
-  EXPECT_EQ(StaticStrings::PlayFabTitleID.find_first_not_of("0123456789ABCDEFabcdef"),
-            std::string::npos);
+  EXPECT_EQ(StaticStrings::PlayFabTitleID.find_first_not_of("0123456789ABCDEFabcdef"), std::string::npos);
   for (const std::string* guid : {&StaticStrings::PhotonAppID, &StaticStrings::PhotonChatID}) {
     ASSERT_EQ(guid->size(), 36u);
     for (size_t i : {8u, 13u, 18u, 23u}) EXPECT_EQ((*guid)[i], '-');

@@ -22,136 +22,135 @@ namespace {
 // are highlighted, clicks the last of them (its number key) and watches it
 // move. Ends the run when it has.
 class MouseScript : public engine::Component {
-public:
-    enum class Style { Mouse, Keys };
-    explicit MouseScript(Style style) : style_(style) {}
+ public:
+  enum class Style { Mouse, Keys };
+  explicit MouseScript(Style style) : style_(style) {}
 
-    enum class Outcome { Waiting, PawnMoved };
-    Outcome outcome = Outcome::Waiting;
-    int dieClicks = 0;
-    int pawnFrom = -2;
-    int pawnTo = -2;
+  enum class Outcome { Waiting, PawnMoved };
+  Outcome outcome = Outcome::Waiting;
+  int dieClicks = 0;
+  int pawnFrom = -2;
+  int pawnTo = -2;
 
-    void start() override { device().time().setTimeScale(4); }  // bots think faster, the window stays real
+  void start() override { device().time().setTimeScale(4); }  // bots think faster, the window stays real
 
-    void update() override {
-        if (outcome == Outcome::PawnMoved) return;
-        Autoplayer* helper = gameObject().getComponent<Autoplayer>();
-        if (chosen_ != nullptr) {
-            if (chosen_->currentPosition != pawnFrom) {
-                pawnTo = chosen_->currentPosition;
-                outcome = Outcome::PawnMoved;
-                device().requestQuit(0);
-            }
-            return;
-        }
-        if (cooldown_ > 0) {
-            cooldown_ -= device().time().unscaledDeltaTime();
-            return;
-        }
-        const auto pawns = helper->choosablePawns();
-        if (pawns.size() >= 2) {
-            LudoPawnController* pawn = pawns.back();
-            if (style_ == Style::Keys) {
-                pawnFrom = pawn->currentPosition;
-                chosen_ = pawn;
-                pressKey(static_cast<SDL_Keycode>(SDLK_0 + pawns.size()));
-            } else if (auto point = Autoplayer::reachablePoint(pawn->gameObject(), device().input())) {
-                pawnFrom = pawn->currentPosition;
-                chosen_ = pawn;
-                clickWindowAt(*point);
-            }
-            return;
-        }
-        if (engine::Object* die = helper->rollableDie()) {
-            if (style_ == Style::Keys) {
-                pressKey(SDLK_SPACE);
-            } else if (auto point = Autoplayer::reachablePoint(*die, device().input())) {
-                clickWindowAt(*point);
-            } else {
-                return;
-            }
-            ++dieClicks;
-            cooldown_ = 0.5;
-        }
+  void update() override {
+    if (outcome == Outcome::PawnMoved) return;
+    Autoplayer* helper = gameObject().getComponent<Autoplayer>();
+    if (chosen_ != nullptr) {
+      if (chosen_->currentPosition != pawnFrom) {
+        pawnTo = chosen_->currentPosition;
+        outcome = Outcome::PawnMoved;
+        device().requestQuit(0);
+      }
+      return;
     }
-
-private:
-    // Pushes a motion, press and release at the window pixel that shows the
-    // logical point, as the window system would deliver a real click.
-    void clickWindowAt(engine::Vec2 logical) {
-        SDL_Window* window = device().renderer()->window();
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        const float scale = std::min(w / 720.0f, h / 1280.0f);
-        const int x = static_cast<int>((w - 720 * scale) / 2 + logical.x * scale);
-        const int y = static_cast<int>((h - 1280 * scale) / 2 + logical.y * scale);
-        const Uint32 id = SDL_GetWindowID(window);
-        SDL_Event motion{};
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = id;
-        motion.motion.x = x;
-        motion.motion.y = y;
-        SDL_PushEvent(&motion);
-        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = id;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-            SDL_PushEvent(&e);
-        }
+    if (cooldown_ > 0) {
+      cooldown_ -= device().time().unscaledDeltaTime();
+      return;
     }
-
-    void pressKey(SDL_Keycode key) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = SDL_GetWindowID(device().renderer()->window());
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = key;
-        SDL_PushEvent(&e);
-        e.type = SDL_KEYUP;
-        e.key.state = SDL_RELEASED;
-        SDL_PushEvent(&e);
+    const auto pawns = helper->choosablePawns();
+    if (pawns.size() >= 2) {
+      LudoPawnController* pawn = pawns.back();
+      if (style_ == Style::Keys) {
+        pawnFrom = pawn->currentPosition;
+        chosen_ = pawn;
+        pressKey(static_cast<SDL_Keycode>(SDLK_0 + pawns.size()));
+      } else if (auto point = Autoplayer::reachablePoint(pawn->gameObject(), device().input())) {
+        pawnFrom = pawn->currentPosition;
+        chosen_ = pawn;
+        clickWindowAt(*point);
+      }
+      return;
     }
+    if (engine::Object* die = helper->rollableDie()) {
+      if (style_ == Style::Keys) {
+        pressKey(SDLK_SPACE);
+      } else if (auto point = Autoplayer::reachablePoint(*die, device().input())) {
+        clickWindowAt(*point);
+      } else {
+        return;
+      }
+      ++dieClicks;
+      cooldown_ = 0.5;
+    }
+  }
 
-    Style style_;
-    LudoPawnController* chosen_ = nullptr;
-    double cooldown_ = 0;
+ private:
+  // Pushes a motion, press and release at the window pixel that shows the
+  // logical point, as the window system would deliver a real click.
+  void clickWindowAt(engine::Vec2 logical) {
+    SDL_Window* window = device().renderer()->window();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const float scale = std::min(w / 720.0f, h / 1280.0f);
+    const int x = static_cast<int>((w - 720 * scale) / 2 + logical.x * scale);
+    const int y = static_cast<int>((h - 1280 * scale) / 2 + logical.y * scale);
+    const Uint32 id = SDL_GetWindowID(window);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = id;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    SDL_PushEvent(&motion);
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.windowID = id;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+      SDL_PushEvent(&e);
+    }
+  }
+
+  void pressKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(device().renderer()->window());
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+  }
+
+  Style style_;
+  LudoPawnController* chosen_ = nullptr;
+  double cooldown_ = 0;
 };
 
 struct WindowCase {
-    const char* name;
-    MouseScript::Style style;
+  const char* name;
+  MouseScript::Style style;
 };
 
 // The mouse clicks the die and a pawn; the keyboard presses Space and the
 // pawn's number among the highlighted ones.
 TEST(WindowPlay, ClickingTheDieAndAHighlightedPawnMovesThatPawn) {
-    for (const WindowCase c : {WindowCase{"mouse", MouseScript::Style::Mouse}, WindowCase{"keys", MouseScript::Style::Keys}}) {
-        SCOPED_TRACE(c.name);
-        MouseScript* script = nullptr;
-        ClientRun run;
-        run.match.offlineBots = 1;
-        run.window = true;
-        run.seed = 4;
-        run.seconds = 120;  // wall seconds in a window (game time runs four times faster); the bound of the test
-        run.sceneHook = [&](scenes::GameSceneLayout& layout) { script = layout.root->addComponent<MouseScript>(c.style); };
-        MatchClient client(run);
-        ASSERT_NE(script, nullptr);
-        ASSERT_NE(client.exitCode(), 3) << "no window: run this test under xvfb-run -a";
-        ASSERT_EQ(client.exitCode(), 0);
-        EXPECT_GT(script->dieClicks, 0);
-        ASSERT_EQ(script->outcome, MouseScript::Outcome::PawnMoved) << "no choice of pawns came up within the run";
-        EXPECT_NE(script->pawnTo, script->pawnFrom);
-        if (script->pawnFrom < 0) {
-            EXPECT_EQ(script->pawnTo, 0) << "a six brings the chosen pawn to its start field";
-        }
-        EXPECT_FALSE(client.picture().empty()) << "the window's last frame is saved";
-    }
+  for (const WindowCase c :
+       {WindowCase{"mouse", MouseScript::Style::Mouse}, WindowCase{"keys", MouseScript::Style::Keys}}) {
+    SCOPED_TRACE(c.name);
+    MouseScript* script = nullptr;
+    ClientRun run;
+    run.match.offlineBots = 1;
+    run.window = true;
+    run.seed = 4;
+    run.seconds = 120;  // wall seconds in a window (game time runs four times faster); the bound of the test
+    run.sceneHook = [&](scenes::GameSceneLayout& layout) { script = layout.root->addComponent<MouseScript>(c.style); };
+    MatchClient client(run);
+    ASSERT_NE(script, nullptr);
+    ASSERT_NE(client.exitCode(), 3) << "no window: run this test under xvfb-run -a";
+    ASSERT_EQ(client.exitCode(), 0);
+    EXPECT_GT(script->dieClicks, 0);
+    ASSERT_EQ(script->outcome, MouseScript::Outcome::PawnMoved) << "no choice of pawns came up within the run";
+    EXPECT_NE(script->pawnTo, script->pawnFrom);
+    if (script->pawnFrom < 0) { EXPECT_EQ(script->pawnTo, 0) << "a six brings the chosen pawn to its start field"; }
+    EXPECT_FALSE(client.picture().empty()) << "the window's last frame is saved";
+  }
 }
 
 }  // namespace

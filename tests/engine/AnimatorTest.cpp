@@ -41,10 +41,10 @@ TEST(AnimatorEvents, PlayingAgainRestartsTheStateAndItsEvents) {
   World world;
   Animator* animator = makeAnimator(world);
   int finished = 0, started = 0;
-  animator->addState(AnimatorState{
-      .name = "RollDiceAnimation",
-      .length = 0.25,
-      .events = {{0.0, "Begin", [&] { ++started; }}, {0.25, "FinishAnim", [&] { ++finished; }}}});
+  animator->addState(
+      AnimatorState{.name = "RollDiceAnimation",
+                    .length = 0.25,
+                    .events = {{0.0, "Begin", [&] { ++started; }}, {0.25, "FinishAnim", [&] { ++finished; }}}});
   animator->play("RollDiceAnimation");
   world.run(0.1);
   animator->play("RollDiceAnimation");  // restarted halfway: no finish for the first play
@@ -92,7 +92,8 @@ TEST(AnimatorEvents, StatesFollowTimeScaleAndAnUnknownStateIsReported) {
   world.device().time().setTimeScale(0);
   Animator* animator = makeAnimator(world);
   int finished = 0;
-  animator->addState(AnimatorState{.name = "Roll", .length = 0.1, .events = {{0.1, "FinishAnim", [&] { ++finished; }}}});
+  animator->addState(
+      AnimatorState{.name = "Roll", .length = 0.1, .events = {{0.1, "FinishAnim", [&] { ++finished; }}}});
   animator->play("Roll");
   world.run(1.0);
   EXPECT_EQ(finished, 0);

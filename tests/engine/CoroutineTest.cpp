@@ -120,9 +120,7 @@ TEST(CoroutineWaits, AwaitingAChildRunsItToTheEndAndPassesItsFailureUp) {
     log.push_back("parent after child");
     try {
       co_await child(0);
-    } catch (const std::runtime_error& e) {
-      log.push_back(e.what());
-    }
+    } catch (const std::runtime_error& e) { log.push_back(e.what()); }
   };
   host->startCoroutine(parent());
   world.run(1.0);

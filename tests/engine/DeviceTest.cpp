@@ -99,9 +99,8 @@ TEST(Devices, EveryFaceOfADieComesUpAboutEquallyOften) {
 TEST(Devices, TasksPostedFromAnotherThreadRunInsideTheNextFrame) {
   World world;
   int64_t ranInFrame = -1;
-  std::thread worker([&] {
-    world.device().mainThread().post([&] { ranInFrame = Device::current().time().frameCount(); });
-  });
+  std::thread worker(
+      [&] { world.device().mainThread().post([&] { ranInFrame = Device::current().time().frameCount(); }); });
   worker.join();
   EXPECT_EQ(ranInFrame, -1);
   world.frame();

@@ -52,16 +52,18 @@ TEST(PointerHits, GoToTheTopmostButtonInReverseDrawingOrder) {
     const char* expected;  // nullptr: nothing clicked
   };
   const Case cases[] = {
-      {{300, 640}, "Under"},   // only Under covers x=300
-      {{380, 640}, "Over"},    // both cover it; the later sibling wins
-      {{360, 940}, "Overlay"}, // a root with a higher sorting order
-      {{10, 10}, nullptr},     // nothing there
+      {{300, 640}, "Under"},    // only Under covers x=300
+      {{380, 640}, "Over"},     // both cover it; the later sibling wins
+      {{360, 940}, "Overlay"},  // a root with a higher sorting order
+      {{10, 10}, nullptr},      // nothing there
   };
   for (const Case& c : cases) {
     clicks.clear();
     world.clickAt(c.point);
-    if (c.expected) EXPECT_EQ(clicks, (std::vector<std::string>{c.expected})) << c.point.x << "," << c.point.y;
-    else EXPECT_TRUE(clicks.empty());
+    if (c.expected)
+      EXPECT_EQ(clicks, (std::vector<std::string>{c.expected})) << c.point.x << "," << c.point.y;
+    else
+      EXPECT_TRUE(clicks.empty());
   }
 
   // Bringing Under to the front changes the winner where they overlap.

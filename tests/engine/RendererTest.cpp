@@ -109,8 +109,8 @@ TEST_F(HeadlessScreenshot, SpritesTextAndDisabledButtonsDrawAsExpected) {
   world.on(0, [&] {
     rect("Background", {360, 640}, {720, 1280}, Color::black());
     // A 2x2 sprite stretched over 200x200: four coloured quarters.
-    auto sprite = engine::Sprite::fromPixels(
-        2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+    auto sprite =
+        engine::Sprite::fromPixels(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
     Object* s = Object::create("Sprite");
     s->setPosition({200, 200});
     s->setSize({200, 200});

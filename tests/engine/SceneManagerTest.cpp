@@ -70,9 +70,8 @@ TEST(SceneLoading, TheLastRequestInAFrameWinsAndSceneLoadedFiresAfterTheBuilder)
       built.push_back(name);
       Object::create(std::string("Root") + name);
     });
-  scenes.sceneLoaded.addListener([&](const std::string& name) {
-    loaded.push_back(name + (Object::find("Root" + name) ? " built" : " missing"));
-  });
+  scenes.sceneLoaded.addListener(
+      [&](const std::string& name) { loaded.push_back(name + (Object::find("Root" + name) ? " built" : " missing")); });
   scenes.loadScene("A");
   scenes.loadScene("B");
   world.frame();

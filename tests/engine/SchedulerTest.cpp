@@ -66,10 +66,10 @@ TEST(DelayedCalls, RepeatingCallsKeepTheirRateAcrossLongAndShortFrames) {
     int expected;
   };
   const Case cases[] = {
-      {1.0 / 60, 0.0, 0.5, 10.0, 21},   // at 0, 0.5, ..., 10.0
-      {1.0 / 60, 1.0, 1.0, 10.0, 10},   // the 1-second connectivity check
-      {0.25, 0.0, 0.1, 2.0, 21},        // frames longer than the period owe every call
-      {1.0 / 60, 0.0, 0.05, 1.0, 21},   // a 0.05-second poll
+      {1.0 / 60, 0.0, 0.5, 10.0, 21},  // at 0, 0.5, ..., 10.0
+      {1.0 / 60, 1.0, 1.0, 10.0, 10},  // the 1-second connectivity check
+      {0.25, 0.0, 0.1, 2.0, 21},       // frames longer than the period owe every call
+      {1.0 / 60, 0.0, 0.05, 1.0, 21},  // a 0.05-second poll
   };
   for (const Case& c : cases) {
     World world(WorldOptions{.step = c.step});
@@ -121,7 +121,8 @@ TEST(DelayedCalls, ScaledCallsFollowTimeScaleAndRealtimeOnesDoNot) {
   int scaled = 0, realtime = 0;
   world.device().time().setTimeScale(0.5);
   scheduler.invoke(nullptr, "scaled", 1.0, [&] { ++scaled; });
-  scheduler.invoke(nullptr, "real", 1.0, [&] { ++realtime; }, engine::TimeMode::Unscaled);
+  scheduler.invoke(
+      nullptr, "real", 1.0, [&] { ++realtime; }, engine::TimeMode::Unscaled);
   world.run(1.0);
   EXPECT_EQ(scaled, 0);
   EXPECT_EQ(realtime, 1);

@@ -48,8 +48,12 @@ TEST(Prefs, AKeyHoldsOneKindAndOtherKindsReadAsTheirDefault) {
 }
 
 TEST(Prefs, ACorruptFileIsSetAsideAndTheStoreStartsEmptyWithALogLine) {
-  const char* broken[] = {"{not json", "[1,2,3]", "{\"a\":{\"i\":99999999999}}", "{\"a\":{\"i\":1,\"s\":\"x\"}}",
-                          "{\"a\":{\"f\":\"1.5\"}}", "\x89PNG\r\n"};
+  const char* broken[] = {"{not json",
+                          "[1,2,3]",
+                          "{\"a\":{\"i\":99999999999}}",
+                          "{\"a\":{\"i\":1,\"s\":\"x\"}}",
+                          "{\"a\":{\"f\":\"1.5\"}}",
+                          "\x89PNG\r\n"};
   for (const char* content : broken) {
     World world(WorldOptions{.storage = Storage::TempDir});
     const auto file = world.dataDir() / "prefs.json";

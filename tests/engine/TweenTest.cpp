@@ -14,9 +14,9 @@ using engine::TweenLoop;
 using engine::TweenSettings;
 
 TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOneExactly) {
-  for (Ease e : {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InCubic, Ease::OutCubic,
-                 Ease::InOutCubic, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InBack, Ease::OutBack,
-                 Ease::OutElastic, Ease::OutBounce}) {
+  for (Ease e :
+       {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic,
+        Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InBack, Ease::OutBack, Ease::OutElastic, Ease::OutBounce}) {
     EXPECT_EQ(engine::ease(e, 0.0f), 0.0f) << static_cast<int>(e);
     EXPECT_EQ(engine::ease(e, 1.0f), 1.0f) << static_cast<int>(e);
     EXPECT_EQ(engine::ease(e, 7.0f), 1.0f) << "progress past the end is the end";
@@ -30,10 +30,10 @@ TEST(ValueTweens, EndExactlyOnTheirTargetWhateverTheFrameTimeAndCurve) {
     Ease ease;
   };
   const Case cases[] = {
-      {0.1f, 0.3f, 1.0, 1.0 / 60, Ease::Linear},     // 0.1 + 0.2 is not 0.3 in floats
+      {0.1f, 0.3f, 1.0, 1.0 / 60, Ease::Linear},               // 0.1 + 0.2 is not 0.3 in floats
       {0.0f, 360.0f * 5 + 37, 4.0, 1.0 / 60, Ease::OutCubic},  // a wheel spin
-      {10.0f, -3.7f, 0.33, 0.1, Ease::OutBack},       // frames that do not divide the duration
-      {1.0f, 0.0f, 0.0, 1.0 / 60, Ease::InQuad},      // zero length: straight to the end
+      {10.0f, -3.7f, 0.33, 0.1, Ease::OutBack},                // frames that do not divide the duration
+      {1.0f, 0.0f, 0.0, 1.0 / 60, Ease::InQuad},               // zero length: straight to the end
   };
   for (const Case& c : cases) {
     World world(WorldOptions{.step = c.step});
@@ -68,8 +68,8 @@ TEST(ValueTweens, PingPongAndRestartLoopsEndWhereTheirLastPassEnds) {
     int passes;
     float last;
   };
-  for (const Case c : {Case{TweenLoop::PingPong, 2, 0.0f}, Case{TweenLoop::PingPong, 3, 1.0f},
-                       Case{TweenLoop::Restart, 3, 1.0f}}) {
+  for (const Case c :
+       {Case{TweenLoop::PingPong, 2, 0.0f}, Case{TweenLoop::PingPong, 3, 1.0f}, Case{TweenLoop::Restart, 3, 1.0f}}) {
     World world;
     std::vector<float> seen;
     world.device().scheduler().tween(nullptr, TweenSettings{.duration = 0.5, .loop = c.loop, .passes = c.passes},

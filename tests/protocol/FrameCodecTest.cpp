@@ -15,8 +15,7 @@ RoomSnapshot sampleRoom() {
   room.options.emptyRoomTtlMs = 60;
   room.options.customProperties = {{"m", Value{std::string("ClassicFourPlayer100")}}, {"fp", Value{0}}};
   room.options.lobbyProperties = {"m", "v"};
-  room.players = {PlayerInfo{1, "A1", "A1", true, {{"avatarId", Value{-3}}}},
-                  PlayerInfo{2, "B2", "B2", false, {}}};
+  room.players = {PlayerInfo{1, "A1", "A1", true, {{"avatarId", Value{-3}}}}, PlayerInfo{2, "B2", "B2", false, {}}};
   room.masterActor = 1;
   room.localActor = 2;
   return room;
@@ -34,26 +33,46 @@ TEST(FrameCodec, EveryKindOfMessageSurvivesARoundTrip) {
   const TextArray seats{std::string("A1"), std::nullopt, std::string(""), std::string("D4")};
   const std::vector<RoomRequest> requests = {
       Authenticate{"app", "1.4", "A1", {{"username", "A1"}, {"Token", "t"}}, "A1"},
-      JoinLobby{}, LeaveLobby{}, CreateRoom{"", sampleRoom().options}, JoinRoom{"ab12", JoinMode::Rejoin},
-      JoinRandomRoom{{{"m", Value{std::string("x")}}}, 3}, LeaveRoom{},
-      RaiseEvent{180, Value{seats}, Receivers::All}, RaiseEvent{172, Value{-2147483647 - 1}, Receivers::MasterClient},
+      JoinLobby{},
+      LeaveLobby{},
+      CreateRoom{"", sampleRoom().options},
+      JoinRoom{"ab12", JoinMode::Rejoin},
+      JoinRandomRoom{{{"m", Value{std::string("x")}}}, 3},
+      LeaveRoom{},
+      RaiseEvent{180, Value{seats}, Receivers::All},
+      RaiseEvent{172, Value{-2147483647 - 1}, Receivers::MasterClient},
       RaiseEvent{171, Value{}, Receivers::Others},
-      SetRoomProperties{{{"bt", Value{}}}, false, std::nullopt}, SetPlayerProperties{{{"name", Value{std::string("Zoë")}}}},
-      SetNickname{"n"}, Ping{1'766'000'000'000ull}};
+      SetRoomProperties{{{"bt", Value{}}}, false, std::nullopt},
+      SetPlayerProperties{{{"name", Value{std::string("Zoë")}}}},
+      SetNickname{"n"},
+      Ping{1'766'000'000'000ull}};
   for (const auto& r : requests) expectSameAfterRoundTrip(r, decodeRoomRequest);
 
-  const std::vector<RoomReply> replies = {
-      Authenticated{"A1"}, Disconnect{DisconnectCause::ServerTimeout, "quiet"}, LobbyJoined{}, LobbyLeft{},
-      RoomList{{RoomInfo{"r", 2, 4, false, {{"m", Value{std::string("x")}}}}}}, RoomCreated{"r"},
-      RoomJoined{sampleRoom()}, OperationFailed{Operation::JoinRoom, ErrorCode::RoomFull, "full"},
-      PlayerEntered{sampleRoom().players[0]}, PlayerLeft{2, LeaveKind::Inactive}, MasterChanged{3},
-      EventReceived{50, Value{std::string("6;2")}, 2}, RoomPropertiesChanged{{{"x", Value{1}}}, true, false},
-      PlayerUpdated{1, std::string("nick"), {}}, RoomLeft{}, Pong{1, 2}};
+  const std::vector<RoomReply> replies = {Authenticated{"A1"},
+                                          Disconnect{DisconnectCause::ServerTimeout, "quiet"},
+                                          LobbyJoined{},
+                                          LobbyLeft{},
+                                          RoomList{{RoomInfo{"r", 2, 4, false, {{"m", Value{std::string("x")}}}}}},
+                                          RoomCreated{"r"},
+                                          RoomJoined{sampleRoom()},
+                                          OperationFailed{Operation::JoinRoom, ErrorCode::RoomFull, "full"},
+                                          PlayerEntered{sampleRoom().players[0]},
+                                          PlayerLeft{2, LeaveKind::Inactive},
+                                          MasterChanged{3},
+                                          EventReceived{50, Value{std::string("6;2")}, 2},
+                                          RoomPropertiesChanged{{{"x", Value{1}}}, true, false},
+                                          PlayerUpdated{1, std::string("nick"), {}},
+                                          RoomLeft{},
+                                          Pong{1, 2}};
   for (const auto& r : replies) expectSameAfterRoundTrip(r, decodeRoomReply);
 
-  const std::vector<ChatRequest> chatRequests = {Subscribe{{"invitationsChannel"}}, Unsubscribe{{"a", "b"}},
-                                                 SetStatus{2}, AddFriends{{"A1", "B2"}}, RemoveFriends{{"A1"}},
-                                                 SendPrivateMessage{"B2", "INVITE_TO_PLAY_PRIVATE;n;1;r"}, Ping{3}};
+  const std::vector<ChatRequest> chatRequests = {Subscribe{{"invitationsChannel"}},
+                                                 Unsubscribe{{"a", "b"}},
+                                                 SetStatus{2},
+                                                 AddFriends{{"A1", "B2"}},
+                                                 RemoveFriends{{"A1"}},
+                                                 SendPrivateMessage{"B2", "INVITE_TO_PLAY_PRIVATE;n;1;r"},
+                                                 Ping{3}};
   for (const auto& r : chatRequests) expectSameAfterRoundTrip(r, decodeChatRequest);
   const std::vector<ChatReply> chatReplies = {Subscribed{{"c"}}, StatusUpdate{"A1", 0},
                                               PrivateMessage{"A1", "B2", "hi"}, Authenticated{"x"}};

@@ -42,8 +42,7 @@ TEST(RealtimeToken, RejectsEveryTamperedCharacter) {
   for (size_t i = 0; i < token.size(); ++i) {
     std::string altered = token;
     altered[i] = altered[i] == 'A' ? 'B' : 'A';
-    EXPECT_NE(checkRealtimeToken("secret", altered, "user.with.dots", kNow), TokenCheck::Valid)
-        << "position " << i;
+    EXPECT_NE(checkRealtimeToken("secret", altered, "user.with.dots", kNow), TokenCheck::Valid) << "position " << i;
   }
 }
 

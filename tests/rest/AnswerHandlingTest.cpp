@@ -184,8 +184,10 @@ TEST_F(AnswerHandling, RetriesAFailedResultWithItsOwnTableAndOutcome) {
   api.UpdatePlayerStats(7, 1);
   awaitRequests("Ludo/UpdatePlayerStats", 1);
   ASSERT_TRUE(api.Retry->activeSelf());
-  backend.set("/api/Ludo/UpdatePlayerStats",
-              {200, R"({"result_push":[{"coins":300,"winammont":20,"two_player_count":1,"game_played_count":4,"status":"TRUE"}]})"});
+  backend.set(
+      "/api/Ludo/UpdatePlayerStats",
+      {200,
+       R"({"result_push":[{"coins":300,"winammont":20,"two_player_count":1,"game_played_count":4,"status":"TRUE"}]})"});
   api.RetryButton->onClick.invoke();
   awaitRequests("Ludo/UpdatePlayerStats", 2);
   EXPECT_EQ(server->seen().back().target, "/api/Ludo/UpdatePlayerStats?GameMode=7&GameStats=1");
@@ -197,8 +199,13 @@ TEST_F(AnswerHandling, RetriesAFailedResultWithItsOwnTableAndOutcome) {
 TEST_F(AnswerHandling, TakesTheEntryFeeBalanceOnlyFromRowsMarkedTrueAndZeroWhenNotWhole) {
   APIManager& api = open();
   GameManager& session = GameManager::Instance();
-  struct Case { const char* balance; const char* status; int expected; };
-  const Case cases[] = {{"120", "TRUE", 5}, {"120", "true", 5}, {"120", "True", 120}, {"120.5", "True", 0}, {"1e12", "True", 0}};
+  struct Case {
+    const char* balance;
+    const char* status;
+    int expected;
+  };
+  const Case cases[] = {
+      {"120", "TRUE", 5}, {"120", "true", 5}, {"120", "True", 120}, {"120.5", "True", 0}, {"1e12", "True", 0}};
   size_t sent = 0;
   for (const Case& c : cases) {
     session.coinsCount = 5;
@@ -251,7 +258,10 @@ TEST_F(AnswerHandling, KeepsTheTableRowsBeforeAFractionalFee) {
 TEST_F(AnswerHandling, PromptsForAnUpdateBelowTheMaximumAndStoresTheMinimum) {
   backend.set("/api/Ludo/GetAppversion",
               {200, R"({"result_push":[{"id":1,"minversion":"10","maxversion":"13","status":"true"}]})"});
-  struct Case { const char* app; bool prompt; };
+  struct Case {
+    const char* app;
+    bool prompt;
+  };
   for (const Case& c : {Case{"12", true}, Case{"13", false}}) {
     APIManager& api = open(c.app);
     api.CheckUpdate();
@@ -267,9 +277,9 @@ TEST_F(AnswerHandling, PromptsForAnUpdateBelowTheMaximumAndStoresTheMinimum) {
 }
 
 TEST_F(AnswerHandling, EndsTheVersionCheckOnAnEmptyListOrAVersionThatIsNoNumber) {
-  for (const char* body : {R"({"result_push":[]})",
-                           R"({"result_push":[{"minversion":"ten","maxversion":"13","status":"TRUE"}]})",
-                           R"({"result_push":[{"minversion":"10","maxversion":"13","status":"FALSE"}]})"}) {
+  for (const char* body :
+       {R"({"result_push":[]})", R"({"result_push":[{"minversion":"ten","maxversion":"13","status":"TRUE"}]})",
+        R"({"result_push":[{"minversion":"10","maxversion":"13","status":"FALSE"}]})"}) {
     backend.set("/api/Ludo/GetAppversion", {200, body});
     APIManager& api = open("1");
     size_t before = requestsTo("Ludo/GetAppversion");
@@ -350,7 +360,8 @@ TEST_F(AnswerHandling, ShowsTheResendButtonWhenTheCodeCountdownRunsOutOnce) {
 TEST_F(AnswerHandling, ResendWithCodeTwoReturnsToThePhoneEntry) {
   APIManager& api = open();
   api.otpPanel->setActive(true);
-  backend.set("/api/Auth/ResendOtpForLoginSignUp", {200, R"({"rs":2,"res":{"tkn":"t","token_type":"B","refresh_token":"r"}})"});
+  backend.set("/api/Auth/ResendOtpForLoginSignUp",
+              {200, R"({"rs":2,"res":{"tkn":"t","token_type":"B","refresh_token":"r"}})"});
   api.ResendOtp();
   awaitRequests("Auth/ResendOtpForLoginSignUp", 1);
   EXPECT_FALSE(api.otpPanel->activeSelf());

@@ -72,30 +72,30 @@ TEST(AnswerKeys, LeaveMissingAndNullFieldsEmptyOrZero) {
 
 TEST(AnswerReaders, RefuseAnswersThatCannotBeReadAsTheirModel) {
   const char* sinupCases[] = {
-      "",                                 // empty body
-      "<html>502</html>",                 // not JSON
-      R"([{"rs":1}])",                    // wrong shape
-      R"({"rs":1})",                      // no res object
-      R"({"rs":1,"res":null})",           // null res
-      R"({"rs":1,"res":"x"})",            // res not an object
-      R"({"rs":1.5,"res":{}})",           // fractional int
-      R"({"rs":"1","res":{}})",           // int as text
-      R"({"rs":1,"res":{"nm":5}})",       // nm not text
-      R"({"rs":1,"res":{"uk":true}})",    // uk not text
+      "",                               // empty body
+      "<html>502</html>",               // not JSON
+      R"([{"rs":1}])",                  // wrong shape
+      R"({"rs":1})",                    // no res object
+      R"({"rs":1,"res":null})",         // null res
+      R"({"rs":1,"res":"x"})",          // res not an object
+      R"({"rs":1.5,"res":{}})",         // fractional int
+      R"({"rs":"1","res":{}})",         // int as text
+      R"({"rs":1,"res":{"nm":5}})",     // nm not text
+      R"({"rs":1,"res":{"uk":true}})",  // uk not text
       R"({"rs":1,"res":{"isprofileactivated":"yes"}})",
       R"x({"rs":1,"res":{}}trailing)x",
   };
   for (const char* body : sinupCases) EXPECT_FALSE(readSinup(body)) << body;
 
   const char* listCases[] = {
-      R"({})",                                        // no list
-      R"({"result_push":null})",                      // null list
-      R"({"result_push":{}})",                        // list not an array
-      R"({"result_push":[1]})",                       // row not an object
-      R"({"result_push":[{"id":2.5}]})",              // fractional int field
-      R"({"result_push":[{"id":4294967296}]})",       // int field beyond range
-      R"({"result_push":[{"bettingvalue":"50"}]})",   // number as text
-      R"({"result_push":[{"bettingtype":1}]})",       // text as number
+      R"({})",                                       // no list
+      R"({"result_push":null})",                     // null list
+      R"({"result_push":{}})",                       // list not an array
+      R"({"result_push":[1]})",                      // row not an object
+      R"({"result_push":[{"id":2.5}]})",             // fractional int field
+      R"({"result_push":[{"id":4294967296}]})",      // int field beyond range
+      R"({"result_push":[{"bettingvalue":"50"}]})",  // number as text
+      R"({"result_push":[{"bettingtype":1}]})",      // text as number
   };
   for (const char* body : listCases) EXPECT_FALSE(readBet(body)) << body;
 }

@@ -26,8 +26,13 @@ TEST(RequestModels, WriteAbsentTextAsNullAndEscapeTypedText) {
 }
 
 TEST(RequestModels, ReplaceBrokenUtf8InsteadOfFailing) {
-  Register reg{1, std::string("12\xff" "34"), 1};
-  EXPECT_EQ(reg.toJson(), "{\"languageTypeId\":1,\"mn\":\"12\xEF\xBF\xBD" "34\",\"ty\":1}");
+  Register reg{1,
+               std::string("12\xff"
+                           "34"),
+               1};
+  EXPECT_EQ(reg.toJson(),
+            "{\"languageTypeId\":1,\"mn\":\"12\xEF\xBF\xBD"
+            "34\",\"ty\":1}");
 }
 
 TEST(RequestModels, ParseClientCodesAsIntegersWithZeroForOtherText) {

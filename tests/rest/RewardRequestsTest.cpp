@@ -25,15 +25,18 @@ class RewardRequests : public ServerPhoneTest {
   template <class T, class Call>
   Result<T> await(Call call) {
     auto result = std::make_shared<Result<T>>();
-    call(RestClient::current(), [result](const T& v) { result->value = v; },
-         [result](const RestFailure& f) { result->failure = f; });
+    call(
+        RestClient::current(), [result](const T& v) { result->value = v; },
+        [result](const RestFailure& f) { result->failure = f; });
     EXPECT_TRUE(phone->runUntil([&] { return result->done(); }));
     return *result;
   }
 
   // Signs a new phone number up through the auth API and keeps its "Auth".
   void signUp(const std::string& number) {
-    auto user = await<Sinup>([&](RestClient rest, auto ok, auto fail) { rest.GetUser(Register{1, number, 1}, ok, fail); });
+    auto user = await<Sinup>([&](RestClient rest, auto ok, auto fail) {
+      rest.GetUser(Register{1, number, 1}, ok, fail);
+    });
     ASSERT_TRUE(user.value);
     ASSERT_EQ(user.value->rs, 101);
     RestStore::current().setUserKey(user.value->res.uk);
@@ -81,7 +84,8 @@ TEST_F(RewardRequests, ABadTokenIsAnHttp401Failure) {
 
 TEST_F(RewardRequests, StaticPagesArePlainTextWithoutSignIn) {
   for (int page : {1, 2}) {
-    auto text = await<std::string>([page](RestClient rest, auto ok, auto fail) { rest.GetStaticPages(page, ok, fail); });
+    auto text =
+        await<std::string>([page](RestClient rest, auto ok, auto fail) { rest.GetStaticPages(page, ok, fail); });
     ASSERT_TRUE(text.value) << page;
     EXPECT_FALSE(text.value->empty());
     EXPECT_NE(text.value->front(), '{');

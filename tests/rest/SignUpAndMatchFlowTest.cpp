@@ -159,8 +159,8 @@ TEST_F(SignUpFlow, TablesFeeAndResultMoveTheBalanceTheServerKeeps) {
   api->UpdatePlayerStats(table.id, 1);
   ASSERT_TRUE(phone->runUntil([&] { return session.coinsCount == 1000 - table.bettingValue + table.winningAmount; }));
   EXPECT_EQ(prefs.getString("CoinUpdate"), std::to_string(session.coinsCount));
-  EXPECT_EQ(api->updatestate, RestClient::gameApi("Ludo/UpdatePlayerStats?GameMode=" + std::to_string(table.id) +
-                                                  "&GameStats=1"));
+  EXPECT_EQ(api->updatestate,
+            RestClient::gameApi("Ludo/UpdatePlayerStats?GameMode=" + std::to_string(table.id) + "&GameStats=1"));
 
   api->PlayerStats();
   EXPECT_TRUE(shown(api->playerStatsPanel));
@@ -172,8 +172,9 @@ TEST_F(SignUpFlow, NoSecretReachesTheLogOrThePreferenceFile) {
   signUp("9000000004", "Esha");
   // An e-mail account too, so a password and a session ticket were in play.
   bool registered = false;
-  phone->accounts->registerUser("esha@example.com", "hunter22", [&](const platform::LoginResult&) { registered = true; },
-                                [&](const platform::AccountError&) { registered = true; });
+  phone->accounts->registerUser(
+      "esha@example.com", "hunter22", [&](const platform::LoginResult&) { registered = true; },
+      [&](const platform::AccountError&) { registered = true; });
   ASSERT_TRUE(phone->runUntil([&] { return registered; }));
   api->DeductCoins(100, 1);
   phone->settle();

@@ -23,8 +23,8 @@ enum class Storage { Memory, TempDir };
 
 struct WorldOptions {
   int devices = 1;
-  uint64_t seed = 1;                          // device i gets seed + i
-  Storage storage = Storage::Memory;          // TempDir: each device gets its own removed-at-end folder
+  uint64_t seed = 1;                  // device i gets seed + i
+  Storage storage = Storage::Memory;  // TempDir: each device gets its own removed-at-end folder
   double step = engine::FrameClock::kDefaultStep;
   // Seconds since 1970 that every device's wall clock shows at the start;
   // unset: the real time when the world is made. Either way all devices agree.
@@ -45,9 +45,9 @@ class World {
   void on(size_t index, const std::function<void()>& fn);
 
   // [SECTION] Time
-  void frame();                       // one frame on every device, in index order
+  void frame();  // one frame on every device, in index order
   void runFrames(int frames);
-  void run(double seconds);           // whole frames until `seconds` more have passed
+  void run(double seconds);  // whole frames until `seconds` more have passed
   // Frames until `predicate` holds or `maxSeconds` pass; true when it held.
   bool runUntil(const std::function<bool()>& predicate, double maxSeconds);
   double time() const { return elapsed_; }

@@ -76,8 +76,14 @@ std::string ClientDevice::signInDevice(const std::string& customId) {
   bool done = false;
   accounts->loginWithCustomId(
       customId, platform::AccountCreation::CreateWhenMissing,
-      [&](const platform::LoginResult& r) { id = r.playFabId; done = true; },
-      [&](const platform::AccountError& e) { ADD_FAILURE() << e.errorMessage; done = true; });
+      [&](const platform::LoginResult& r) {
+        id = r.playFabId;
+        done = true;
+      },
+      [&](const platform::AccountError& e) {
+        ADD_FAILURE() << e.errorMessage;
+        done = true;
+      });
   EXPECT_TRUE(runUntil([&] { return done; }));
   return id;
 }
@@ -86,8 +92,15 @@ platform::UserDataRecords ClientDevice::readRecords(const std::string& playFabId
   platform::UserDataRecords records;
   bool done = false;
   accounts->getUserData(
-      playFabId, [&](const platform::UserDataRecords& r) { records = r; done = true; },
-      [&](const platform::AccountError& e) { ADD_FAILURE() << e.errorMessage; done = true; });
+      playFabId,
+      [&](const platform::UserDataRecords& r) {
+        records = r;
+        done = true;
+      },
+      [&](const platform::AccountError& e) {
+        ADD_FAILURE() << e.errorMessage;
+        done = true;
+      });
   EXPECT_TRUE(runUntil([&] { return done; }));
   return records;
 }

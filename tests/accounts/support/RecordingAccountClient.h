@@ -17,13 +17,21 @@ class RecordingAccountClient final : public platform::AccountClient {
   bool isClientLoggedIn() const override { return inner_.isClientLoggedIn(); }
   void forgetSession() override { inner_.forgetSession(); }
   void loginWithCustomId(const std::string& id, platform::AccountCreation c, Success<platform::LoginResult> ok,
-                         Failure fail) override { inner_.loginWithCustomId(id, c, ok, fail); }
+                         Failure fail) override {
+    inner_.loginWithCustomId(id, c, ok, fail);
+  }
   void loginWithEmailAddress(const std::string& e, const std::string& p, Success<platform::LoginResult> ok,
-                             Failure fail) override { inner_.loginWithEmailAddress(e, p, ok, fail); }
+                             Failure fail) override {
+    inner_.loginWithEmailAddress(e, p, ok, fail);
+  }
   void loginWithFacebook(const std::string& t, platform::AccountCreation c, Success<platform::LoginResult> ok,
-                         Failure fail) override { inner_.loginWithFacebook(t, c, ok, fail); }
+                         Failure fail) override {
+    inner_.loginWithFacebook(t, c, ok, fail);
+  }
   void registerUser(const std::string& e, const std::string& p, Success<platform::LoginResult> ok,
-                    Failure fail) override { inner_.registerUser(e, p, ok, fail); }
+                    Failure fail) override {
+    inner_.registerUser(e, p, ok, fail);
+  }
   void linkFacebookAccount(const std::string& t, platform::LinkMode m, Done ok, Failure fail) override {
     inner_.linkFacebookAccount(t, m, ok, fail);
   }
@@ -44,8 +52,9 @@ class RecordingAccountClient final : public platform::AccountClient {
   void updateUserTitleDisplayName(const std::string& n, Done ok, Failure fail) override {
     inner_.updateUserTitleDisplayName(n, ok, fail);
   }
-  void getFriendsList(platform::FriendsScope s, Success<std::vector<platform::FriendInfo>> ok,
-                      Failure fail) override { inner_.getFriendsList(s, ok, fail); }
+  void getFriendsList(platform::FriendsScope s, Success<std::vector<platform::FriendInfo>> ok, Failure fail) override {
+    inner_.getFriendsList(s, ok, fail);
+  }
   void addFriend(const std::string& id, Done ok, Failure fail) override { inner_.addFriend(id, ok, fail); }
   void removeFriend(const std::string& id, Done ok, Failure fail) override { inner_.removeFriend(id, ok, fail); }
   void getServerTime(Success<ServerTime> ok, Failure fail) override { inner_.getServerTime(ok, fail); }

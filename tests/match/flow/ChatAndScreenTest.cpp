@@ -192,8 +192,8 @@ TEST(RoomChat, APhraseOrEmojiShowsInTheSendersBubble) {
   };
   const Case cases[] = {
       {"12", "emoji12"},
-      {"500", "emoji59"},   // beyond the last picture: the last one
-      {"-3", "emoji59"},    // below the first: treated the same
+      {"500", "emoji59"},  // beyond the last picture: the last one
+      {"-3", "emoji59"},   // below the first: treated the same
       {"99999999999999", "emoji59"},
   };
   for (const auto& c : cases) {
@@ -463,7 +463,8 @@ TEST(FriendRequest, ReachesOnlyThePlayerAskedAndOnlyWhenRequestsAreOn) {
   for (const auto& c : cases) {
     RoomChat chat;
     World world;
-    world.on(0, [&] { engine::Device::current().prefs().setInt(StaticStrings::FriendsRequestesKey, c.requestsSwitch); });
+    world.on(0,
+             [&] { engine::Device::current().prefs().setInt(StaticStrings::FriendsRequestesKey, c.requestsSwitch); });
     startRoomChat(world, chat);
     std::vector<std::pair<std::string, std::string>> requests;
     chat.screen.gui->ShowFriendRequest = [&](const std::string& id, const std::string& text) {

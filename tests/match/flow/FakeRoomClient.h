@@ -79,7 +79,8 @@ class FakeRoomClient final : public platform::RoomClient {
     deliver(code, content, it != snapshot_.players.end() ? it->actorNumber : 99);
   }
   size_t count(uint8_t code) const {
-    return static_cast<size_t>(std::count_if(raised.begin(), raised.end(), [&](const Raised& r) { return r.code == code; }));
+    return static_cast<size_t>(
+        std::count_if(raised.begin(), raised.end(), [&](const Raised& r) { return r.code == code; }));
   }
   const Raised* last(uint8_t code) const {
     for (auto it = raised.rbegin(); it != raised.rend(); ++it)

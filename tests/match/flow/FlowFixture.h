@@ -56,9 +56,7 @@ struct FlowScreen {
   std::array<engine::Object*, 2> prizeMain{};
   std::array<engine::Object*, 2> prizeText{};
 
-  std::string resultName(size_t slot) const {
-    return resultNames[slot]->getComponent<engine::Text>()->text;
-  }
+  std::string resultName(size_t slot) const { return resultNames[slot]->getComponent<engine::Text>()->text; }
   bool rowShown(size_t slot) const { return resultRows[slot]->activeSelf(); }
   // The seat (0..3) whose clock is shown, or -1.
   int seatWithClock() const {
@@ -66,9 +64,7 @@ struct FlowScreen {
       if (seats[s].timerObject->activeSelf()) return s;
     return -1;
   }
-  std::string seatName(int seat) const {
-    return seats[seat].avatar->Name->getComponent<engine::Text>()->text;
-  }
+  std::string seatName(int seat) const { return seats[seat].avatar->Name->getComponent<engine::Text>()->text; }
 };
 
 inline engine::Object* child(const char* name, engine::Object* parent, bool active = true) {

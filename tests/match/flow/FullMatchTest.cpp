@@ -92,7 +92,10 @@ bool dieShowsItsFace(const GameDiceController& die) {
 
 // The local player's roll of `value`, as the offline roll applies it.
 void roll(World& world, const FullMatch& match, int value) {
-  world.on(0, [&] { dieOf(match, match.gui->myIndex)->DiceRoll(std::to_string(value) + ";" + std::to_string(match.gui->currentPlayerIndex)); });
+  world.on(0, [&] {
+    dieOf(match, match.gui->myIndex)
+        ->DiceRoll(std::to_string(value) + ";" + std::to_string(match.gui->currentPlayerIndex));
+  });
 }
 
 TEST(FullMatchHandOver, ARollWithoutAMovePassesTheTurnThreeTenthsOfASecondAfterTheDieShows) {
@@ -193,9 +196,9 @@ TEST(PawnPositionCheck, TheSeatToPlaySendsEveryPawnAndReceiversMoveTheirsThere) 
   const Step steps[] = {
       {"Yellow0,0;", 0},
       {"Yellow0,5;Red1,3;", 5},
-      {"Yellow0,99;", 5},        // beyond its path: ignored
+      {"Yellow0,99;", 5},                     // beyond its path: ignored
       {"Yellow7,9;Purple0,9;Yellow0;,;", 5},  // no such slot, no colour, no position
-      {"Yellow0,2;", 5},         // behind it: no move can take it back there
+      {"Yellow0,2;", 5},                      // behind it: no move can take it back there
       {"Yellow0,-1;", -1},
   };
   for (const auto& step : steps) {
@@ -259,7 +262,7 @@ TEST(FullMatch, PassAndPlayRunsToTheEndInEveryRuleSet) {
     int people;
   };
   const Case cases[] = {
-      {MyGameMode::Quick, 3}, {MyGameMode::Quick, 4}, {MyGameMode::Classic, 2},
+      {MyGameMode::Quick, 3},   {MyGameMode::Quick, 4},  {MyGameMode::Classic, 2},
       {MyGameMode::Classic, 3}, {MyGameMode::Master, 2}, {MyGameMode::Master, 4},
   };
   for (const auto& c : cases) {
@@ -282,9 +285,7 @@ TEST(FullMatch, PassAndPlayRunsToTheEndInEveryRuleSet) {
     ASSERT_TRUE(match.gui->FinishWindowActive) << label;
     const auto& placed = match.gui->playersFinished;
     const bool stalled = world.logContains("No pawn can move any more");
-    if (!stalled) {
-      EXPECT_EQ(placed.size(), static_cast<size_t>(c.people - 1)) << label;
-    }
+    if (!stalled) { EXPECT_EQ(placed.size(), static_cast<size_t>(c.people - 1)) << label; }
     for (size_t i = 0; i < placed.size(); ++i)
       for (size_t j = i + 1; j < placed.size(); ++j) EXPECT_NE(placed[i], placed[j]) << label;
     std::fprintf(stderr, "%s: %zu placed%s after %.0f game seconds\n", label.c_str(), placed.size(),

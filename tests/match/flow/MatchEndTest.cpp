@@ -62,8 +62,7 @@ OfflineMatch startAgainstBots(World& world, int bots, int tableId = 5) {
 }
 
 void giveTurnTo(World& world, GameGUIController& gui, int seat) {
-  for (int guard = 0; guard < 8 && gui.currentPlayerIndex != seat; ++guard)
-    world.on(0, [&] { gui.SendFinishTurn(); });
+  for (int guard = 0; guard < 8 && gui.currentPlayerIndex != seat; ++guard) world.on(0, [&] { gui.SendFinishTurn(); });
 }
 
 TEST(MatchEnd, OfflineABotFinishingFirstEndsTheMatchWithEveryoneElseUnplaced) {
@@ -228,9 +227,9 @@ TEST(MatchEnd, AStalledMatchKeepsTheFinishersPlacesAndPlacesNobodyElse) {
   ASSERT_EQ(gui.playersFinished.size(), 1u);
   EXPECT_EQ(gui.playersFinished[0]->id, "P2");
   EXPECT_FALSE(gui.iFinished);
-  EXPECT_EQ(match.room.count(178), 0u);           // this device did not record itself
-  EXPECT_EQ(reportedResult(match.backend), "");   // and reported nothing
-  EXPECT_EQ(gui.firstPlacePrize, 400);            // the first finisher keeps the prize
+  EXPECT_EQ(match.room.count(178), 0u);          // this device did not record itself
+  EXPECT_EQ(reportedResult(match.backend), "");  // and reported nothing
+  EXPECT_EQ(gui.firstPlacePrize, 400);           // the first finisher keeps the prize
   EXPECT_EQ(match.screen.resultName(0), "Two");
 }
 

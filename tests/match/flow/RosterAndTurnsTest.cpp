@@ -54,7 +54,8 @@ TEST(MatchRoster, OfflineSeatsTheBotsAfterThePlayerAndUsesTheDiagonalForOneBot) 
     World world;
     auto screen = startOffline(world, c.bots, Opponents::Bots);
     EXPECT_EQ(rosterIds(*screen.gui), c.ids);
-    for (int s = 0; s < 4; ++s) EXPECT_EQ(screen.seats[s].frame->activeSelf(), c.framesShown[s]) << c.bots << " bots, seat " << s;
+    for (int s = 0; s < 4; ++s)
+      EXPECT_EQ(screen.seats[s].frame->activeSelf(), c.framesShown[s]) << c.bots << " bots, seat " << s;
     // The second seat of a two-seat match sits across the board.
     const int secondSeat = c.bots == 1 ? 2 : 1;
     EXPECT_EQ(screen.gui->playerObjects[1]->AvatarObject, screen.seats[secondSeat].frame);
@@ -151,7 +152,7 @@ TEST(MatchRoster, TwoPlayerRoomOrdersByIdAndGivesEachDeviceItsOwnColour) {
   }
   EXPECT_EQ(screens[0].seats[0].diceBackground->color, kYellow);  // master
   EXPECT_EQ(screens[0].seats[2].diceBackground->color, kRed);
-  EXPECT_EQ(screens[1].seats[0].diceBackground->color, kRed);     // the other device
+  EXPECT_EQ(screens[1].seats[0].diceBackground->color, kRed);  // the other device
   EXPECT_EQ(screens[1].seats[2].diceBackground->color, kYellow);
   // Every device told the room it is ready.
   EXPECT_EQ(rooms[0].count(179), 1u);
@@ -259,9 +260,9 @@ TEST(TurnRotation, ARoomTurnEventOnlyCountsForTheSeatWhoseTurnItIs) {
   world.run(0.2);
   ASSERT_EQ(screen.gui->currentPlayerIndex, 0);
   world.on(0, [&] {
-    room.deliver(172, int32_t{1});               // not the current seat
-    room.deliver(172, std::string("0"));         // wrong content kind
-    room.deliver(172, int32_t{7});               // not a seat
+    room.deliver(172, int32_t{1});        // not the current seat
+    room.deliver(172, std::string("0"));  // wrong content kind
+    room.deliver(172, int32_t{7});        // not a seat
   });
   EXPECT_EQ(screen.gui->currentPlayerIndex, 0);
   // The local end of turn goes through the room and comes back to every device.
@@ -288,8 +289,8 @@ TEST(PassAndPlay, TheDevicesSeatMovesToThePersonWhoseTurnItIs) {
       screen.gui->SendFinishTurn();
     });
   }
-  EXPECT_EQ(seats, (std::vector<std::pair<int, std::string>>{
-                       {0, "Player0"}, {1, "Player1"}, {2, "Player2"}, {0, "Player0"}}));
+  EXPECT_EQ(seats,
+            (std::vector<std::pair<int, std::string>>{{0, "Player0"}, {1, "Player1"}, {2, "Player2"}, {0, "Player0"}}));
 }
 
 TEST(PassAndPlay, APersonWhoFinishedIsSkippedAndTheNextOneGetsTheTurnAtOnce) {

@@ -50,17 +50,32 @@ class FriendRequests final : public platform::AccountClient {
   }
   bool isClientLoggedIn() const override { return true; }
   void forgetSession() override {}
-  void loginWithCustomId(const std::string&, platform::AccountCreation, Success<platform::LoginResult>, Failure f) override { fail(f); }
-  void loginWithEmailAddress(const std::string&, const std::string&, Success<platform::LoginResult>, Failure f) override { fail(f); }
-  void loginWithFacebook(const std::string&, platform::AccountCreation, Success<platform::LoginResult>, Failure f) override { fail(f); }
-  void registerUser(const std::string&, const std::string&, Success<platform::LoginResult>, Failure f) override { fail(f); }
+  void loginWithCustomId(const std::string&, platform::AccountCreation, Success<platform::LoginResult>,
+                         Failure f) override {
+    fail(f);
+  }
+  void loginWithEmailAddress(const std::string&, const std::string&, Success<platform::LoginResult>,
+                             Failure f) override {
+    fail(f);
+  }
+  void loginWithFacebook(const std::string&, platform::AccountCreation, Success<platform::LoginResult>,
+                         Failure f) override {
+    fail(f);
+  }
+  void registerUser(const std::string&, const std::string&, Success<platform::LoginResult>, Failure f) override {
+    fail(f);
+  }
   void linkFacebookAccount(const std::string&, platform::LinkMode, Done, Failure f) override { fail(f); }
   void sendAccountRecoveryEmail(const std::string&, Done, Failure f) override { fail(f); }
   void getPhotonAuthenticationToken(const std::string&, Success<std::string>, Failure f) override { fail(f); }
   void getUserData(const std::string&, Success<platform::UserDataRecords>, Failure f) override { fail(f); }
-  void updateUserData(const platform::UserDataPairs&, platform::UserDataPermission, Done, Failure f) override { fail(f); }
+  void updateUserData(const platform::UserDataPairs&, platform::UserDataPermission, Done, Failure f) override {
+    fail(f);
+  }
   void updateUserTitleDisplayName(const std::string&, Done, Failure f) override { fail(f); }
-  void getFriendsList(platform::FriendsScope, Success<std::vector<platform::FriendInfo>>, Failure f) override { fail(f); }
+  void getFriendsList(platform::FriendsScope, Success<std::vector<platform::FriendInfo>>, Failure f) override {
+    fail(f);
+  }
   void removeFriend(const std::string&, Done, Failure f) override { fail(f); }
   void getServerTime(Success<ServerTime>, Failure f) override { fail(f); }
 
@@ -163,8 +178,8 @@ TEST(ScreenshotShare, WritesTheScreenAsAnRgbPngInThePrivateCacheAndHandsItToTheS
   ASSERT_TRUE(png.read(header.data(), header.size()));
   EXPECT_EQ(header[25], 2) << "colour type of the PNG header: 2 is RGB without alpha";
   EXPECT_EQ(share.subject, "Ludo");
-  EXPECT_EQ(share.text, StaticStrings::ShareScreenShotText +
-                            " https://play.google.com/store/apps/details?id=com.tallyboard.ludo");
+  EXPECT_EQ(share.text,
+            StaticStrings::ShareScreenShotText + " https://play.google.com/store/apps/details?id=com.tallyboard.ludo");
 }
 
 TEST(FacebookShare, RewardsACompletedShareOfAFacebookPlayerOnly) {
@@ -253,9 +268,7 @@ TEST(OwnerSignal, OnlyTheRoomOwnerTellsTheRoomItsMatchStarted) {
     world.on(0, [&] { Object::create("Init")->addComponent<GameInitScript>(); });
     world.frame();
     EXPECT_EQ(match.room.count(198), owner ? 1u : 0u);
-    if (owner) {
-      EXPECT_EQ(match.room.last(198)->receivers, protocol::Receivers::Others);
-    }
+    if (owner) { EXPECT_EQ(match.room.last(198)->receivers, protocol::Receivers::Others); }
   }
 }
 

@@ -16,14 +16,19 @@ TEST(AccountAnswers, ReadASignInOnlyWithAnAccountAndATicket) {
 }
 
 TEST(AccountAnswers, RefuseAnswersOfTheWrongShape) {
-  const char* signIns[] = {"", "null", "[]", R"({"playFabId":"A1"})", R"({"playFabId":"","sessionTicket":"s"})",
+  const char* signIns[] = {"",
+                           "null",
+                           "[]",
+                           R"({"playFabId":"A1"})",
+                           R"({"playFabId":"","sessionTicket":"s"})",
                            R"({"playFabId":1,"sessionTicket":"s"})"};
   for (const char* body : signIns) EXPECT_FALSE(readSignInAnswer(body)) << body;
   const char* records[] = {R"({})", R"({"data":[]})", R"({"data":{"Coins":"5"}})", R"({"data":{"Coins":{"value":5}}})"};
   for (const char* body : records) EXPECT_FALSE(readUserDataAnswer(body)) << body;
   const char* friends[] = {R"({"friends":{}})", R"({"friends":[{"titleDisplayName":"x"}]})"};
   for (const char* body : friends) EXPECT_FALSE(readFriendsAnswer(body)) << body;
-  const char* times[] = {R"({"unixMs":"1"})", R"({"unixMs":-5})", R"({"unixMs":1e30})", R"({"unixMs":99999999999999999})"};
+  const char* times[] = {R"({"unixMs":"1"})", R"({"unixMs":-5})", R"({"unixMs":1e30})",
+                         R"({"unixMs":99999999999999999})"};
   for (const char* body : times) EXPECT_FALSE(readServerTimeAnswer(body)) << body;
   EXPECT_FALSE(readRealtimeTokenAnswer(R"({"token":""})"));
   EXPECT_FALSE(readDoneAnswer("ok"));

@@ -41,8 +41,15 @@ class AccountClientContract : public ::testing::TestWithParam<BackendKind> {
   template <class T, class Call>
   Outcome<T> await(Call call) {
     auto outcome = std::make_shared<Outcome<T>>();
-    call([outcome](const T& v) { outcome->value = v; ++outcome->calls; },
-         [outcome](const AccountError& e) { outcome->error = e; ++outcome->calls; });
+    call(
+        [outcome](const T& v) {
+          outcome->value = v;
+          ++outcome->calls;
+        },
+        [outcome](const AccountError& e) {
+          outcome->error = e;
+          ++outcome->calls;
+        });
     // A callback never runs inside the call itself.
     EXPECT_EQ(outcome->calls, 0);
     EXPECT_TRUE(testing::drainUntil(backend->queue, [&] { return outcome->calls > 0; }));
@@ -52,15 +59,12 @@ class AccountClientContract : public ::testing::TestWithParam<BackendKind> {
   }
   template <class Call>
   Outcome<Nothing> awaitDone(Call call) {
-    return await<Nothing>([&](auto onValue, auto onError) {
-      call([onValue] { onValue(Nothing{}); }, onError);
-    });
+    return await<Nothing>([&](auto onValue, auto onError) { call([onValue] { onValue(Nothing{}); }, onError); });
   }
 
   LoginResult signInDevice(AccountClient& client, const std::string& customId) {
-    auto login = await<LoginResult>([&](auto ok, auto fail) {
-      client.loginWithCustomId(customId, AccountCreation::CreateWhenMissing, ok, fail);
-    });
+    auto login = await<LoginResult>(
+        [&](auto ok, auto fail) { client.loginWithCustomId(customId, AccountCreation::CreateWhenMissing, ok, fail); });
     EXPECT_TRUE(login.value) << (login.error ? login.error->errorMessage : "");
     return login.value.value_or(LoginResult{});
   }
@@ -110,27 +114,23 @@ TEST_P(AccountClientContract, SessionCallsFailBeforeAnySignIn) {
 
 TEST_P(AccountClientContract, EmailRegistrationSignsInAndRefusesWrongOrTakenCredentials) {
   auto client = backend->newClient();
-  auto registered = await<LoginResult>([&](auto ok, auto fail) {
-    client->registerUser("asha@example.com", "secret1", ok, fail);
-  });
+  auto registered =
+      await<LoginResult>([&](auto ok, auto fail) { client->registerUser("asha@example.com", "secret1", ok, fail); });
   ASSERT_TRUE(registered.value) << registered.error->errorMessage;
   EXPECT_TRUE(client->isClientLoggedIn());
 
-  auto login = await<LoginResult>([&](auto ok, auto fail) {
-    fresh().loginWithEmailAddress("asha@example.com", "secret1", ok, fail);
-  });
+  auto login = await<LoginResult>(
+      [&](auto ok, auto fail) { fresh().loginWithEmailAddress("asha@example.com", "secret1", ok, fail); });
   ASSERT_TRUE(login.value);
   EXPECT_EQ(login.value->playFabId, registered.value->playFabId);
 
-  auto wrong = await<LoginResult>([&](auto ok, auto fail) {
-    fresh().loginWithEmailAddress("asha@example.com", "secret2", ok, fail);
-  });
+  auto wrong = await<LoginResult>(
+      [&](auto ok, auto fail) { fresh().loginWithEmailAddress("asha@example.com", "secret2", ok, fail); });
   ASSERT_TRUE(wrong.error);
   EXPECT_EQ(wrong.error->error, "InvalidCredentials");
 
-  auto taken = await<LoginResult>([&](auto ok, auto fail) {
-    fresh().registerUser("asha@example.com", "another1", ok, fail);
-  });
+  auto taken =
+      await<LoginResult>([&](auto ok, auto fail) { fresh().registerUser("asha@example.com", "another1", ok, fail); });
   ASSERT_TRUE(taken.error);
   EXPECT_EQ(taken.error->error, "EmailTaken");
   EXPECT_FALSE(taken.error->errorMessage.empty());  // registration shows it to the player
@@ -141,7 +141,8 @@ TEST_P(AccountClientContract, RecoveryMailGoesOnlyToKnownAddresses) {
   await<LoginResult>([&](auto ok, auto fail) { client->registerUser("ravi@example.com", "secret1", ok, fail); });
   auto known = awaitDone([&](auto ok, auto fail) { client->sendAccountRecoveryEmail("ravi@example.com", ok, fail); });
   EXPECT_FALSE(known.error) << known.error->errorMessage;
-  auto unknown = awaitDone([&](auto ok, auto fail) { client->sendAccountRecoveryEmail("nobody@example.com", ok, fail); });
+  auto unknown =
+      awaitDone([&](auto ok, auto fail) { client->sendAccountRecoveryEmail("nobody@example.com", ok, fail); });
   ASSERT_TRUE(unknown.error);
   EXPECT_EQ(unknown.error->error, "AccountNotFound");
 }
@@ -183,18 +184,16 @@ TEST_P(AccountClientContract, FriendsAreAddedListedWithDisplayNamesAndRemoved) {
 
   auto added = awaitDone([&](auto ok, auto fail) { a->addFriend(idB.playFabId, ok, fail); });
   ASSERT_FALSE(added.error) << added.error->errorMessage;
-  auto list = await<std::vector<FriendInfo>>([&](auto ok, auto fail) {
-    a->getFriendsList(FriendsScope::IncludeFacebookFriends, ok, fail);
-  });
+  auto list = await<std::vector<FriendInfo>>(
+      [&](auto ok, auto fail) { a->getFriendsList(FriendsScope::IncludeFacebookFriends, ok, fail); });
   ASSERT_TRUE(list.value);
   ASSERT_EQ(list.value->size(), 1u);
   EXPECT_EQ(list.value->at(0).friendPlayFabId, idB.playFabId);
   EXPECT_EQ(list.value->at(0).titleDisplayName, idB.playFabId);
 
   awaitDone([&](auto ok, auto fail) { a->removeFriend(idB.playFabId, ok, fail); });
-  auto after = await<std::vector<FriendInfo>>([&](auto ok, auto fail) {
-    a->getFriendsList(FriendsScope::AccountFriendsOnly, ok, fail);
-  });
+  auto after = await<std::vector<FriendInfo>>(
+      [&](auto ok, auto fail) { a->getFriendsList(FriendsScope::AccountFriendsOnly, ok, fail); });
   ASSERT_TRUE(after.value);
   EXPECT_TRUE(after.value->empty());
   (void)idA;
@@ -203,7 +202,8 @@ TEST_P(AccountClientContract, FriendsAreAddedListedWithDisplayNamesAndRemoved) {
 TEST_P(AccountClientContract, FacebookSignInCreatesAnAccountAndForcedLinkMovesIt) {
   auto fb = backend->newClient();
   auto viaFacebook = await<LoginResult>([&](auto ok, auto fail) {
-    fb->loginWithFacebook(backend->socialAccessToken(testing::kSocialUserA), AccountCreation::CreateWhenMissing, ok, fail);
+    fb->loginWithFacebook(backend->socialAccessToken(testing::kSocialUserA), AccountCreation::CreateWhenMissing, ok,
+                          fail);
   });
   ASSERT_TRUE(viaFacebook.value) << viaFacebook.error->errorMessage;
   EXPECT_TRUE(viaFacebook.value->newlyCreated);
@@ -226,7 +226,8 @@ TEST_P(AccountClientContract, FacebookSignInCreatesAnAccountAndForcedLinkMovesIt
   EXPECT_FALSE(forced.error) << forced.error->errorMessage;
 
   auto again = await<LoginResult>([&](auto ok, auto fail) {
-    fresh().loginWithFacebook(backend->socialAccessToken(testing::kSocialUserA), AccountCreation::ExistingOnly, ok, fail);
+    fresh().loginWithFacebook(backend->socialAccessToken(testing::kSocialUserA), AccountCreation::ExistingOnly, ok,
+                              fail);
   });
   ASSERT_TRUE(again.value);
   EXPECT_EQ(again.value->playFabId, deviceId.playFabId);
@@ -258,8 +259,9 @@ TEST_P(AccountClientContract, DropsAnswersOfAClientThatIsGone) {
   int calls = 0;
   {
     auto client = backend->newClient();
-    client->loginWithCustomId("gone-device", AccountCreation::CreateWhenMissing,
-                              [&](const LoginResult&) { ++calls; }, [&](const AccountError&) { ++calls; });
+    client->loginWithCustomId(
+        "gone-device", AccountCreation::CreateWhenMissing, [&](const LoginResult&) { ++calls; },
+        [&](const AccountError&) { ++calls; });
   }
   // Give an answer time to arrive; it must not run.
   auto probe = backend->newClient();
@@ -268,8 +270,7 @@ TEST_P(AccountClientContract, DropsAnswersOfAClientThatIsGone) {
   EXPECT_EQ(calls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, AccountClientContract,
-                         ::testing::Values(BackendKind::InProcess, BackendKind::Https),
+INSTANTIATE_TEST_SUITE_P(Backends, AccountClientContract, ::testing::Values(BackendKind::InProcess, BackendKind::Https),
                          [](const auto& info) { return info.param == BackendKind::InProcess ? "InProcess" : "Https"; });
 
 }  // namespace

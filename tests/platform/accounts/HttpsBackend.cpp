@@ -31,14 +31,17 @@ class HttpsBackend final : public AccountBackendUnderTest {
     std::string token;
     bool done = false;
     nlohmann::json body = {{"userId", socialUserId}, {"password", ""}};
-    http_->send({platform::HttpMethod::Post, server_.origin() + "/social/login",
-                 {{"Content-Type", "application/json"}}, body.dump()},
-                [&](const platform::HttpResponse& r) {
-                  auto json = nlohmann::json::parse(r.body, nullptr, false);
-                  if (json.is_object() && json.contains("accessToken")) token = json["accessToken"].get<std::string>();
-                  done = true;
-                },
-                [&](const platform::HttpError&) { done = true; });
+    http_->send(
+        {platform::HttpMethod::Post,
+         server_.origin() + "/social/login",
+         {{"Content-Type", "application/json"}},
+         body.dump()},
+        [&](const platform::HttpResponse& r) {
+          auto json = nlohmann::json::parse(r.body, nullptr, false);
+          if (json.is_object() && json.contains("accessToken")) token = json["accessToken"].get<std::string>();
+          done = true;
+        },
+        [&](const platform::HttpError&) { done = true; });
     drainUntil(queue, [&] { return done; });
     return token;
   }

@@ -44,8 +44,16 @@ class HttpClientOverTls : public ::testing::Test {
     auto outcome = std::make_shared<Outcome>();
     client.send(
         std::move(request),
-        [outcome](const HttpResponse& r) { outcome->response = r; outcome->thread = std::this_thread::get_id(); ++outcome->calls; },
-        [outcome](const HttpError& e) { outcome->error = e; outcome->thread = std::this_thread::get_id(); ++outcome->calls; });
+        [outcome](const HttpResponse& r) {
+          outcome->response = r;
+          outcome->thread = std::this_thread::get_id();
+          ++outcome->calls;
+        },
+        [outcome](const HttpError& e) {
+          outcome->error = e;
+          outcome->thread = std::this_thread::get_id();
+          ++outcome->calls;
+        });
     EXPECT_TRUE(drainUntil(queue, [&] { return outcome->done(); }));
     return *outcome;
   }
@@ -58,8 +66,10 @@ class HttpClientOverTls : public ::testing::Test {
 TEST_F(HttpClientOverTls, SendsGetWithHeadersInOrderAndReadsStatusBodyAndHeaders) {
   startServer([](const SeenRequest&) { return ScriptedAnswer{200, R"({"ok":true})"}; });
   HttpClient client(queue, trusting());
-  Outcome outcome = run(client, {HttpMethod::Get, server->url("/api/Ludo/GetUserData"),
-                                 {{"Content-Type", "application/json"}, {"Authorization", "Bearer abc"}}, {}});
+  Outcome outcome = run(client, {HttpMethod::Get,
+                                 server->url("/api/Ludo/GetUserData"),
+                                 {{"Content-Type", "application/json"}, {"Authorization", "Bearer abc"}},
+                                 {}});
   ASSERT_TRUE(outcome.response) << outcome.error->message;
   EXPECT_EQ(outcome.response->status, 200);
   EXPECT_EQ(outcome.response->body, R"({"ok":true})");
@@ -88,8 +98,8 @@ TEST_F(HttpClientOverTls, PostsTheBodyAsRawBytes) {
   startServer([](const SeenRequest& r) { return ScriptedAnswer{200, r.body}; });
   HttpClient client(queue, trusting());
   std::string body = std::string(R"({"mn":"98 76","nm":"Ä"})") + std::string(70000, 'x');
-  Outcome outcome = run(client, {HttpMethod::Post, server->url("/auth/api/auth/GetUser"),
-                                 {{"Content-Type", "application/json"}}, body});
+  Outcome outcome = run(
+      client, {HttpMethod::Post, server->url("/auth/api/auth/GetUser"), {{"Content-Type", "application/json"}}, body});
   ASSERT_TRUE(outcome.response);
   EXPECT_EQ(outcome.response->body, body);
   auto seen = server->seen();
@@ -105,7 +115,7 @@ TEST_F(HttpClientOverTls, ReportsStatusesFrom400UpAsFailuresWithTheirBody) {
     return ScriptedAnswer{status, R"({"rs":1})"};
   });
   HttpClient client(queue, trusting());
-  const std::pair<int, bool> cases[] = {{200, true}, {201, true}, {302, true}, {399, true},
+  const std::pair<int, bool> cases[] = {{200, true},  {201, true},  {302, true},  {399, true},
                                         {400, false}, {401, false}, {404, false}, {500, false}};
   for (const auto& [status, answered] : cases) {
     Outcome outcome = run(client, {HttpMethod::Get, server->url("/" + std::to_string(status)), {}, {}});
@@ -176,9 +186,13 @@ TEST_F(HttpClientOverTls, DeliversNothingUntilTheQueueIsDrainedAndEachCallbackOn
   std::vector<int> calls(kRequests, 0);
   std::vector<std::string> bodies(kRequests);
   for (int i = 0; i < kRequests; ++i)
-    client.send({HttpMethod::Get, server->url("/r" + std::to_string(i)), {}, {}},
-                [&, i](const HttpResponse& r) { ++calls[i]; bodies[i] = r.body; },
-                [&, i](const HttpError&) { ++calls[i]; });
+    client.send(
+        {HttpMethod::Get, server->url("/r" + std::to_string(i)), {}, {}},
+        [&, i](const HttpResponse& r) {
+          ++calls[i];
+          bodies[i] = r.body;
+        },
+        [&, i](const HttpError&) { ++calls[i]; });
   // Wait for the transfers to finish without draining: nothing may have run.
   engine::MainThreadQueue idle;
   ASSERT_TRUE(drainUntil(idle, [&] { return client.inFlight() == 0; }));
@@ -192,12 +206,15 @@ TEST_F(HttpClientOverTls, DeliversNothingUntilTheQueueIsDrainedAndEachCallbackOn
 }
 
 TEST_F(HttpClientOverTls, DropsCallbacksOfTransfersCutShortByItsDestruction) {
-  startServer([](const SeenRequest&) { return ScriptedAnswer{200, "{}", "application/json", std::chrono::milliseconds(3000)}; });
+  startServer([](const SeenRequest&) {
+    return ScriptedAnswer{200, "{}", "application/json", std::chrono::milliseconds(3000)};
+  });
   int calls = 0;
   {
     HttpClient client(queue, trusting());
-    client.send({HttpMethod::Get, server->url("/slow"), {}, {}}, [&](const HttpResponse&) { ++calls; },
-                [&](const HttpError&) { ++calls; });
+    client.send(
+        {HttpMethod::Get, server->url("/slow"), {}, {}}, [&](const HttpResponse&) { ++calls; },
+        [&](const HttpError&) { ++calls; });
     ASSERT_TRUE(drainUntil(queue, [&] { return !server->seen().empty(); }));
   }
   queue.drain();

@@ -64,12 +64,8 @@ class ClientWorld {
 
   Transport transport() const { return transport_; }
   std::string realtimeUrl() const { return server_ ? server_->realtimeUrl() : std::string(); }
-  std::string secret() const {
-    return host_ ? host_->secret() : server_->app().realtimeSecret();
-  }
-  protocol::WallClock::time_point now() const {
-    return host_ ? now_ : protocol::WallClock::now();
-  }
+  std::string secret() const { return host_ ? host_->secret() : server_->app().realtimeSecret(); }
+  protocol::WallClock::time_point now() const { return host_ ? now_ : protocol::WallClock::now(); }
   std::string tokenFor(const std::string& user) const {
     return protocol::mintRealtimeToken(secret(), user, now() + std::chrono::hours(1));
   }

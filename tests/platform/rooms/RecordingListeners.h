@@ -25,8 +25,7 @@ class LineLog {
   std::vector<std::string> lines;
   void add(std::string line) { lines.push_back(std::move(line)); }
   size_t count(const std::string& prefix) const {
-    return std::count_if(lines.begin(), lines.end(),
-                         [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
   }
   std::vector<std::string> with(const std::string& prefix) const {
     std::vector<std::string> out;

@@ -29,9 +29,7 @@ class RoomClientScenario : public ::testing::TestWithParam<Transport> {
   // Random join, or create when nothing matches: the matchmaking step of the online manager.
   void matchmake(TestDevice& d, const std::string& m) {
     ASSERT_TRUE(d.room->joinRandomRoom(expectM(m), 0));
-    ASSERT_TRUE(world.runUntil([&] {
-      return d.room->inRoom() || d.roomLog.count("randomFailed") > 0;
-    }));
+    ASSERT_TRUE(world.runUntil([&] { return d.room->inRoom() || d.roomLog.count("randomFailed") > 0; }));
     if (d.room->inRoom()) return;
     d.roomLog.clear();
     ASSERT_TRUE(d.room->createRoom("", publicRoom(m)));
@@ -44,9 +42,8 @@ class RoomClientScenario : public ::testing::TestWithParam<Transport> {
 TEST_P(RoomClientScenario, ConnectsThroughTheReportedStatesAndReachesTheLobby) {
   auto& a = world.device("A1B2C3");
   world.connectToLobby(a);
-  EXPECT_EQ(a.roomLog.with("state"),
-            (std::vector<std::string>{"state Connecting", "state Authenticating",
-                                      "state ConnectedToMaster", "state InLobby"}));
+  EXPECT_EQ(a.roomLog.with("state"), (std::vector<std::string>{"state Connecting", "state Authenticating",
+                                                               "state ConnectedToMaster", "state InLobby"}));
   EXPECT_EQ(a.roomLog.count("connectedToMaster"), 1u);
   EXPECT_EQ(a.roomLog.count("joinedLobby"), 1u);
   EXPECT_TRUE(a.room->isConnectedAndReady());
@@ -126,12 +123,11 @@ TEST_P(RoomClientScenario, EventsReachEveryReceiverInOrderWithTheSendersActor) {
     ASSERT_TRUE(sender->room->raiseEvent(51, Value{std::to_string(i)}, Receivers::Others));
   }
   ASSERT_TRUE(devices[2]->room->raiseEvent(172, Value{2}, Receivers::All));
-  ASSERT_TRUE(devices[3]->room->raiseEvent(180,
-                                           Value{TextArray{std::string("p4"), std::nullopt, std::string("p2"), std::string("p1")}},
-                                           Receivers::MasterClient));
-  ASSERT_TRUE(world.runUntil([&] {
-    return devices[3]->roomLog.count("event 172") == 1 && devices[0]->roomLog.count("event 180") == 1;
-  }));
+  ASSERT_TRUE(devices[3]->room->raiseEvent(
+      180, Value{TextArray{std::string("p4"), std::nullopt, std::string("p2"), std::string("p1")}},
+      Receivers::MasterClient));
+  ASSERT_TRUE(world.runUntil(
+      [&] { return devices[3]->roomLog.count("event 172") == 1 && devices[0]->roomLog.count("event 180") == 1; }));
   ASSERT_TRUE(world.runUntil([&] {
     for (int r = 0; r < 4; ++r)
       if (devices[r]->roomLog.count("event 51") != (r < 2 ? kEvents / 2u : size_t{kEvents})) return false;
@@ -145,7 +141,7 @@ TEST_P(RoomClientScenario, EventsReachEveryReceiverInOrderWithTheSendersActor) {
       std::vector<std::string> expected;
       for (int i = sender; i < kEvents; i += 2)
         expected.push_back("event 51 " + std::to_string(i) + " from " + std::to_string(sender + 1));
-      EXPECT_EQ(devices[receiver]->roomLog.with("event 51 " ).size(), receiver < 2 ? kEvents / 2u : kEvents);
+      EXPECT_EQ(devices[receiver]->roomLog.with("event 51 ").size(), receiver < 2 ? kEvents / 2u : kEvents);
       std::vector<std::string> got;
       for (const auto& l : devices[receiver]->roomLog.with("event 51 "))
         if (l.size() > 7 && l.substr(l.size() - 6) == "from " + std::to_string(sender + 1)) got.push_back(l);
@@ -205,7 +201,8 @@ TEST_P(RoomClientScenario, ADroppedPlayerRejoinsItsPlaceAndPropertiesReachEveryo
   EXPECT_TRUE(a.room->room()->player(2)->active);
 
   ASSERT_TRUE(b.room->setRoomProperties({{"bt", Value{std::string("6,1,2")}}}));
-  ASSERT_TRUE(world.runUntil([&] { return a.roomLog.count("roomProps bt=6,1,2") == 1 && b.roomLog.count("roomProps") == 1; }));
+  ASSERT_TRUE(
+      world.runUntil([&] { return a.roomLog.count("roomProps bt=6,1,2") == 1 && b.roomLog.count("roomProps") == 1; }));
   EXPECT_EQ(describe(a.room->room()->options.customProperties.at("bt")), "6,1,2");
 }
 

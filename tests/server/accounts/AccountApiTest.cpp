@@ -14,8 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-Reply call(BackendHarness& h, const std::string& name, const json& body,
-           const std::string& ticket = "") {
+Reply call(BackendHarness& h, const std::string& name, const json& body, const std::string& ticket = "") {
   Headers headers;
   if (!ticket.empty()) headers.emplace_back("X-Session-Ticket", ticket);
   return h.post("/account/" + name, body, headers);
@@ -54,8 +53,7 @@ TEST(CustomIdSignIn, AConfiguredTitleRefusesOtherTitles) {
   config.titleId = "A1B2C";
   BackendHarness h(config);
   EXPECT_EQ(call(h, "login-custom-id", {{"titleId", "A1B2C"}, {"customId", "x"}, {"createAccount", true}}).status, 200);
-  const Reply other =
-      call(h, "login-custom-id", {{"titleId", "FFFFF"}, {"customId", "x"}, {"createAccount", true}});
+  const Reply other = call(h, "login-custom-id", {{"titleId", "FFFFF"}, {"customId", "x"}, {"createAccount", true}});
   EXPECT_EQ(other.status, 400);
   EXPECT_EQ(other.json()["error"], "WrongTitle");
 }
@@ -152,7 +150,10 @@ TEST(UserData, OthersReadOnlyThePublicRecords) {
   std::string mine, theirs;
   const std::string me = customLogin(h, "device-1", &mine);
   customLogin(h, "device-2", &theirs);
-  ASSERT_EQ(call(h, "user-data/update", {{"data", {{"Coins", "300"}, {"PlayerName", "Asha"}}}, {"permission", "Public"}}, mine).status, 200);
+  ASSERT_EQ(call(h, "user-data/update",
+                 {{"data", {{"Coins", "300"}, {"PlayerName", "Asha"}}}, {"permission", "Public"}}, mine)
+                .status,
+            200);
   ASSERT_EQ(call(h, "user-data/update", {{"data", {{"Secret", "x"}}}, {"permission", "Private"}}, mine).status, 200);
   h.advance(std::chrono::seconds(5));
   ASSERT_EQ(call(h, "user-data/update", {{"data", {{"Coins", "-200"}}}}, mine).status, 200);
@@ -172,8 +173,7 @@ TEST(UserData, OthersReadOnlyThePublicRecords) {
   const json some = call(h, "user-data/get", {{"playFabId", me}, {"keys", {"PlayerName"}}}, theirs).json()["data"];
   EXPECT_EQ(some.size(), 1u);
   EXPECT_EQ(call(h, "user-data/get", {{"playFabId", "0000000000000000"}}, theirs).status, 404);
-  EXPECT_EQ(call(h, "user-data/update", {{"data", {{"Coins", 5}}}}, mine).status, 400)
-      << "values are texts";
+  EXPECT_EQ(call(h, "user-data/update", {{"data", {{"Coins", 5}}}}, mine).status, 400) << "values are texts";
 }
 
 TEST(UserData, TheDisplayNameAndServerTimeAnswer) {
@@ -191,12 +191,10 @@ TEST(RealtimeTokens, AreSignedForTheSignedInAccount) {
   BackendHarness h;
   std::string ticket;
   const std::string id = customLogin(h, "device-1", &ticket);
-  const std::string token =
-      call(h, "realtime-token", {{"appId", "  0a1b2c3d  "}}, ticket).json().value("token", "");
+  const std::string token = call(h, "realtime-token", {{"appId", "  0a1b2c3d  "}}, ticket).json().value("token", "");
   ASSERT_FALSE(token.empty());
   const auto now = protocol::WallClock::time_point(std::chrono::milliseconds(h.nowMs()));
-  EXPECT_EQ(protocol::checkRealtimeToken("test-realtime-secret", token, id, now),
-            protocol::TokenCheck::Valid);
+  EXPECT_EQ(protocol::checkRealtimeToken("test-realtime-secret", token, id, now), protocol::TokenCheck::Valid);
   EXPECT_EQ(protocol::checkRealtimeToken("test-realtime-secret", token, "OTHERACCOUNT0000", now),
             protocol::TokenCheck::WrongUser);
 }

@@ -28,8 +28,8 @@ TEST(SecretsStayOutOfLogs, NoSecretOfASessionAppearsInAnyLogLine) {
     h.game("Ludo/GetUserData", "Bearer " + std::string(64, 'e'));  // a refused token is a secret too
     secrets.push_back(std::string(64, 'e'));
 
-    const json account = h.post("/account/register-email",
-                                {{"email", "asha@example.com"}, {"password", "hunter22"}}).json();
+    const json account =
+        h.post("/account/register-email", {{"email", "asha@example.com"}, {"password", "hunter22"}}).json();
     secrets.push_back("hunter22");
     secrets.push_back(account.value("sessionTicket", "missing"));
     h.post("/account/login-email", {{"email", "asha@example.com"}, {"password", "wrongpass1"}});

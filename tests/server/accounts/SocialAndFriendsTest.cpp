@@ -10,8 +10,7 @@ namespace {
 
 using nlohmann::json;
 
-Reply call(BackendHarness& h, const std::string& name, const json& body,
-           const std::string& ticket = "") {
+Reply call(BackendHarness& h, const std::string& name, const json& body, const std::string& ticket = "") {
   Headers headers;
   if (!ticket.empty()) headers.emplace_back("X-Session-Ticket", ticket);
   return h.post("/account/" + name, body, headers);
@@ -53,7 +52,8 @@ TEST(SocialProvider, TheGraphAnswersNamePictureAndFriendLists) {
   EXPECT_EQ(invitable["data"][0]["id"], "1003");
   EXPECT_EQ(invitable["data"][0]["picture"]["data"]["width"], 100);
   EXPECT_TRUE(h.get("/social/graph/me/invitable_friends", {{"Authorization", "Bearer " + socialToken(h, "1002")}})
-                  .json()["data"].empty());
+                  .json()["data"]
+                  .empty());
 
   EXPECT_EQ(h.get("/social/graph/me?fields=name").status, 401);
   EXPECT_EQ(h.get("/social/graph/me?fields=name", {{"Authorization", "Bearer nope"}}).json()["error"]["code"], 190);
@@ -74,7 +74,8 @@ TEST(SocialProvider, AConfiguredPasswordIsRequired) {
 TEST(SocialProvider, RecordsAppRequestsAndShares) {
   BackendHarness h;
   const Headers auth = {{"Authorization", "Bearer " + socialToken(h, "1001")}};
-  const json request = h.post("/social/apprequests", {{"to", {"1003", "nobody"}}, {"message", "Play Ludo"}}, auth).json();
+  const json request =
+      h.post("/social/apprequests", {{"to", {"1003", "nobody"}}, {"message", "Play Ludo"}}, auth).json();
   EXPECT_EQ(request["to"], json({"1003"}));
   EXPECT_EQ(h.post("/social/share", {{"link", "https://example.org/ludo"}, {"quote", "I won"}}, auth).status, 200);
   EXPECT_EQ(h.post("/social/share", {{"link", 5}}, auth).status, 400);

@@ -18,8 +18,7 @@ namespace ludo::server::testing {
 
 class RawPeer {
  public:
-  explicit RawPeer(const std::string& url, const std::string& caFile = {})
-      : work_(boost::asio::make_work_guard(io_)) {
+  explicit RawPeer(const std::string& url, const std::string& caFile = {}) : work_(boost::asio::make_work_guard(io_)) {
     platform::WebSocketCallbacks callbacks;
     callbacks.opened = [this] { update([&] { open_ = true; }); };
     callbacks.received = [this](std::string frame) { update([&] { frames_.push_back(std::move(frame)); }); };
@@ -29,8 +28,8 @@ class RawPeer {
         closeReason_ = std::move(reason);
       });
     };
-    connection_ = platform::WebSocketConnection::open(io_, *platform::parseWebSocketUrl(url), caFile,
-                                                      std::move(callbacks));
+    connection_ =
+        platform::WebSocketConnection::open(io_, *platform::parseWebSocketUrl(url), caFile, std::move(callbacks));
     thread_ = std::thread([this] { io_.run(); });
   }
   ~RawPeer() {
@@ -41,7 +40,9 @@ class RawPeer {
     thread_.join();
   }
 
-  bool waitOpen() { return waitFor([&] { return open_ || closed_; }) && open_; }
+  bool waitOpen() {
+    return waitFor([&] { return open_ || closed_; }) && open_;
+  }
   void sendBytes(std::string bytes) { connection_->send(std::make_shared<const std::string>(std::move(bytes))); }
   void send(const protocol::RoomRequest& request) { sendBytes(protocol::encodeFrame(request)); }
 
@@ -64,7 +65,9 @@ class RawPeer {
     std::lock_guard lock(mutex_);
     return frames_;
   }
-  bool waitClosed() { return waitFor([&] { return closed_; }); }
+  bool waitClosed() {
+    return waitFor([&] { return closed_; });
+  }
   bool closed() {
     std::lock_guard lock(mutex_);
     return closed_;

@@ -29,11 +29,13 @@ class ServerBadInput : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   Authenticate login(const std::string& user, const std::string& tokenUser) {
-    return Authenticate{"app", "1.4", user,
-                        {{"username", user},
-                         {"Token", mintRealtimeToken(server_->app().realtimeSecret(), tokenUser,
-                                                     WallClock::now() + 1h)}},
-                        user};
+    return Authenticate{
+        "app",
+        "1.4",
+        user,
+        {{"username", user},
+         {"Token", mintRealtimeToken(server_->app().realtimeSecret(), tokenUser, WallClock::now() + 1h)}},
+        user};
   }
   std::unique_ptr<RawPeer> player(const std::string& user) {
     auto peer = std::make_unique<RawPeer>(server_->realtimeUrl());
@@ -66,7 +68,7 @@ TEST_F(ServerBadInput, EachBadPeerGetsAnErrorOrIsClosedWhileAMatchGoesOn) {
     bool authenticate;
     std::string bytes;
     bool closes;
-    ErrorCode error;  // expected OperationFailed code when the peer stays
+    ErrorCode error;        // expected OperationFailed code when the peer stays
     DisconnectCause cause;  // expected Disconnect cause when the server says one
   };
   const std::string oversized(70 * 1024, 'x');
@@ -75,8 +77,9 @@ TEST_F(ServerBadInput, EachBadPeerGetsAnErrorOrIsClosedWhileAMatchGoesOn) {
       {"not an array", true, encodeFrame(RoomRequest{Ping{}}).substr(1), true, ErrorCode::None,
        DisconnectCause::ProtocolError},
       {"unknown operation", true, "\x91\xcc\xfa", false, ErrorCode::UnknownOperation, DisconnectCause::None},
-      {"event outside a room", true, encodeFrame(RoomRequest{RaiseEvent{50, Value{std::string("6;0")}, Receivers::All}}),
-       false, ErrorCode::InvalidOperation, DisconnectCause::None},
+      {"event outside a room", true,
+       encodeFrame(RoomRequest{RaiseEvent{50, Value{std::string("6;0")}, Receivers::All}}), false,
+       ErrorCode::InvalidOperation, DisconnectCause::None},
       {"before authenticating", false, encodeFrame(RoomRequest{JoinRoom{"match", JoinMode::Join}}), false,
        ErrorCode::NotAuthenticated, DisconnectCause::None},
       {"oversized message", true, oversized, true, ErrorCode::None, DisconnectCause::None},

@@ -40,7 +40,8 @@ top_prize = 250
 id = "7"
 name = "Tester"
 friends = ["8"]
-)", error);
+)",
+                                         error);
   ASSERT_TRUE(config) << error;
   EXPECT_EQ(config->houseReferralCode, "HOUSE");
   EXPECT_EQ(config->otpSends.count, 2);

@@ -2,10 +2,10 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -36,8 +36,8 @@ struct CertificateFiles {
   std::filesystem::path cert;
   std::filesystem::path key;
   CertificateFiles() {
-    const std::string command = std::string(LUDO_SOURCE_DIR) + "/scripts/make-local-cert '" +
-                                dir.path().string() + "' > /dev/null";
+    const std::string command =
+        std::string(LUDO_SOURCE_DIR) + "/scripts/make-local-cert '" + dir.path().string() + "' > /dev/null";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("make-local-cert failed");
     cert = dir.path() / "cert.pem";
     key = dir.path() / "key.pem";
@@ -75,8 +75,7 @@ BackendHarness::BackendHarness(BackendConfig config, Durability durability) {
   std::string error;
   services_ = BackendServices::open(std::move(backend), error);
   if (!services_) throw std::runtime_error(error);
-  services_->registerHandlers(
-      [this](std::string prefix, HttpHandler handler) { http_->addHandler(prefix, handler); });
+  services_->registerHandlers([this](std::string prefix, HttpHandler handler) { http_->addHandler(prefix, handler); });
   const ListenResult listening = http_->start();
   if (!listening.ok) throw std::runtime_error(listening.error);
   baseUrl_ = "https://127.0.0.1:" + std::to_string(http_->boundPort());
@@ -90,8 +89,8 @@ BackendHarness::~BackendHarness() {
   services_.reset();
 }
 
-Reply BackendHarness::request(const std::string& method, const std::string& target,
-                              const std::string& body, const Headers& headers) {
+Reply BackendHarness::request(const std::string& method, const std::string& target, const std::string& body,
+                              const Headers& headers) {
   return httpsRequest(baseUrl_, method, target, body, headers);
 }
 
@@ -137,21 +136,17 @@ Reply BackendHarness::get(const std::string& target, const Headers& headers) {
   return request("GET", target, "", headers);
 }
 
-Reply BackendHarness::post(const std::string& target, const nlohmann::json& body,
-                           const Headers& headers) {
+Reply BackendHarness::post(const std::string& target, const nlohmann::json& body, const Headers& headers) {
   Headers all = headers;
   all.emplace_back("Content-Type", "application/json");
   return request("POST", target, body.dump(), all);
 }
 
 Reply BackendHarness::game(const std::string& pathAndQuery, const std::string& authorization) {
-  return get("/api/" + pathAndQuery,
-             {{"Content-Type", "application/json"}, {"Authorization", authorization}});
+  return get("/api/" + pathAndQuery, {{"Content-Type", "application/json"}, {"Authorization", authorization}});
 }
 
-Reply BackendHarness::auth(const std::string& path, const nlohmann::json& body) {
-  return post("/api/" + path, body);
-}
+Reply BackendHarness::auth(const std::string& path, const nlohmann::json& body) { return post("/api/" + path, body); }
 
 std::string BackendHarness::latestOtp(const std::string& phone) const {
   return latestOtpIn(services_->outbox().directory(), phone);
@@ -181,10 +176,10 @@ std::string BackendHarness::signUp(const std::string& phone, const std::string& 
   const auto user = auth("auth/GetUser", {{"languageTypeId", 1}, {"mn", phone}, {"ty", 4}}).json();
   EXPECT_EQ(user.value("rs", -1), 101) << user.dump();
   const std::string key = user["res"].value("uk", "");
-  const auto profile = auth("Auth/VerifyMobileNumber",
-                            {{"mn", phone}, {"nm", name}, {"rc", services_->config().houseReferralCode},
-                             {"tkn", key}, {"ty", 4}})
-                           .json();
+  const auto profile =
+      auth("Auth/VerifyMobileNumber",
+           {{"mn", phone}, {"nm", name}, {"rc", services_->config().houseReferralCode}, {"tkn", key}, {"ty", 4}})
+          .json();
   EXPECT_EQ(profile.value("rs", -1), 104) << profile.dump();
   const auto verified =
       auth("Auth/VerifyOtp", {{"mn", phone}, {"otp", latestOtp(phone)}, {"tkn", key}, {"ty", 4}}).json();
@@ -212,8 +207,8 @@ LudoServerProcess::LudoServerProcess(const std::filesystem::path& dataDir)
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
     const std::string program = LUDO_SERVER_PROGRAM;
-    ::execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--data", dataDir.c_str(),
-            "--tls-cert", cert.c_str(), "--tls-key", key.c_str(), static_cast<char*>(nullptr));
+    ::execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--data", dataDir.c_str(), "--tls-cert",
+            cert.c_str(), "--tls-key", key.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");

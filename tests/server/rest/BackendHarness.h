@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/config/BackendConfig.h"
 #include "server/accounts/MailOutbox.h"
+#include "server/config/BackendConfig.h"
 #include "server/rest/BackendServices.h"
 
 namespace ludo::server {
@@ -48,15 +48,13 @@ class TempDir {
 
 class BackendHarness {
  public:
-  explicit BackendHarness(BackendConfig config = BackendConfig::defaults(),
-                          Durability durability = Durability::Normal);
+  explicit BackendHarness(BackendConfig config = BackendConfig::defaults(), Durability durability = Durability::Normal);
   ~BackendHarness();
 
   // [SECTION] Requests over HTTPS
   Reply get(const std::string& target, const Headers& headers = {});
   Reply post(const std::string& target, const nlohmann::json& body, const Headers& headers = {});
-  Reply request(const std::string& method, const std::string& target, const std::string& body,
-                const Headers& headers);
+  Reply request(const std::string& method, const std::string& target, const std::string& body, const Headers& headers);
   // Shorthands for the game API: "Authorization" and "Content-Type" set as the client does.
   Reply game(const std::string& pathAndQuery, const std::string& authorization);
   Reply auth(const std::string& path, const nlohmann::json& body);
@@ -94,9 +92,9 @@ class LudoServerProcess {
  public:
   explicit LudoServerProcess(const std::filesystem::path& dataDir);
   ~LudoServerProcess();
-  void kill(int signal);        // sends `signal` and waits for the process to end
+  void kill(int signal);  // sends `signal` and waits for the process to end
   const std::string& baseUrl() const { return baseUrl_; }
-  std::string output() const;   // what it wrote to stdout and stderr so far
+  std::string output() const;  // what it wrote to stdout and stderr so far
 
  private:
   std::filesystem::path outputFile_;

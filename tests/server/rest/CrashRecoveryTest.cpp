@@ -23,8 +23,10 @@ json auth(const std::string& base, const std::string& path, const json& body) {
 
 std::string signUp(const std::string& base, const std::filesystem::path& outbox, const std::string& phone) {
   const std::string key = auth(base, "auth/GetUser", {{"mn", phone}, {"languageTypeId", 1}, {"ty", 4}})["res"]["uk"];
-  auth(base, "Auth/VerifyMobileNumber", {{"mn", phone}, {"nm", "P" + phone}, {"rc", "LUDO2024"}, {"tkn", key}, {"ty", 4}});
-  const json verified = auth(base, "Auth/VerifyOtp", {{"mn", phone}, {"otp", latestOtpIn(outbox, phone)}, {"tkn", key}, {"ty", 4}});
+  auth(base, "Auth/VerifyMobileNumber",
+       {{"mn", phone}, {"nm", "P" + phone}, {"rc", "LUDO2024"}, {"tkn", key}, {"ty", 4}});
+  const json verified =
+      auth(base, "Auth/VerifyOtp", {{"mn", phone}, {"otp", latestOtpIn(outbox, phone)}, {"tkn", key}, {"ty", 4}});
   return "Bearer " + verified["res"].value("tkn", "");
 }
 
@@ -64,11 +66,12 @@ TEST(CrashRecovery, AKilledServerLeavesEveryBalanceEqualToItsLedger) {
           if (fee.json()["result_push"][0]["status"] == "True") acknowledged[p].fees++;
           ++answers;
           const int won = (round + p) % 2 == 0 ? 1 : 0;  // loses 10 coins per two rounds
-          const Reply result = game(server.baseUrl(),
-                                    "Ludo/UpdatePlayerStats?GameMode=1&GameStats=" + std::to_string(won),
-                                    authorizations[p]);
+          const Reply result =
+              game(server.baseUrl(), "Ludo/UpdatePlayerStats?GameMode=1&GameStats=" + std::to_string(won),
+                   authorizations[p]);
           if (result.status != 200) return;
-          if (result.json()["result_push"][0]["status"] == "TRUE") (won ? acknowledged[p].wins : acknowledged[p].losses)++;
+          if (result.json()["result_push"][0]["status"] == "TRUE")
+            (won ? acknowledged[p].wins : acknowledged[p].losses)++;
           ++answers;
         }
       });
@@ -85,21 +88,24 @@ TEST(CrashRecovery, AKilledServerLeavesEveryBalanceEqualToItsLedger) {
     auto store = SqliteStore::open((dataDir / "backend.sqlite").string(), Durability::Full, error);
     ASSERT_TRUE(store) << error;
     std::vector<BalanceAudit> mismatches;
-    ASSERT_EQ(store->transact(TxKind::Read, [&](StoreTx& tx) {
-      mismatches = tx.auditBalances();
-      return true;
-    }), TxOutcome::Committed);
+    ASSERT_EQ(store->transact(TxKind::Read,
+                              [&](StoreTx& tx) {
+                                mismatches = tx.auditBalances();
+                                return true;
+                              }),
+              TxOutcome::Committed);
     EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " balances differ from their ledger";
   }
 
   SQLite::Database db((dataDir / "backend.sqlite").string(), SQLite::OPEN_READONLY);
   for (int p = 0; p < kPlayers; ++p) {
     SCOPED_TRACE(phones[p]);
-    SQLite::Statement q(db, "SELECT p.coins, "
-                            "(SELECT COUNT(*) FROM tickets t WHERE t.player_id = p.id), "
-                            "(SELECT COUNT(*) FROM tickets t WHERE t.player_id = p.id AND t.state = 1), "
-                            "(SELECT COUNT(*) FROM tickets t WHERE t.player_id = p.id AND t.state = 2) "
-                            "FROM players p WHERE p.phone = ?");
+    SQLite::Statement q(db,
+                        "SELECT p.coins, "
+                        "(SELECT COUNT(*) FROM tickets t WHERE t.player_id = p.id), "
+                        "(SELECT COUNT(*) FROM tickets t WHERE t.player_id = p.id AND t.state = 1), "
+                        "(SELECT COUNT(*) FROM tickets t WHERE t.player_id = p.id AND t.state = 2) "
+                        "FROM players p WHERE p.phone = ?");
     q.bind(1, phones[p]);
     ASSERT_TRUE(q.executeStep());
     const int64_t coins = q.getColumn(0).getInt64();

@@ -13,16 +13,19 @@ TEST(GameApiAuthorization, EveryMarkedEndpointAnswers401WithoutAValidToken) {
   const std::string good = h.signUp("9876543210");
   const std::string token = good.substr(7);
   const char* endpoints[] = {
-      "Ludo/GetUserData",           "Ludo/GetAppversion?deviceid=1",
-      "Ludo/DetectUserCoin?GameMode=1", "Ludo/UpdatePlayerStats?GameMode=1&GameStats=1",
-      "Ludo/GetSpinLife?Amount=0",  "Ludo/AddSpinLife",
+      "Ludo/GetUserData",
+      "Ludo/GetAppversion?deviceid=1",
+      "Ludo/DetectUserCoin?GameMode=1",
+      "Ludo/UpdatePlayerStats?GameMode=1&GameStats=1",
+      "Ludo/GetSpinLife?Amount=0",
+      "Ludo/AddSpinLife",
       "Ludo/AddUserCoin?Amount=10&identifier=giftButton",
   };
   const std::string badAuthorizations[] = {
-      "",                              // what the client sends when nothing is stored
-      " ",                             // an empty token type and token
-      token,                           // the token without its type
-      "Basic " + token,                // another scheme
+      "",                                // what the client sends when nothing is stored
+      " ",                               // an empty token type and token
+      token,                             // the token without its type
+      "Basic " + token,                  // another scheme
       "Bearer " + std::string(64, 'f'),  // a token nobody was given
       "Bearer " + token + "x",
   };

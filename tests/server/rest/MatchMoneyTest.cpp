@@ -22,22 +22,23 @@ class MatchMoney : public ::testing::Test {
     return c;
   }
   json fee(int table) {
-    return h.game("Ludo/DetectUserCoin?GameMode=" + std::to_string(table), authorization)
-        .json()["result_push"][0];
+    return h.game("Ludo/DetectUserCoin?GameMode=" + std::to_string(table), authorization).json()["result_push"][0];
   }
   json result(int table, int won) {
-    return h.game("Ludo/UpdatePlayerStats?GameMode=" + std::to_string(table) +
-                      "&GameStats=" + std::to_string(won),
-                  authorization)
+    return h
+        .game("Ludo/UpdatePlayerStats?GameMode=" + std::to_string(table) + "&GameStats=" + std::to_string(won),
+              authorization)
         .json()["result_push"][0];
   }
   json profile() { return h.game("Ludo/GetUserData", authorization).json()["result_push"][0]; }
   void expectLedgerMatchesBalances() {
     std::vector<BalanceAudit> mismatches;
-    ASSERT_EQ(h.services().store().transact(TxKind::Read, [&](StoreTx& tx) {
-      mismatches = tx.auditBalances();
-      return true;
-    }), TxOutcome::Committed);
+    ASSERT_EQ(h.services().store().transact(TxKind::Read,
+                                            [&](StoreTx& tx) {
+                                              mismatches = tx.auditBalances();
+                                              return true;
+                                            }),
+              TxOutcome::Committed);
     EXPECT_TRUE(mismatches.empty());
   }
 
@@ -111,9 +112,12 @@ TEST_F(MatchMoney, TicketsSettleOneByOneInTheOrderTheyWereOpened) {
 
 TEST_F(MatchMoney, MalformedQueriesAreRefusedWithoutChangingAnything) {
   const char* targets[] = {
-      "Ludo/DetectUserCoin",          "Ludo/DetectUserCoin?GameMode=",
-      "Ludo/DetectUserCoin?GameMode=1.5", "Ludo/DetectUserCoin?GameMode=%31x",
-      "Ludo/UpdatePlayerStats?GameMode=1", "Ludo/UpdatePlayerStats?GameMode=1&GameStats=2",
+      "Ludo/DetectUserCoin",
+      "Ludo/DetectUserCoin?GameMode=",
+      "Ludo/DetectUserCoin?GameMode=1.5",
+      "Ludo/DetectUserCoin?GameMode=%31x",
+      "Ludo/UpdatePlayerStats?GameMode=1",
+      "Ludo/UpdatePlayerStats?GameMode=1&GameStats=2",
       "Ludo/UpdatePlayerStats?GameMode=1&GameStats=-1",
   };
   for (const char* target : targets) EXPECT_EQ(h.game(target, authorization).status, 400) << target;

@@ -15,21 +15,18 @@ json getUser(BackendHarness& h, const std::string& phone) {
   return h.auth("auth/GetUser", {{"languageTypeId", 1}, {"mn", phone}, {"ty", 4}}).json();
 }
 
-json profile(BackendHarness& h, const std::string& phone, const std::string& name,
-             const std::string& referral, const std::string& key) {
-  return h.auth("Auth/VerifyMobileNumber",
-                {{"mn", phone}, {"nm", name}, {"rc", referral}, {"tkn", key}, {"ty", 4}})
+json profile(BackendHarness& h, const std::string& phone, const std::string& name, const std::string& referral,
+             const std::string& key) {
+  return h.auth("Auth/VerifyMobileNumber", {{"mn", phone}, {"nm", name}, {"rc", referral}, {"tkn", key}, {"ty", 4}})
       .json();
 }
 
-json verify(BackendHarness& h, const std::string& phone, const std::string& otp,
-            const std::string& key) {
+json verify(BackendHarness& h, const std::string& phone, const std::string& otp, const std::string& key) {
   return h.auth("Auth/VerifyOtp", {{"mn", phone}, {"otp", otp}, {"tkn", key}, {"ty", 4}}).json();
 }
 
 json resend(BackendHarness& h, const std::string& phone, const std::string& key) {
-  return h.auth("Auth/ResendOtpForLoginSignUp", {{"mn", phone}, {"otp", ""}, {"tkn", key}, {"ty", 4}})
-      .json();
+  return h.auth("Auth/ResendOtpForLoginSignUp", {{"mn", phone}, {"otp", ""}, {"tkn", key}, {"ty", 4}}).json();
 }
 
 TEST(PhoneSignUp, AnUnknownNumberAnswers101WithAUserKeyAndNoTokens) {
@@ -128,8 +125,7 @@ TEST(OneTimePassword, AWrongCodeAnswers107AndTheTriesRunOut) {
   profile(h, "9876543210", "Asha", h.services().config().houseReferralCode, key);
   const std::string code = h.latestOtp("9876543210");
   const std::string wrong = code == "000000" ? "111111" : "000000";
-  for (int i = 0; i < h.services().config().otpTries; ++i)
-    EXPECT_EQ(verify(h, "9876543210", wrong, key)["rs"], 107);
+  for (int i = 0; i < h.services().config().otpTries; ++i) EXPECT_EQ(verify(h, "9876543210", wrong, key)["rs"], 107);
   const json late = verify(h, "9876543210", code, key);
   EXPECT_EQ(late["rs"], 107) << "the right code no longer works once the tries are used up";
   EXPECT_EQ(late["res"]["tkn"], "");
@@ -157,9 +153,7 @@ TEST(OneTimePassword, AResendSendsANewCodeButNeverSignsIn) {
   EXPECT_EQ(resent["rs"], 104);
   EXPECT_EQ(resent["res"]["tkn"], "");
   const std::string second = h.latestOtp("9876543210");
-  if (first != second) {
-    EXPECT_EQ(verify(h, "9876543210", first, key)["rs"], 107);
-  }
+  if (first != second) { EXPECT_EQ(verify(h, "9876543210", first, key)["rs"], 107); }
   EXPECT_EQ(verify(h, "9876543210", second, key)["rs"], 1);
   EXPECT_EQ(resend(h, "9111111111", key)["rs"], 102) << "the key belongs to another number";
 }

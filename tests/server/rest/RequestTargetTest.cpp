@@ -31,12 +31,21 @@ TEST(StrictInteger, AcceptsOnlyPlainDecimalsWithinSixtyFourBits) {
     const char* text;
     std::optional<std::int64_t> value;
   } cases[] = {
-      {"0", 0},           {"7", 7},   {"-12", -12}, {"007", 7},
-      {"", std::nullopt}, {"-", std::nullopt}, {"+1", std::nullopt}, {" 7", std::nullopt},
-      {"1.0", std::nullopt}, {"0x1", std::nullopt}, {"1e3", std::nullopt},
+      {"0", 0},
+      {"7", 7},
+      {"-12", -12},
+      {"007", 7},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"+1", std::nullopt},
+      {" 7", std::nullopt},
+      {"1.0", std::nullopt},
+      {"0x1", std::nullopt},
+      {"1e3", std::nullopt},
       {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
       {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
-      {"9223372036854775808", std::nullopt}, {"99999999999999999999", std::nullopt},
+      {"9223372036854775808", std::nullopt},
+      {"99999999999999999999", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parseStrictInteger(c.text), c.value) << c.text;
 }

@@ -26,9 +26,7 @@ class WheelAndReward : public ::testing::Test {
     return c;
   }
   Reply call(const std::string& target) { return h.game(target, authorization); }
-  json spin(int amount) {
-    return call("Ludo/GetSpinLife?Amount=" + std::to_string(amount)).json()["result_push"][0];
-  }
+  json spin(int amount) { return call("Ludo/GetSpinLife?Amount=" + std::to_string(amount)).json()["result_push"][0]; }
 
   BackendHarness h;
   std::string authorization;

@@ -42,11 +42,13 @@ class RoomCoreHarness : public ::testing::Test {
   ConnectionId connect(const std::string& user, const std::string& version = "1.4") {
     const ConnectionId id = nextId_++;
     core_.open(id, now_);
-    send(id, protocol::Authenticate{"app", version, user,
-                                    {{"username", user},
-                                     {"Token", protocol::mintRealtimeToken(
-                                                   kSecret, user, now_ + std::chrono::hours(1))}},
-                                    user});
+    send(id,
+         protocol::Authenticate{
+             "app",
+             version,
+             user,
+             {{"username", user}, {"Token", protocol::mintRealtimeToken(kSecret, user, now_ + std::chrono::hours(1))}},
+             user});
     auto& inbox = inbox_[id];
     EXPECT_FALSE(inbox.empty() || !std::holds_alternative<protocol::Authenticated>(inbox.front()))
         << user << " was not admitted";
@@ -86,8 +88,7 @@ class RoomCoreHarness : public ::testing::Test {
  private:
   void collect() {
     for (auto& d : core_.outbox().take()) {
-      if (const auto* pong = std::get_if<protocol::Pong>(d.message.get());
-          pong && pong->clientTimeMs == kHarnessPing)
+      if (const auto* pong = std::get_if<protocol::Pong>(d.message.get()); pong && pong->clientTimeMs == kHarnessPing)
         continue;
       inbox_[d.to].push_back(*d.message);
       if (d.after == AfterSend::Close) closedByServer_[d.to] = true;

@@ -15,10 +15,11 @@ LocalCertificate::LocalCertificate() {
     return;
   }
   dir_ = made;
-  std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=localhost"
-                        " -addext subjectAltName=IP:127.0.0.1,DNS:localhost"
-                        " -keyout '" + privateKeyFile() + "' -out '" + certificateFile() +
-                        "' >/dev/null 2>&1";
+  std::string command =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=localhost"
+      " -addext subjectAltName=IP:127.0.0.1,DNS:localhost"
+      " -keyout '" +
+      privateKeyFile() + "' -out '" + certificateFile() + "' >/dev/null 2>&1";
   ok_ = std::system(command.c_str()) == 0;
   if (!ok_) ADD_FAILURE() << "openssl could not make a self-signed certificate";
 }

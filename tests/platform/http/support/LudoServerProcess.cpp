@@ -37,8 +37,15 @@ LudoServerProcess::LudoServerProcess() : cert_(std::make_unique<LocalCertificate
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--data", dataDir_.string(),
-                                   "--tls-cert", cert_->certificateFile(), "--tls-key", cert_->privateKeyFile()};
+  std::vector<std::string> args = {binary,
+                                   "--listen",
+                                   "127.0.0.1:0",
+                                   "--data",
+                                   dataDir_.string(),
+                                   "--tls-cert",
+                                   cert_->certificateFile(),
+                                   "--tls-key",
+                                   cert_->privateKeyFile()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -20,8 +20,7 @@ namespace {
 bool sameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 }  // namespace
@@ -48,8 +47,7 @@ struct TestHttpsServer::Impl {
   std::thread thread;
 
   struct Session : std::enable_shared_from_this<Session> {
-    Session(Impl& owner, tcp::socket socket)
-        : owner(owner), stream(std::move(socket), owner.tls), timer(owner.io) {}
+    Session(Impl& owner, tcp::socket socket) : owner(owner), stream(std::move(socket), owner.tls), timer(owner.io) {}
     Impl& owner;
     beast::ssl_stream<beast::tcp_stream> stream;
     beast::flat_buffer buffer;
@@ -58,23 +56,22 @@ struct TestHttpsServer::Impl {
     asio::steady_timer timer;
 
     void start() {
-      stream.async_handshake(asio::ssl::stream_base::server,
-                             [self = shared_from_this()](beast::error_code ec) {
-                               if (!ec) self->read();
-                             });
+      stream.async_handshake(asio::ssl::stream_base::server, [self = shared_from_this()](beast::error_code ec) {
+        if (!ec) self->read();
+      });
     }
     void read() {
       request = {};
-      http::async_read(stream, buffer, request,
-                       [self = shared_from_this()](beast::error_code ec, size_t) {
-                         if (!ec) self->answer();
-                       });
+      http::async_read(stream, buffer, request, [self = shared_from_this()](beast::error_code ec, size_t) {
+        if (!ec) self->answer();
+      });
     }
     void answer() {
       SeenRequest seen;
       seen.method = std::string(request.method_string());
       seen.target = std::string(request.target());
-      for (const auto& field : request) seen.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+      for (const auto& field : request)
+        seen.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
       seen.body = request.body();
       {
         std::lock_guard lock(owner.mutex);
@@ -107,8 +104,7 @@ struct TestHttpsServer::Impl {
   }
 };
 
-TestHttpsServer::TestHttpsServer(const std::string& certificateFile, const std::string& keyFile,
-                                 Script script)
+TestHttpsServer::TestHttpsServer(const std::string& certificateFile, const std::string& keyFile, Script script)
     : impl_(std::make_unique<Impl>()) {
   impl_->script = std::move(script);
   impl_->tls.use_certificate_chain_file(certificateFile);
