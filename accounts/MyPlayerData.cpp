@@ -3,7 +3,6 @@
 // backend, the initial set of a new account and the bots' device-only records.
 #include "accounts/MyPlayerData.h"
 
-#include "accounts/AccountBackend.h"
 #include "accounts/Ticks.h"
 #include "core/GameManager.h"
 #include "core/StaticGameVariablesController.h"
@@ -11,6 +10,7 @@
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "platform/services/Services.h"
 #include "rest/AnswerModels.h"
 
 namespace ludo {
@@ -121,7 +121,7 @@ void MyPlayerData::UpdateUserData(const platform::UserDataPairs& pairs) {
       if (it != data->end()) it->second.Value = value;
     }
   }
-  platform::AccountClient* client = AccountBackend::current().client;
+  platform::AccountClient* client = engine::Device::current().services().accounts.get();
   if (!client) {
     engine::debugLogWarning("User data not sent: no account backend on this device");
     return;

@@ -2,7 +2,7 @@
 // chat and emoji packs, reward times) with its readers and writers. The session
 // state holds the local player's copy (GameManager.myPlayerData); rosters, the
 // waiting room and the friends list hold other players' copies. Writes go to
-// the account backend through the device's AccountClient (accounts/AccountBackend.h).
+// the account backend through the device's AccountClient (one of its services).
 #pragma once
 
 #include <optional>

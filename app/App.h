@@ -2,7 +2,9 @@
 // surface, runs the frame loop (real clock in the window, fixed virtual
 // frames headless), feeds window events to Input, and writes the final
 // screenshot. main.cpp makes one, registers scenes on device().scenes() and
-// calls run(firstScene). Depends on engine/ and SDL2.
+// calls run(firstScene). No option names a server yet, so the device's
+// services (device().services()) keep their desktop defaults and the network
+// clients stay empty. Depends on engine/ and SDL2.
 #pragma once
 
 #include <memory>

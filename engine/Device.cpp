@@ -99,6 +99,7 @@ Device::~Device() {
       auto last = std::move(statics_.back());
       statics_.pop_back();
     }
+    services_.reset();
   }
   // A private temp folder made for this device goes with it; a configured
   // cache folder belongs to the player and stays.

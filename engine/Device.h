@@ -1,8 +1,9 @@
 // One running app: its clock, scheduler, scenes, prefs, credentials, input,
-// audio, random source, log, optional renderer, main-thread queue, and the
-// storage for every per-app "static" of the game (statics<T>()). Two devices
-// in one process share nothing, so a test can run four side by side.
-// Everything in engine/ hangs off a Device; it depends on all of them.
+// audio, random source, log, optional renderer, main-thread queue, its
+// platform services (services()) and the storage for every per-app "static"
+// of the game (statics<T>()). Two devices in one process share nothing, so a
+// test can run four side by side. Everything in engine/ hangs off a Device; it
+// depends on all of them.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,10 @@
 #include "engine/Scheduler.h"
 #include "engine/Time.h"
 
+namespace ludo::platform {
+class Services;
+}
+
 namespace ludo::engine {
 
 class Component;
@@ -43,7 +48,8 @@ struct DeviceOptions {
 class Device {
  public:
   explicit Device(DeviceOptions options = {});
-  // Destroys every object (onDestroy runs), saves prefs, then drops statics.
+  // Destroys every object (onDestroy runs), saves prefs, then drops statics,
+  // then the platform services.
   ~Device();
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
@@ -76,6 +82,11 @@ class Device {
         Static{key, std::unique_ptr<void, void (*)(void*)>(object, [](void* p) { delete static_cast<T*>(p); })});
     return *object;
   }
+
+  // The app's outside services (platform/services/Services.h), made on first
+  // use; the app or the test harness fills them. Defined by the platform
+  // library, which owns the type; the engine only destroys them.
+  platform::Services& services();
 
   // Runs one frame that lasted `dt` unscaled seconds:
   // 1 time; 2 queued platform callbacks, then input; 3 start; 4 update;
@@ -131,6 +142,7 @@ class Device {
     std::type_index type;
     std::unique_ptr<void, void (*)(void*)> object;
   };
+  using ServicesOwner = std::unique_ptr<platform::Services, void (*)(platform::Services*)>;
   void runStarts();
   void runUpdates();
   void sweepDestroyed();
@@ -149,6 +161,7 @@ class Device {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<Static> statics_;
+  ServicesOwner services_{nullptr, nullptr};
   std::vector<Component*> pendingStart_;
   std::vector<Component*> updateList_;
   size_t objectCount_ = 0;

@@ -34,8 +34,8 @@
 #include "match/UpdatePlayerTimer.h"
 #include "match/rules/EventTexts.h"
 #include "online/PlayFabManager.h"
-#include "platform/device/DeviceServices.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/services/Services.h"
 
 namespace ludo {
 
@@ -694,7 +694,7 @@ void GameGUIController::VibrateToggleSound() {
 
 void GameGUIController::VibrateSoundState() {
   const bool off = device().prefs().getInt(StaticStrings::VibrationsKey, 0) != 0;
-  if (!off) platform::DeviceServices::current().vibration->vibrate();
+  if (!off) device().services().vibration->vibrate();
   show(vibrateOnIcon, !off);
   show(vibrateOffIcon, off);
 }

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "accounts/AccountBackend.h"
 #include "accounts/Ticks.h"
 #include "core/GameManager.h"
 #include "core/StaticStrings.h"
@@ -33,8 +32,8 @@
 #include "match/RoomEventCodes.h"
 #include "match/rules/EventTexts.h"
 #include "online/PlayFabManager.h"
-#include "platform/device/DeviceServices.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/services/Services.h"
 #include "rest/APIManager.h"
 
 namespace ludo {
@@ -330,7 +329,7 @@ void GameGUIController::LeaveGame(bool finishWindow) {
   }
   if (session.offlineMode) {
     session.resetAllData();
-    if (platform::DeviceServices::current().connectivity->isConnectedFast()) device().scenes().loadScene("MenuScene");
+    if (device().services().connectivity->isConnectedFast()) device().scenes().loadScene("MenuScene");
     if (room != nullptr && room->isConnected()) room->disconnect();
     return;
   }
@@ -351,13 +350,13 @@ void GameGUIController::LeaveGame(bool finishWindow) {
 
 void GameGUIController::FacebookShare() {
   if (device().prefs().getString("LoggedType") != "Facebook") return;
-  platform::DeviceServices::current().social->shareLink(
-      storeListingLink(), StaticStrings::facebookShareLinkTitle, "",
-      [](const platform::SocialSdk::ShareResult& result) {
-        if (result.cancelled || !result.error.empty() || !result.postId.empty()) return;
-        if (auto* manager = GameManager::Instance().playfabManager)
-          manager->addCoinsRequest(StaticStrings::rewardCoinsForShareViaFacebook);
-      });
+  platform::SocialSdk& social = *device().services().social;
+  social.shareLink(storeListingLink(), StaticStrings::facebookShareLinkTitle, "",
+                   [](const platform::SocialSdk::ShareResult& result) {
+                     if (result.cancelled || !result.error.empty() || !result.postId.empty()) return;
+                     if (auto* manager = GameManager::Instance().playfabManager)
+                       manager->addCoinsRequest(StaticStrings::rewardCoinsForShareViaFacebook);
+                   });
 }
 
 void GameGUIController::ShareScreenShot() {
@@ -376,7 +375,7 @@ void GameGUIController::ShareScreenShot() {
       engine::debugLogError("ShareScreenShot: could not write " + file.string());
       co_return;
     }
-    platform::DeviceServices::current().shareSheet->shareFile(file.string(), StaticStrings::notificationTitle, message);
+    self->device().services().shareSheet->shareFile(file.string(), StaticStrings::notificationTitle, message);
   }(this, text));
 }
 
@@ -386,7 +385,7 @@ void GameGUIController::AddFriendButtonClick() {
     show(addedFriendWindow, true);
     return;
   }
-  auto* client = AccountBackend::current().client;
+  auto* client = device().services().accounts.get();
   if (client == nullptr) {
     show(addedFriendWindow, true);
     return;

@@ -11,8 +11,8 @@
 #include "match/RoomEventCodes.h"
 #include "match/UpdatePlayerTimer.h"
 #include "online/PlayFabManager.h"
-#include "platform/device/DeviceServices.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/services/Services.h"
 
 namespace ludo {
 
@@ -75,7 +75,7 @@ void Pause::watchOffline(float dt) {
   TimeForNextQuatation = std::max(0.0f, TimeForNextQuatation - dt);
   if (TimeForNextQuatation > 0) return;
   TimeForNextQuatation = kConnectivityPeriod;
-  showOverlay(!platform::DeviceServices::current().connectivity->isConnectedFast());
+  showOverlay(!device().services().connectivity->isConnectedFast());
 }
 
 void Pause::watchRoom(float dt) {

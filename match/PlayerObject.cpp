@@ -1,8 +1,8 @@
 #include "match/PlayerObject.h"
 
-#include "accounts/AccountBackend.h"
 #include "core/GameManager.h"
 #include "engine/Device.h"
+#include "platform/services/Services.h"
 
 namespace ludo {
 
@@ -23,7 +23,7 @@ std::shared_ptr<PlayerObject> PlayerObject::create(const std::string& name, cons
 
 void PlayerObject::getPlayerDataRequest(const std::weak_ptr<PlayerObject>& seat, const std::string& id) {
   if (GameManager::Instance().offlineMode) return;
-  auto* client = AccountBackend::current().client;
+  auto* client = engine::Device::current().services().accounts.get();
   if (client == nullptr) return;
   // The answer may come after the match screen is gone; it then has no seat to fill.
   client->getUserData(

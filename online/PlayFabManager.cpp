@@ -2,15 +2,13 @@
 
 #include "accounts/PlayerRecordOperations.h"
 #include "core/GameManager.h"
+#include "engine/Device.h"
 #include "engine/Object.h"
-#include "platform/rooms/RoomClient.h"
+#include "platform/services/Services.h"
 
 namespace ludo {
 
-platform::RoomClient* PlayFabManager::room() {
-  auto* manager = GameManager::Instance().playfabManager;
-  return manager != nullptr ? manager->roomClient : nullptr;
-}
+platform::RoomClient* PlayFabManager::room() { return engine::Device::current().services().room.get(); }
 
 const protocol::RoomSnapshot* PlayFabManager::currentRoom() {
   auto* client = room();

@@ -1,6 +1,7 @@
 // The online manager as far as the match reaches it today: the device's room
-// client, the REST component that takes fees and records results, the local
-// account id and the room-owner flag, and the coin write of the player record.
+// client (one of its services), the REST component that takes fees and
+// records results, the local account id and the room-owner flag, and the coin
+// write of the player record.
 // Registers itself in GameManager.playfabManager. Depends on the engine, the
 // room client interface and accounts/PlayerRecordOperations.
 #pragma once
@@ -21,13 +22,11 @@ class APIManager;
 
 class PlayFabManager : public engine::Component {
  public:
-  platform::RoomClient* roomClient = nullptr;  // not owned; null: no realtime service
-  APIManager* apiManager = nullptr;            // not owned; null: results are not reported
-  std::string PlayFabId;                       // the local account id
+  APIManager* apiManager = nullptr;  // not owned; null: results are not reported
+  std::string PlayFabId;             // the local account id
   bool roomOwner = false;
 
-  // The current device's room client (through GameManager.playfabManager),
-  // or null when there is no online manager or it has no client.
+  // The current device's room client, or null when it has none.
   static platform::RoomClient* room();
   // The room that client is in, or null when there is none or it is not in one.
   static const protocol::RoomSnapshot* currentRoom();

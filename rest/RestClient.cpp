@@ -5,14 +5,11 @@
 #include "core/StaticUrlScript.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
-#include "platform/http/HttpClient.h"
-#include "rest/RestBackend.h"
+#include "platform/services/Services.h"
 
 namespace ludo {
 
 // [SECTION] Transport
-
-RestBackend& RestBackend::current() { return engine::Device::current().statics<RestBackend>(); }
 
 namespace {
 
@@ -73,7 +70,9 @@ std::optional<OtpAnswer> readOtpAnswer(std::string_view body) {
 
 RestClient::RestClient(platform::HttpClient* http, RestStore store) : http_(http), store_(store) {}
 
-RestClient RestClient::current() { return RestClient(RestBackend::current().http, RestStore::current()); }
+RestClient RestClient::current() {
+  return RestClient(engine::Device::current().services().http.get(), RestStore::current());
+}
 
 std::string RestClient::gameApi(const std::string& path) { return StaticUrlScript::base_URL + path; }
 std::string RestClient::authApi(const std::string& path) { return StaticUrlScript::base_URL2 + path; }

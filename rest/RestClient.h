@@ -48,7 +48,7 @@ class RestClient {
 
   // `http` null: every request fails as a network failure.
   RestClient(platform::HttpClient* http, RestStore store);
-  // The current device's client and stores (RestBackend, Prefs, CredentialStore).
+  // The current device's HTTP client (its services) and stores (Prefs, CredentialStore).
   static RestClient current();
 
   // Each call returns at once; exactly one callback runs later inside the

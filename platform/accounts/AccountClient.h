@@ -2,7 +2,7 @@
 // registration, linking, recovery mail, realtime token, user data, display name,
 // friends and server time. Used by the online manager, the player record and the
 // match's add-friend control. Implementations: HttpAccountClient (HTTPS+JSON to
-// ludo-server) and InProcessAccountClient (the server's account service, for tests).
+// ludo-server) and server/inprocess InProcessAccountClient (the server's account service, for tests).
 #pragma once
 
 #include <chrono>

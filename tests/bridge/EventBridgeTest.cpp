@@ -70,13 +70,12 @@ TEST(RoomPosition, IsThePositionOfTheLocalNameInTheAnnouncedOrder) {
 }
 
 TEST(RoomPosition, FollowsTheOrderEventAndIgnoresOtherCodes) {
-  test::FakeRoomClient room;  // outlives the world: its objects unsubscribe when destroyed
   test::World world;
+  auto& room = test::FakeRoomClient::installOn(world.device());
   ReferenceHolder* holder = nullptr;
   world.on(0, [&] {
     room.enterRoom("R", {"A1", "B2", "C3"}, "C3", "A1");
-    auto* manager = Object::create("Online")->addComponent<PlayFabManager>();
-    manager->roomClient = &room;
+    Object::create("Online")->addComponent<PlayFabManager>();
     holder = Object::create("Holder")->addComponent<ReferenceHolder>();
     room.deliver(183, std::string("A1,B2,C3,"));
     EXPECT_EQ(holder->PlayerIndexInPlayerList, 0);
@@ -87,28 +86,27 @@ TEST(RoomPosition, FollowsTheOrderEventAndIgnoresOtherCodes) {
   });
 }
 
-TEST(RoomPosition, ListensOnceTheOnlineManagerHasItsRoomClient) {
-  test::FakeRoomClient room;
+TEST(RoomPosition, ListensOnceTheDeviceHasARoomClient) {
   test::World world;
-  PlayFabManager* manager = nullptr;
+  test::FakeRoomClient* room = nullptr;
   ReferenceHolder* holder = nullptr;
   world.on(0, [&] {
-    room.enterRoom("R", {"A1", "B2"}, "B2", "A1");
-    manager = Object::create("Online")->addComponent<PlayFabManager>();
+    Object::create("Online")->addComponent<PlayFabManager>();
     holder = Object::create("Holder")->addComponent<ReferenceHolder>();
-    manager->roomClient = &room;  // connected after the holder was made
+    room = &test::FakeRoomClient::installOn(world.device());  // connected after the holder was made
+    room->enterRoom("R", {"A1", "B2"}, "B2", "A1");
   });
   world.frame();
-  world.on(0, [&] { room.deliver(184, std::string("A1,B2,")); });
+  world.on(0, [&] { room->deliver(184, std::string("A1,B2,")); });
   EXPECT_EQ(holder->PlayerIndexInPlayerList, 1);
 }
 
 TEST(RoomPosition, ASecondHolderTakesItselfOutAndTheFirstKeepsItsValue) {
-  test::FakeRoomClient room;  // outlives the world: its objects unsubscribe when destroyed
   test::World world;
+  auto& room = test::FakeRoomClient::installOn(world.device());
   world.on(0, [&] {
     room.enterRoom("R", {"A1", "B2"}, "B2", "A1");
-    Object::create("Online")->addComponent<PlayFabManager>()->roomClient = &room;
+    Object::create("Online")->addComponent<PlayFabManager>();
     auto* first = Object::create("Holder")->addComponent<ReferenceHolder>();
     first->PlayerIndexInPlayerList = 1;
     auto* second = Object::create("Holder2")->addComponent<ReferenceHolder>();

@@ -16,8 +16,8 @@
 #include "match/LudoPathObjectController.h"
 #include "match/LudoPawnController.h"
 #include "match/PlayerObject.h"
-#include "platform/device/DeviceServices.h"
 #include "platform/device/RecordingShareSheet.h"
+#include "platform/services/Services.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/art/BoardGeometry.h"
 #include "tests/desktop/MatchClient.h"
@@ -197,13 +197,12 @@ TEST(MatchScreenshot, ResultWindowListsTheFinishedMatch) {
   // The share button hands a capture of the screen to the share sheet.
   engine::Device& device = client.device();
   engine::Device::Scope scope(device);
-  auto sheet = std::make_shared<platform::RecordingShareSheet>();
-  platform::DeviceServices::current().shareSheet = sheet;
+  auto& sheet = device.services().shareSheet.emplace<platform::RecordingShareSheet>();
   device.input().clickOn(*layout.finishShareButton);
   for (int frame = 0; frame < 3; ++frame) device.tick(1.0 / 60);
-  ASSERT_EQ(sheet->shares.size(), 1u);
-  EXPECT_EQ(std::filesystem::path(sheet->shares[0].filePath).filename(), "Ludo.png");
-  std::ifstream in(sheet->shares[0].filePath, std::ios::binary);
+  ASSERT_EQ(sheet.shares.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(sheet.shares[0].filePath).filename(), "Ludo.png");
+  std::ifstream in(sheet.shares[0].filePath, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const auto shared = engine::decodePng(bytes);
   ASSERT_TRUE(shared.has_value());

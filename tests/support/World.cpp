@@ -5,6 +5,9 @@
 
 #include "engine/InputField.h"
 #include "engine/Selectable.h"
+#include "platform/device/RecordingConnectivity.h"
+#include "platform/device/RecordingShareSheet.h"
+#include "platform/services/Services.h"
 
 namespace ludo::test {
 
@@ -20,7 +23,7 @@ World::World(WorldOptions options) : options_(options) {
   }
   wallClockAtStart_ = options_.wallClock ? *options_.wallClock : engine::Time().wallClock();
   for (int i = 0; i < options_.devices; ++i) {
-    devices_.push_back(std::make_unique<engine::Device>(optionsFor(static_cast<size_t>(i))));
+    devices_.push_back(makeDevice(static_cast<size_t>(i)));
     devices_.back()->time().setWallClock(wallClockAtStart_);
   }
 }
@@ -39,6 +42,15 @@ engine::DeviceOptions World::optionsFor(size_t index) const {
   o.dataDir = dirs_.at(index);
   o.seed = options_.seed + index;
   return o;
+}
+
+std::unique_ptr<engine::Device> World::makeDevice(size_t index) const {
+  auto device = std::make_unique<engine::Device>(optionsFor(index));
+  // Whatever network and clipboard the machine running the tests has.
+  auto& services = device->services();
+  services.connectivity.emplace<platform::RecordingConnectivity>();
+  services.shareSheet.emplace<platform::RecordingShareSheet>();
+  return device;
 }
 
 engine::Device& World::device(size_t index) { return *devices_.at(index); }
@@ -123,7 +135,7 @@ bool World::logContains(std::string_view text, size_t index) { return device(ind
 
 engine::Device& World::restart(size_t index) {
   devices_.at(index).reset();
-  devices_.at(index) = std::make_unique<engine::Device>(optionsFor(index));
+  devices_.at(index) = makeDevice(index);
   // The restarted app wakes up at the world's present time.
   devices_.at(index)->time().setWallClock(wallClockAtStart_ + elapsed_);
   return *devices_.at(index);

@@ -1,7 +1,9 @@
 // The test harness: N devices on one shared virtual clock, run in lockstep
 // at a fixed frame time, with helpers to find objects, click, type and read
-// captured log lines. Engine-level only; other areas add their own helpers
-// in their own files. Depends on engine/.
+// captured log lines. Each device's services answer for the machine the
+// tests run on: connectivity says "connected" and shares are recorded (a
+// test installs other fakes in device(i).services()). Other areas add their
+// own helpers in their own files. Depends on engine/ and platform/services.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +78,7 @@ class World {
 
  private:
   engine::DeviceOptions optionsFor(size_t index) const;
+  std::unique_ptr<engine::Device> makeDevice(size_t index) const;
 
   WorldOptions options_;
   std::vector<std::filesystem::path> dirs_;

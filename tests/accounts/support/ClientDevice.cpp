@@ -5,9 +5,8 @@
 
 #include <chrono>
 
-#include "accounts/AccountBackend.h"
 #include "core/StaticUrlScript.h"
-#include "rest/RestBackend.h"
+#include "platform/services/Services.h"
 
 namespace ludo::testing {
 
@@ -24,21 +23,19 @@ ClientDevice::ClientDevice(const std::string& origin, const std::string& caFile,
   scope = std::make_unique<engine::Device::Scope>(*device);
   platform::HttpClientOptions httpOptions;
   httpOptions.caFile = caFile;
-  http = std::make_unique<platform::HttpClient>(device->mainThread(), httpOptions);
+  auto& services = device->services();
+  http = &services.http.emplace<platform::HttpClient>(device->mainThread(), httpOptions);
   accounts = std::make_unique<platform::HttpAccountClient>(*http, origin + "/account/", "4C7E2");
-  recorder = std::make_unique<RecordingAccountClient>(*accounts);
-  AccountBackend::current().client = recorder.get();
-  RestBackend::current().http = http.get();
+  recorder = &services.accounts.emplace<RecordingAccountClient>(*accounts);
   // The server answers both REST hosts under one /api/ prefix.
   StaticUrlScript::base_URL = origin + "/api/";
   StaticUrlScript::base_URL2 = origin + "/api/";
 }
 
 ClientDevice::~ClientDevice() {
-  AccountBackend::current().client = nullptr;
-  RestBackend::current().http = nullptr;
-  http.reset();  // no answer may arrive while the device goes
-  recorder.reset();
+  auto& services = device->services();
+  services.http.reset();  // no answer may arrive while the device goes
+  services.accounts.reset();
   accounts.reset();
   scope.reset();
   device.reset();

@@ -1,7 +1,7 @@
 // One simulated phone for client tests against a real ludo-server: an engine
-// Device (prefs and credentials in a temporary directory, virtual clock), its
-// HTTP client, the account client (with a write recorder) installed for the
-// player record, and the REST client's addresses pointed at the server.
+// Device (prefs and credentials in a temporary directory, virtual clock) with
+// its HTTP client and its account client (a write recorder around the HTTPS
+// one) among its services, and the REST client's addresses pointed at the server.
 #pragma once
 
 #include <filesystem>
@@ -38,9 +38,9 @@ class ClientDevice {
   std::filesystem::path dataDir;
   std::unique_ptr<engine::Device> device;
   std::unique_ptr<engine::Device::Scope> scope;
-  std::unique_ptr<platform::HttpClient> http;
+  platform::HttpClient* http = nullptr;  // the device's, in its services
   std::unique_ptr<platform::HttpAccountClient> accounts;
-  std::unique_ptr<RecordingAccountClient> recorder;
+  RecordingAccountClient* recorder = nullptr;  // the device's account client, around `accounts`
 };
 
 }  // namespace ludo::testing

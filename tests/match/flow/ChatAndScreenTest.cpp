@@ -14,9 +14,9 @@
 #include "match/ChatWindowController.h"
 #include "match/UIManagerGame.h"
 #include "online/PlayFabManager.h"
-#include "platform/device/DeviceServices.h"
 #include "platform/device/RecordingConnectivity.h"
 #include "platform/device/RecordingVibration.h"
+#include "platform/services/Services.h"
 #include "tests/match/flow/FakeRoomClient.h"
 #include "tests/match/flow/FlowFixture.h"
 
@@ -119,12 +119,12 @@ TEST(ChatWindow, AddsTheBoughtPacksAfterTheFreeOnes) {
 }
 
 TEST(ChatWindow, OfflineAPhraseShowsInTheLocalBubbleAndNothingIsSent) {
-  test::FakeRoomClient room;  // outlives the world: its objects unsubscribe when destroyed
   World world;
+  auto& room = test::FakeRoomClient::installOn(world.device());
   ChatScreen screen;
   world.on(0, [&] {
     room.enterRoom("R", {"P1", "P2"}, "P1", "P1");
-    Object::create("Online")->addComponent<PlayFabManager>()->roomClient = &room;
+    Object::create("Online")->addComponent<PlayFabManager>();
     GameManager::Instance().offlineMode = true;
     screen = buildChat("", "");
   });
@@ -141,12 +141,12 @@ TEST(ChatWindow, OfflineAPhraseShowsInTheLocalBubbleAndNothingIsSent) {
 }
 
 TEST(ChatWindow, OnlineAMessageGoesToTheOthersWithTheSendersNickname) {
-  test::FakeRoomClient room;
   World world;
+  auto& room = test::FakeRoomClient::installOn(world.device());
   ChatScreen screen;
   world.on(0, [&] {
     room.enterRoom("R", {"A1B2C3", "P2"}, "A1B2C3", "A1B2C3");
-    Object::create("Online")->addComponent<PlayFabManager>()->roomClient = &room;
+    Object::create("Online")->addComponent<PlayFabManager>();
     screen = buildChat("", "");
   });
   world.frame();
@@ -166,14 +166,14 @@ TEST(ChatWindow, OnlineAMessageGoesToTheOthersWithTheSendersNickname) {
 
 // Messages from the room land in the sender's bubble.
 struct RoomChat {
-  test::FakeRoomClient room;
+  test::FakeRoomClient* room = nullptr;  // owned by the device's services
   FlowScreen screen;
 };
 void startRoomChat(World& world, RoomChat& chat) {
+  chat.room = &test::FakeRoomClient::installOn(world.device());
   world.on(0, [&] {
-    chat.room.enterRoom("R", {"P1", "P2"}, "P1", "P1");
+    chat.room->enterRoom("R", {"P1", "P2"}, "P1", "P1");
     auto* manager = Object::create("Online")->addComponent<PlayFabManager>();
-    manager->roomClient = &chat.room;
     manager->PlayFabId = "P1";
     addSharedImages();
     auto& session = GameManager::Instance();
@@ -200,7 +200,7 @@ TEST(RoomChat, APhraseOrEmojiShowsInTheSendersBubble) {
     RoomChat chat;
     World world;
     startRoomChat(world, chat);
-    world.on(0, [&] { chat.room.deliverFrom("P2", 176, std::string(c.code176Index) + ";P2"); });
+    world.on(0, [&] { chat.room->deliverFrom("P2", 176, std::string(c.code176Index) + ";P2"); });
     auto& seat = chat.screen.seats[2];  // P2 sits across the board
     EXPECT_EQ(seat.bubbleImage->getComponent<engine::Image>()->sprite->name, c.expectedPicture) << c.code176Index;
     EXPECT_TRUE(seat.bubbleImage->activeSelf());
@@ -209,7 +209,7 @@ TEST(RoomChat, APhraseOrEmojiShowsInTheSendersBubble) {
   RoomChat chat;
   World world;
   startRoomChat(world, chat);
-  world.on(0, [&] { chat.room.deliverFrom("P2", 175, std::string("Nice move;P2")); });
+  world.on(0, [&] { chat.room->deliverFrom("P2", 175, std::string("Nice move;P2")); });
   EXPECT_EQ(chat.screen.seats[2].bubbleText->getComponent<engine::Text>()->text, "Nice move");
   EXPECT_TRUE(chat.screen.seats[2].bubble->activeSelf());
 }
@@ -221,9 +221,9 @@ TEST(RoomChat, MessagesAndFriendRequestsInAnotherPlayersNameChangeNothing) {
   std::vector<std::string> requests;
   chat.screen.gui->ShowFriendRequest = [&](const std::string& id, const std::string&) { requests.push_back(id); };
   world.on(0, [&] {
-    chat.room.deliverFrom("P2", 175, std::string("Hello;P1"));
-    chat.room.deliverFrom("P2", 176, std::string("12;P1"));
-    chat.room.deliverFrom("P2", 177, std::string("X9;Two;P1"));
+    chat.room->deliverFrom("P2", 175, std::string("Hello;P1"));
+    chat.room->deliverFrom("P2", 176, std::string("12;P1"));
+    chat.room->deliverFrom("P2", 177, std::string("X9;Two;P1"));
   });
   for (const auto& seat : chat.screen.seats) EXPECT_FALSE(seat.bubble->activeSelf());
   EXPECT_TRUE(requests.empty());
@@ -234,10 +234,10 @@ TEST(RoomChat, MessagesFromNobodyInTheRosterOrWithoutASenderChangeNothing) {
   World world;
   startRoomChat(world, chat);
   world.on(0, [&] {
-    chat.room.deliver(175, std::string("Hello;Stranger"));
-    chat.room.deliverFrom("P2", 175, std::string("Hello"));
-    chat.room.deliverFrom("P2", 176, std::string("abc;P2"));
-    chat.room.deliverFrom("P2", 175, int32_t{4});
+    chat.room->deliver(175, std::string("Hello;Stranger"));
+    chat.room->deliverFrom("P2", 175, std::string("Hello"));
+    chat.room->deliverFrom("P2", 176, std::string("abc;P2"));
+    chat.room->deliverFrom("P2", 175, int32_t{4});
   });
   for (const auto& seat : chat.screen.seats) {
     EXPECT_FALSE(seat.bubble->activeSelf());
@@ -247,11 +247,10 @@ TEST(RoomChat, MessagesFromNobodyInTheRosterOrWithoutASenderChangeNothing) {
 
 TEST(ConnectionWatch, OfflineWithoutConnectivityTheOverlayShowsAndTheClockStands) {
   World world;
-  auto connectivity = std::make_shared<platform::RecordingConnectivity>();
-  connectivity->connected = false;
+  auto& connectivity = world.device().services().connectivity.emplace<platform::RecordingConnectivity>();
+  connectivity.connected = false;
   FlowScreen screen;
   world.on(0, [&] {
-    platform::DeviceServices::current().connectivity = connectivity;
     GameManager::Instance().offlineMode = true;
     GameGUIController::offlinePlayer() = 1;
     screen = test::buildFlowScreen();
@@ -261,8 +260,8 @@ TEST(ConnectionWatch, OfflineWithoutConnectivityTheOverlayShowsAndTheClockStands
   const float fill = screen.seats[0].clock->timer->fillAmount();
   world.run(30);
   EXPECT_FLOAT_EQ(screen.seats[0].clock->timer->fillAmount(), fill);
-  EXPECT_NEAR(connectivity->checks, 31, 1);  // once a second after the first half second
-  connectivity->connected = true;
+  EXPECT_NEAR(connectivity.checks, 31, 1);  // once a second after the first half second
+  connectivity.connected = true;
   world.run(1.0);
   EXPECT_FALSE(screen.waiting->activeSelf());
   EXPECT_LT(screen.seats[0].clock->timer->fillAmount(), fill);
@@ -271,14 +270,13 @@ TEST(ConnectionWatch, OfflineWithoutConnectivityTheOverlayShowsAndTheClockStands
 // Four in a room; the device of P3 goes quiet. Heartbeats of the others are
 // played by the test, as the room would deliver them.
 TEST(ConnectionWatch, AMissingHeartbeatIsToleratedFourWindowsAndFreezesTheClocksInTheFifth) {
-  test::FakeRoomClient room;
   World world;
+  auto& room = test::FakeRoomClient::installOn(world.device());
   FlowScreen screen;
   world.on(0, [&] {
     room.enterRoom("R", {"P1", "P2", "P3", "P4"}, "P1", "P1");
     room.echoAll = false;
     auto* manager = Object::create("Online")->addComponent<PlayFabManager>();
-    manager->roomClient = &room;
     manager->PlayFabId = "P1";
     auto& session = GameManager::Instance();
     session.type = MyGameType::FourPlayer;
@@ -321,13 +319,12 @@ TEST(ConnectionWatch, AMissingHeartbeatIsToleratedFourWindowsAndFreezesTheClocks
 }
 
 TEST(ConnectionWatch, ADeviceThatLostTheRoomReconnectsAndRejoinsIt) {
-  test::FakeRoomClient room;
   World world;
+  auto& room = test::FakeRoomClient::installOn(world.device());
   FlowScreen screen;
   world.on(0, [&] {
     room.enterRoom("R7", {"P1", "P2"}, "P1", "P1");
     auto* manager = Object::create("Online")->addComponent<PlayFabManager>();
-    manager->roomClient = &room;
     manager->PlayFabId = "P1";
     auto& session = GameManager::Instance();
     session.opponentsIDs[0] = "P2";
@@ -399,17 +396,16 @@ TEST(BackKey, OpeningAgainDuringTheSlideOutKeepsThePopupOpen) {
 
 TEST(MatchScreenSwitches, SoundTwiceReturnsAndSwitchingVibrationOnBuzzesOnce) {
   World world;
-  auto vibration = std::make_shared<platform::RecordingVibration>();
+  auto& vibration = world.device().services().vibration.emplace<platform::RecordingVibration>();
   FlowScreen screen;
   world.on(0, [&] {
-    platform::DeviceServices::current().vibration = vibration;
     engine::Device::current().prefs().setInt(StaticStrings::VibrationsKey, 1);  // off
     GameManager::Instance().offlineMode = true;
     GameGUIController::offlinePlayer() = 1;
     screen = test::buildFlowScreen();
   });
   world.frame();
-  EXPECT_EQ(vibration->vibrations, 0);
+  EXPECT_EQ(vibration.vibrations, 0);
   world.on(0, [&] {
     auto& prefs = engine::Device::current().prefs();
     screen.gui->ToggleSound();
@@ -420,9 +416,9 @@ TEST(MatchScreenSwitches, SoundTwiceReturnsAndSwitchingVibrationOnBuzzesOnce) {
     EXPECT_FLOAT_EQ(engine::Device::current().audio().masterVolume(), 1.0f);
     screen.gui->VibrateToggleSound();
     EXPECT_EQ(prefs.getInt(StaticStrings::VibrationsKey), 0);
-    EXPECT_EQ(vibration->vibrations, 1);
+    EXPECT_EQ(vibration.vibrations, 1);
     screen.gui->VibrateToggleSound();
-    EXPECT_EQ(vibration->vibrations, 1);
+    EXPECT_EQ(vibration.vibrations, 1);
   });
 }
 
@@ -470,7 +466,7 @@ TEST(FriendRequest, ReachesOnlyThePlayerAskedAndOnlyWhenRequestsAreOn) {
     chat.screen.gui->ShowFriendRequest = [&](const std::string& id, const std::string& text) {
       requests.emplace_back(id, text);
     };
-    world.on(0, [&] { chat.room.deliverFrom("P2", 177, std::string(c.content)); });
+    world.on(0, [&] { chat.room->deliverFrom("P2", 177, std::string(c.content)); });
     ASSERT_EQ(requests.size(), c.shown ? 1u : 0u) << c.content;
     if (c.shown) {
       EXPECT_EQ(requests[0], (std::pair<std::string, std::string>{"P2", "Two want to add you to Friends"}));

@@ -11,6 +11,7 @@
 
 #include "engine/Device.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/services/Services.h"
 
 namespace ludo::test {
 
@@ -131,6 +132,9 @@ class FakeRoomClient final : public platform::RoomClient {
         device->mainThread().post([peer = peer, code, content, sender] { peer->deliver(code, content, sender); });
     return true;
   }
+
+  // A new fake as `device`'s room client, owned by the device's services.
+  static FakeRoomClient& installOn(engine::Device& device) { return device.services().room.emplace<FakeRoomClient>(); }
 
   // Relays every event of each client to the others, delivered on the
   // receiving device's next frame (`devices[i]` runs `clients[i]`).

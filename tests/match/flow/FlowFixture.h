@@ -22,9 +22,6 @@
 #include "match/PlayerAvatarController.h"
 #include "match/PlayerObject.h"
 #include "match/UpdatePlayerTimer.h"
-#include "platform/device/DesktopConnectivity.h"
-#include "platform/device/DeviceServices.h"
-#include "platform/device/RecordingConnectivity.h"
 #include "tests/support/World.h"
 
 namespace ludo::test {
@@ -83,12 +80,6 @@ inline engine::Object* labelled(const char* name, engine::Object* parent) {
 // (and with it the match) on the next frame.
 inline FlowScreen buildFlowScreen() {
   using engine::Object;
-  // The connection watch of an offline match asks the device's connectivity:
-  // unless the test gave it an answer, it is connected, whatever network the
-  // machine running the tests has.
-  auto& services = platform::DeviceServices::current();
-  if (dynamic_cast<platform::DesktopConnectivity*>(services.connectivity.get()) != nullptr)
-    services.connectivity = std::make_shared<platform::RecordingConnectivity>();
   FlowScreen screen;
   screen.root = Object::create("Screen");
   auto warning = engine::AudioClip::fromSamples("TimeWarning", 8000, std::vector<int16_t>(800, 100));

@@ -20,8 +20,6 @@
 #include "match/rules/BotScript.h"
 #include "match/rules/SeededRandom.h"
 #include "online/PlayFabManager.h"
-#include "platform/device/DeviceServices.h"
-#include "platform/device/RecordingConnectivity.h"
 #include "rest/APIManager.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneLayout.h"
@@ -44,9 +42,6 @@ struct FullMatch {
 FullMatch startMatch(World& world, Seats kind, int opponents, MyGameMode mode, uint64_t seed) {
   FullMatch match;
   world.on(0, [&] {
-    // Connected, whatever network the machine running the tests has: the
-    // connection watch of an offline match would otherwise stop the clocks.
-    platform::DeviceServices::current().connectivity = std::make_shared<platform::RecordingConnectivity>();
     auto& session = GameManager::Instance();
     session.offlineMode = true;
     session.LocalMode = kind == Seats::PassAndPlay;
@@ -161,14 +156,13 @@ TEST(FullMatchDice, TheLocalSeatsDieAnswersTapsAndTheBotsDieDoesNot) {
 // The pawn-position check: the device whose turn starts sends every pawn's
 // place, and a receiver moves the pawns that stand elsewhere.
 TEST(PawnPositionCheck, TheSeatToPlaySendsEveryPawnAndReceiversMoveTheirsThere) {
-  test::FakeRoomClient room;
   World world;
+  auto& room = test::FakeRoomClient::installOn(world.device());
   FullMatch match;
   world.on(0, [&] {
     room.enterRoom("R", {"P1", "P2"}, "P1", "P1");
     room.echoAll = false;
     auto* manager = engine::Object::create("Online")->addComponent<PlayFabManager>();
-    manager->roomClient = &room;
     manager->PlayFabId = "P1";
     auto& session = GameManager::Instance();
     session.opponentsIDs[0] = "P2";

@@ -7,8 +7,8 @@
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "online/PlayFabManager.h"
-#include "platform/device/DeviceServices.h"
 #include "platform/device/RecordingConnectivity.h"
+#include "platform/services/Services.h"
 #include "rest/APIManager.h"
 #include "tests/match/flow/FakeRoomClient.h"
 #include "tests/match/flow/FlowFixture.h"
@@ -25,12 +25,11 @@ struct Backend {
   PlayFabManager* manager = nullptr;
   APIManager* api = nullptr;
 };
-Backend addBackend(const std::string& accountId, platform::RoomClient* room = nullptr) {
+Backend addBackend(const std::string& accountId) {
   Backend backend;
   auto* online = engine::Object::create("Online");
   backend.manager = online->addComponent<PlayFabManager>();
   backend.manager->PlayFabId = accountId;
-  backend.manager->roomClient = room;
   backend.api = online->addComponent<APIManager>();
   backend.manager->apiManager = backend.api;
   return backend;
@@ -130,15 +129,16 @@ TEST(MatchEnd, TheBoardShowsTheTablePrizeAndAnOnlineBotMatchPaysIt) {
 
 // Four devices' worth of finishes as one of them (P1) sees them.
 struct RoomMatch {
-  test::FakeRoomClient room;
+  test::FakeRoomClient* room = nullptr;  // owned by the device's services
   FlowScreen screen;
   Backend backend;
 };
 void startFourPlayerRoom(World& world, RoomMatch& match) {
+  match.room = &test::FakeRoomClient::installOn(world.device());
   world.on(0, [&] {
-    match.room.enterRoom("Room4", {"P1", "P2", "P3", "P4"}, "P1", "P1");
-    match.room.echoAll = false;
-    match.backend = addBackend("P1", &match.room);
+    match.room->enterRoom("Room4", {"P1", "P2", "P3", "P4"}, "P1", "P1");
+    match.room->echoAll = false;
+    match.backend = addBackend("P1");
     auto& session = GameManager::Instance();
     session.type = MyGameType::FourPlayer;
     session.opponentsIDs = {"P2", "P3", "P4"};
@@ -152,34 +152,34 @@ void startFourPlayerRoom(World& world, RoomMatch& match) {
 }
 
 TEST(MatchEnd, FourPlayersOnlinePlayOnAfterTwoFinishesAndTheLastIsPlacedFourth) {
-  RoomMatch match;  // outlives the world: its objects unsubscribe when destroyed
+  RoomMatch match;
   World world;
   startFourPlayerRoom(world, match);
   auto& gui = *match.screen.gui;
-  world.on(0, [&] { match.room.deliverFrom("P2", 178, std::string("P2")); });
+  world.on(0, [&] { match.room->deliverFrom("P2", 178, std::string("P2")); });
   EXPECT_FALSE(gui.FinishWindowActive);
   EXPECT_EQ(gui.ActivePlayersInRoom, 3);
 
   world.on(0, [&] { gui.FinishedGame(); });  // P1 has the turn and brings its last pawn home
   EXPECT_TRUE(gui.iFinished);
-  ASSERT_NE(match.room.last(178), nullptr);
-  EXPECT_EQ(std::get<std::string>(match.room.last(178)->content), "P1");
-  EXPECT_EQ(match.room.last(178)->receivers, protocol::Receivers::Others);
+  ASSERT_NE(match.room->last(178), nullptr);
+  EXPECT_EQ(std::get<std::string>(match.room->last(178)->content), "P1");
+  EXPECT_EQ(match.room->last(178)->receivers, protocol::Receivers::Others);
   EXPECT_EQ(reportedResult(match.backend), "GameMode=3&GameStats=0");  // second place
   EXPECT_TRUE(match.screen.tipButton->activeSelf());
   EXPECT_FALSE(gui.FinishWindowActive);
 
   // The leave control of a settled player opens the result window instead.
-  world.on(0, [&] { match.room.deliverFrom("P3", 178, std::string("P3")); });
+  world.on(0, [&] { match.room->deliverFrom("P3", 178, std::string("P3")); });
   EXPECT_FALSE(gui.FinishWindowActive);  // P4's own device ends the match
-  world.on(0, [&] { match.room.deliverFrom("P4", 178, std::string("P4")); });
+  world.on(0, [&] { match.room->deliverFrom("P4", 178, std::string("P4")); });
   ASSERT_TRUE(gui.FinishWindowActive);
   std::vector<std::string> places;
   for (const auto& seat : gui.playersFinished) places.push_back(seat->id);
   EXPECT_EQ(places, (std::vector<std::string>{"P2", "P1", "P3", "P4"}));
   EXPECT_EQ(match.screen.resultName(3), "Four");
   // A finish reported twice is recorded once.
-  world.on(0, [&] { match.room.deliverFrom("P3", 178, std::string("P3")); });
+  world.on(0, [&] { match.room->deliverFrom("P3", 178, std::string("P3")); });
   EXPECT_EQ(gui.playersFinished.size(), 4u);
 }
 
@@ -189,8 +189,8 @@ TEST(MatchEnd, AFinishAnnouncedForAnotherPlayerIsIgnored) {
   startFourPlayerRoom(world, match);
   auto& gui = *match.screen.gui;
   world.on(0, [&] {
-    match.room.deliverFrom("P3", 178, std::string("P1"));  // this device's own player
-    match.room.deliverFrom("P3", 178, std::string("P2"));
+    match.room->deliverFrom("P3", 178, std::string("P1"));  // this device's own player
+    match.room->deliverFrom("P3", 178, std::string("P2"));
   });
   EXPECT_TRUE(gui.playersFinished.empty());
   EXPECT_EQ(gui.ActivePlayersInRoom, 4);
@@ -203,14 +203,14 @@ TEST(MatchEnd, TheLastPlayerLeftInARoomEndsTheMatchAndRecordsItself) {
   startFourPlayerRoom(world, match);
   auto& gui = *match.screen.gui;
   world.on(0, [&] {
-    match.room.deliverFrom("P2", 178, std::string("P2"));
-    match.room.deliverFrom("P3", 178, std::string("P3"));
-    match.room.deliverFrom("P4", 178, std::string("P4"));
+    match.room->deliverFrom("P2", 178, std::string("P2"));
+    match.room->deliverFrom("P3", 178, std::string("P3"));
+    match.room->deliverFrom("P4", 178, std::string("P4"));
   });
   ASSERT_TRUE(gui.FinishWindowActive);
   ASSERT_EQ(gui.playersFinished.size(), 4u);
   EXPECT_EQ(gui.playersFinished[3]->id, "P1");
-  EXPECT_EQ(std::get<std::string>(match.room.last(178)->content), "P1");
+  EXPECT_EQ(std::get<std::string>(match.room->last(178)->content), "P1");
   EXPECT_EQ(reportedResult(match.backend), "GameMode=3&GameStats=0");
 }
 
@@ -220,14 +220,14 @@ TEST(MatchEnd, AStalledMatchKeepsTheFinishersPlacesAndPlacesNobodyElse) {
   startFourPlayerRoom(world, match);
   auto& gui = *match.screen.gui;
   world.on(0, [&] {
-    match.room.deliverFrom("P2", 178, std::string("P2"));
+    match.room->deliverFrom("P2", 178, std::string("P2"));
     gui.EndStalledMatch();
   });
   ASSERT_TRUE(gui.FinishWindowActive);
   ASSERT_EQ(gui.playersFinished.size(), 1u);
   EXPECT_EQ(gui.playersFinished[0]->id, "P2");
   EXPECT_FALSE(gui.iFinished);
-  EXPECT_EQ(match.room.count(178), 0u);          // this device did not record itself
+  EXPECT_EQ(match.room->count(178), 0u);         // this device did not record itself
   EXPECT_EQ(reportedResult(match.backend), "");  // and reported nothing
   EXPECT_EQ(gui.firstPlacePrize, 400);           // the first finisher keeps the prize
   EXPECT_EQ(match.screen.resultName(0), "Two");
@@ -243,13 +243,13 @@ TEST(MatchEnd, AStalledMatchWithoutAFinisherPaysNobody) {
 }
 
 TEST(Leaving, AnOpponentWhoLeavesIsTakenOutTwoSecondsLaterAndTheOneLeftWins) {
-  test::FakeRoomClient room;
   World world;
+  auto& room = test::FakeRoomClient::installOn(world.device());
   FlowScreen screen;
   Backend backend;
   world.on(0, [&] {
     room.enterRoom("Room2", {"P1", "P2"}, "P1", "P1");
-    backend = addBackend("P1", &room);
+    backend = addBackend("P1");
     auto& session = GameManager::Instance();
     session.opponentsIDs[0] = "P2";
     session.opponentsNames[0] = "Two";
@@ -275,9 +275,9 @@ TEST(Leaving, APlayerWhoComesBackWithinTwoSecondsIsNeverTakenOut) {
   RoomMatch match;
   World world;
   startFourPlayerRoom(world, match);
-  world.on(0, [&] { match.room.removePlayer("P3"); });
+  world.on(0, [&] { match.room->removePlayer("P3"); });
   world.run(1.0);
-  world.on(0, [&] { match.room.addPlayer("P3"); });
+  world.on(0, [&] { match.room->addPlayer("P3"); });
   world.run(3.0);
   EXPECT_EQ(match.screen.gui->ActivePlayersInRoom, 4);
   EXPECT_TRUE(match.screen.seats[2].avatar->Active);
@@ -287,10 +287,10 @@ TEST(Leaving, EachDepartureLowersTheCountOfPlayersOnce) {
   RoomMatch match;
   World world;
   startFourPlayerRoom(world, match);
-  world.on(0, [&] { match.room.removePlayer("P2"); });
+  world.on(0, [&] { match.room->removePlayer("P2"); });
   world.run(2.1);
   EXPECT_EQ(match.screen.gui->ActivePlayersInRoom, 3);
-  world.on(0, [&] { match.room.removePlayer("P3"); });
+  world.on(0, [&] { match.room->removePlayer("P3"); });
   world.run(2.1);
   // P2 is still listed as gone, but it was already taken out.
   EXPECT_EQ(match.screen.gui->ActivePlayersInRoom, 2);
@@ -301,8 +301,8 @@ TEST(Leaving, APlayerWhoLeavesAfterFinishingKeepsTheFinishedFrame) {
   RoomMatch match;
   World world;
   startFourPlayerRoom(world, match);
-  world.on(0, [&] { match.room.deliverFrom("P2", 178, std::string("P2")); });
-  world.on(0, [&] { match.room.removePlayer("P2"); });
+  world.on(0, [&] { match.room->deliverFrom("P2", 178, std::string("P2")); });
+  world.on(0, [&] { match.room->removePlayer("P2"); });
   world.run(2.1);
   auto* frame = match.screen.seats[1].avatar;
   EXPECT_TRUE(frame->finished);
@@ -321,10 +321,10 @@ TEST(Leaving, TheLeaveControlOfAFinishedPlayerOpensTheResultsAndTheResultsLeaveT
     gui.LeaveGame(false);
   });
   EXPECT_TRUE(gui.FinishWindowActive);
-  EXPECT_EQ(match.room.disconnects, 0);
+  EXPECT_EQ(match.room->disconnects, 0);
   world.on(0, [&] { gui.LeaveGame(true); });
   world.frame();
-  EXPECT_EQ(match.room.disconnects, 1);
+  EXPECT_EQ(match.room->disconnects, 1);
   EXPECT_TRUE(world.logContains("MenuScene"));
   world.on(0, [&] {
     auto& session = GameManager::Instance();
@@ -371,9 +371,8 @@ TEST(Leaving, AnOnlineLeaveMovesTheVideoCounterOnAfterAnHourAndResetsItAfterADay
 TEST(Leaving, AnOfflineMatchIsLeftOnlyWhenTheDeviceIsConnected) {
   for (bool connected : {true, false}) {
     World world;
-    auto connectivity = std::make_shared<platform::RecordingConnectivity>();
-    connectivity->connected = connected;
-    world.on(0, [&] { platform::DeviceServices::current().connectivity = connectivity; });
+    auto& connectivity = world.device().services().connectivity.emplace<platform::RecordingConnectivity>();
+    connectivity.connected = connected;
     auto match = startAgainstBots(world, 1);
     world.on(0, [&] {
       engine::Device::current().scenes().registerScene("MenuScene", [] { engine::Object::create("Menu"); });

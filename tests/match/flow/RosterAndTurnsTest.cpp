@@ -123,15 +123,15 @@ TEST(MatchRoster, CaptureFirstModesLockEveryHome) {
 // Two devices in one room: both order the roster by account id, and each
 // sees itself at the bottom and the other across the board.
 TEST(MatchRoster, TwoPlayerRoomOrdersByIdAndGivesEachDeviceItsOwnColour) {
-  test::FakeRoomClient rooms[2];  // outlives the world: its objects unsubscribe when destroyed
   World world(2);
+  test::FakeRoomClient* rooms[2] = {&test::FakeRoomClient::installOn(world.device(0)),
+                                    &test::FakeRoomClient::installOn(world.device(1))};
   FlowScreen screens[2];
   const std::string ids[2] = {"B-master", "A-guest"};
   for (size_t d = 0; d < 2; ++d) {
     world.on(d, [&] {
-      rooms[d].enterRoom("Room1", {"B-master", "A-guest"}, ids[d], "B-master");
+      rooms[d]->enterRoom("Room1", {"B-master", "A-guest"}, ids[d], "B-master");
       auto* manager = engine::Object::create("Online")->addComponent<PlayFabManager>();
-      manager->roomClient = &rooms[d];
       manager->PlayFabId = ids[d];
       auto& session = GameManager::Instance();
       session.currentPlayersCount = 2;
@@ -155,18 +155,17 @@ TEST(MatchRoster, TwoPlayerRoomOrdersByIdAndGivesEachDeviceItsOwnColour) {
   EXPECT_EQ(screens[1].seats[0].diceBackground->color, kRed);  // the other device
   EXPECT_EQ(screens[1].seats[2].diceBackground->color, kYellow);
   // Every device told the room it is ready.
-  EXPECT_EQ(rooms[0].count(179), 1u);
-  EXPECT_EQ(std::get<int32_t>(rooms[1].last(179)->content), 0);
+  EXPECT_EQ(rooms[0]->count(179), 1u);
+  EXPECT_EQ(std::get<int32_t>(rooms[1]->last(179)->content), 0);
 }
 
 TEST(MatchRoster, ThreePlayerRoomSeatsAPlaceholderAndTakesItOutAgain) {
-  test::FakeRoomClient room;
   World world;
+  auto& room = test::FakeRoomClient::installOn(world.device());
   FlowScreen screen;
   world.on(0, [&] {
     room.enterRoom("Room3", {"P1", "P2", "P3"}, "P1", "P1");
     auto* manager = engine::Object::create("Online")->addComponent<PlayFabManager>();
-    manager->roomClient = &room;
     manager->PlayFabId = "P1";
     auto& session = GameManager::Instance();
     session.type = MyGameType::ThreePlayer;
@@ -190,13 +189,12 @@ TEST(MatchRoster, ThreePlayerRoomSeatsAPlaceholderAndTakesItOutAgain) {
 }
 
 TEST(MatchStart, AnOnlineMatchWaitsUntilEveryDeviceIsReady) {
-  test::FakeRoomClient room;
   World world;
+  auto& room = test::FakeRoomClient::installOn(world.device());
   FlowScreen screen;
   world.on(0, [&] {
     room.enterRoom("Room", {"P1", "P2"}, "P1", "P1");
     auto* manager = engine::Object::create("Online")->addComponent<PlayFabManager>();
-    manager->roomClient = &room;
     manager->PlayFabId = "P1";
     GameManager::Instance().opponentsIDs[0] = "P2";
     GameManager::Instance().opponentsNames[0] = "Two";
@@ -243,13 +241,12 @@ TEST(TurnRotation, WithNoSeatActiveTheIndexStaysWhereItWas) {
 }
 
 TEST(TurnRotation, ARoomTurnEventOnlyCountsForTheSeatWhoseTurnItIs) {
-  test::FakeRoomClient room;
   World world;
+  auto& room = test::FakeRoomClient::installOn(world.device());
   FlowScreen screen;
   world.on(0, [&] {
     room.enterRoom("Room", {"P1", "P2"}, "P1", "P1");
     auto* manager = engine::Object::create("Online")->addComponent<PlayFabManager>();
-    manager->roomClient = &room;
     manager->PlayFabId = "P1";
     auto& session = GameManager::Instance();
     session.opponentsIDs[0] = "P2";

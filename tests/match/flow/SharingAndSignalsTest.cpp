@@ -7,7 +7,6 @@
 #include <fstream>
 #include <vector>
 
-#include "accounts/AccountBackend.h"
 #include "core/GameManager.h"
 #include "core/StaticGameVariablesController.h"
 #include "core/StaticStrings.h"
@@ -18,8 +17,8 @@
 #include "match/GameInitScript.h"
 #include "online/PlayFabManager.h"
 #include "platform/device/DesktopConnectivity.h"
-#include "platform/device/DeviceServices.h"
 #include "platform/device/RecordingShareSheet.h"
+#include "platform/services/Services.h"
 #include "platform/social/RecordingSocialSdk.h"
 #include "tests/match/flow/FakeRoomClient.h"
 #include "tests/match/flow/FlowFixture.h"
@@ -86,14 +85,14 @@ class FriendRequests final : public platform::AccountClient {
 };
 
 struct RoomScreen {
-  test::FakeRoomClient room;
+  test::FakeRoomClient* room = nullptr;  // owned by the device's services
   FlowScreen screen;
 };
 void startTwoPlayerRoom(World& world, RoomScreen& match, bool owner = false) {
+  match.room = &test::FakeRoomClient::installOn(world.device());
   world.on(0, [&] {
-    match.room.enterRoom("R", {"P1", "P2"}, "P1", "P1");
+    match.room->enterRoom("R", {"P1", "P2"}, "P1", "P1");
     auto* manager = Object::create("Online")->addComponent<PlayFabManager>();
-    manager->roomClient = &match.room;
     manager->PlayFabId = "P1";
     auto& session = GameManager::Instance();
     session.opponentsIDs[0] = "P2";
@@ -109,11 +108,10 @@ void startTwoPlayerRoom(World& world, RoomScreen& match, bool owner = false) {
 
 TEST(FriendRequestSent, AnAcceptedRequestTellsThePlayerAskedAndConfirms) {
   for (bool accept : {true, false}) {
-    FriendRequests backend;
-    backend.accept = accept;
-    RoomScreen match;  // outlives the world: its objects unsubscribe when destroyed
+    RoomScreen match;
     World world;
-    world.on(0, [&] { AccountBackend::current().client = &backend; });
+    auto& backend = world.device().services().accounts.emplace<FriendRequests>();
+    backend.accept = accept;
     startTwoPlayerRoom(world, match);
     world.on(0, [&] {
       match.screen.gui->ButtonClick("P2");
@@ -122,21 +120,20 @@ TEST(FriendRequestSent, AnAcceptedRequestTellsThePlayerAskedAndConfirms) {
     EXPECT_EQ(backend.asked, std::vector<std::string>{"P2"});
     EXPECT_TRUE(match.screen.gui->addedFriendWindow->activeSelf());  // shown either way
     if (accept) {
-      ASSERT_NE(match.room.last(177), nullptr);
-      EXPECT_EQ(std::get<std::string>(match.room.last(177)->content), "P1;One;P2");
-      EXPECT_EQ(match.room.last(177)->receivers, protocol::Receivers::Others);
+      ASSERT_NE(match.room->last(177), nullptr);
+      EXPECT_EQ(std::get<std::string>(match.room->last(177)->content), "P1;One;P2");
+      EXPECT_EQ(match.room->last(177)->receivers, protocol::Receivers::Others);
     } else {
-      EXPECT_EQ(match.room.count(177), 0u);
+      EXPECT_EQ(match.room->count(177), 0u);
     }
   }
 }
 
 TEST(FriendRequestSent, AnAnswerAfterTheMatchScreenIsGoneStillTellsThePlayerAsked) {
-  FriendRequests backend;
-  backend.answerLater = true;
   RoomScreen match;
   World world;
-  world.on(0, [&] { AccountBackend::current().client = &backend; });
+  auto& backend = world.device().services().accounts.emplace<FriendRequests>();
+  backend.answerLater = true;
   startTwoPlayerRoom(world, match);
   world.on(0, [&] {
     match.screen.gui->ButtonClick("P2");
@@ -146,28 +143,27 @@ TEST(FriendRequestSent, AnAnswerAfterTheMatchScreenIsGoneStillTellsThePlayerAske
   world.run(0.1);
   ASSERT_TRUE(backend.pending);
   world.on(0, [&] { backend.pending(); });  // must not reach the destroyed screen
-  ASSERT_NE(match.room.last(177), nullptr);
-  EXPECT_EQ(std::get<std::string>(match.room.last(177)->content), "P1;One;P2");
+  ASSERT_NE(match.room->last(177), nullptr);
+  EXPECT_EQ(std::get<std::string>(match.room->last(177)->content), "P1;One;P2");
 }
 
 TEST(ScreenshotShare, WritesTheScreenAsAnRgbPngInThePrivateCacheAndHandsItToTheShareSheet) {
   World world;
-  auto sheet = std::make_shared<platform::RecordingShareSheet>();
+  auto& sheet = world.device().services().shareSheet.emplace<platform::RecordingShareSheet>();
   FlowScreen screen;
   world.on(0, [&] {
     auto& device = engine::Device::current();
     device.setRenderer(engine::Renderer::createSoftware(device.log(), 72, 128));
-    platform::DeviceServices::current().shareSheet = sheet;
     GameManager::Instance().offlineMode = true;
     GameGUIController::offlinePlayer() = 1;
     screen = test::buildFlowScreen();
   });
   world.frame();
   world.on(0, [&] { screen.gui->ShareScreenShot(); });
-  EXPECT_TRUE(sheet->shares.empty());  // the picture is taken at the end of the frame
+  EXPECT_TRUE(sheet.shares.empty());  // the picture is taken at the end of the frame
   world.frame();
-  ASSERT_EQ(sheet->shares.size(), 1u);
-  const auto& share = sheet->shares[0];
+  ASSERT_EQ(sheet.shares.size(), 1u);
+  const auto& share = sheet.shares[0];
   const std::filesystem::path file(share.filePath);
   EXPECT_EQ(file.filename(), "Ludo.png");
   EXPECT_EQ(file.parent_path(), world.device(0).cacheDir());
@@ -198,12 +194,11 @@ TEST(FacebookShare, RewardsACompletedShareOfAFacebookPlayerOnly) {
   };
   for (const auto& c : cases) {
     World world;
-    auto social = std::make_shared<platform::RecordingSocialSdk>();
-    social->shareAnswer.cancelled = c.cancelled;
-    social->shareAnswer.postId = c.postId;
+    auto& social = world.device().services().social.emplace<platform::RecordingSocialSdk>();
+    social.shareAnswer.cancelled = c.cancelled;
+    social.shareAnswer.postId = c.postId;
     FlowScreen screen;
     world.on(0, [&] {
-      platform::DeviceServices::current().social = social;
       engine::Device::current().prefs().setString("LoggedType", c.loggedType);
       auto& session = GameManager::Instance();
       session.myPlayerData.data = platform::UserDataRecords{};
@@ -215,11 +210,11 @@ TEST(FacebookShare, RewardsACompletedShareOfAFacebookPlayerOnly) {
     });
     world.frame();
     world.on(0, [&] { screen.gui->FacebookShare(); });
-    ASSERT_EQ(social->linkShares.size(), c.shares) << c.loggedType << c.cancelled << c.postId;
+    ASSERT_EQ(social.linkShares.size(), c.shares) << c.loggedType << c.cancelled << c.postId;
     if (c.shares == 1) {
-      EXPECT_EQ(social->linkShares[0].url, "https://play.google.com/store/apps/details?id=com.tallyboard.ludo");
-      EXPECT_EQ(social->linkShares[0].title, StaticStrings::facebookShareLinkTitle);
-      EXPECT_EQ(social->linkShares[0].description, "");
+      EXPECT_EQ(social.linkShares[0].url, "https://play.google.com/store/apps/details?id=com.tallyboard.ludo");
+      EXPECT_EQ(social.linkShares[0].title, StaticStrings::facebookShareLinkTitle);
+      EXPECT_EQ(social.linkShares[0].description, "");
     }
     world.on(0, [&] {
       EXPECT_EQ(GameManager::Instance().myPlayerData.data->at(MyPlayerData::CoinsKey).Value, c.coinsAfter);
@@ -262,13 +257,13 @@ TEST(ShopPackLists, MakeOneCardPerChatPackAndPerEmojiPackBeyondTheFirst) {
 
 TEST(OwnerSignal, OnlyTheRoomOwnerTellsTheRoomItsMatchStarted) {
   for (bool owner : {true, false}) {
-    RoomScreen match;  // outlives the world: its objects unsubscribe when destroyed
+    RoomScreen match;
     World world;
     startTwoPlayerRoom(world, match, owner);
     world.on(0, [&] { Object::create("Init")->addComponent<GameInitScript>(); });
     world.frame();
-    EXPECT_EQ(match.room.count(198), owner ? 1u : 0u);
-    if (owner) { EXPECT_EQ(match.room.last(198)->receivers, protocol::Receivers::Others); }
+    EXPECT_EQ(match.room->count(198), owner ? 1u : 0u);
+    if (owner) { EXPECT_EQ(match.room->last(198)->receivers, protocol::Receivers::Others); }
   }
 }
 
@@ -276,13 +271,13 @@ TEST(RoomOrder, IsAnnouncedAgainWheneverThePlayerCountChanges) {
   RoomScreen match;
   World world;
   startTwoPlayerRoom(world, match);
-  ASSERT_EQ(match.room.count(184), 1u);
-  world.on(0, [&] { match.room.addPlayer("P3"); });
+  ASSERT_EQ(match.room->count(184), 1u);
+  world.on(0, [&] { match.room->addPlayer("P3"); });
   world.frame();
-  ASSERT_EQ(match.room.count(184), 2u);
-  EXPECT_EQ(std::get<std::string>(match.room.last(184)->content), "P1,P2,P3,");
+  ASSERT_EQ(match.room->count(184), 2u);
+  EXPECT_EQ(std::get<std::string>(match.room->last(184)->content), "P1,P2,P3,");
   world.run(1.0);
-  EXPECT_EQ(match.room.count(184), 2u);
+  EXPECT_EQ(match.room->count(184), 2u);
 }
 
 TEST(DesktopConnectivity, CountsTheLoopbackInterfaceWhenTheServicesRunHere) {

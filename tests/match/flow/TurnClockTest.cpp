@@ -97,14 +97,13 @@ TEST(TurnClock, StandsStillWhileTheWaitingOverlayIsUp) {
 // Online, only the master passes a timed-out turn, and only once every
 // device in the room has answered its check.
 TEST(TurnClock, OnlineTheMasterPassesATimedOutTurnOnlyWhenEveryDeviceAnswered) {
-  test::FakeRoomClient room;  // outlives the world: its objects unsubscribe when destroyed
   World world;
+  auto& room = test::FakeRoomClient::installOn(world.device());
   FlowScreen screen;
   world.on(0, [&] {
     room.enterRoom("Room", {"P1", "P2", "P3", "P4"}, "P1", "P1");
     room.echoAll = false;  // this test plays the room's part itself
     auto* manager = engine::Object::create("Online")->addComponent<PlayFabManager>();
-    manager->roomClient = &room;
     manager->PlayFabId = "P1";
     auto& session = GameManager::Instance();
     session.type = MyGameType::FourPlayer;
@@ -133,12 +132,11 @@ TEST(TurnClock, OnlineTheMasterPassesATimedOutTurnOnlyWhenEveryDeviceAnswered) {
 }
 
 TEST(TurnClock, OnlineADeviceThatIsNotMasterSendsNothingOnTimeOut) {
-  test::FakeRoomClient room;
   World world;
+  auto& room = test::FakeRoomClient::installOn(world.device());
   world.on(0, [&] {
     room.enterRoom("Room", {"P1", "P2"}, "P2", "P1");
     auto* manager = engine::Object::create("Online")->addComponent<PlayFabManager>();
-    manager->roomClient = &room;
     manager->PlayFabId = "P2";
     auto& session = GameManager::Instance();
     session.opponentsIDs[0] = "P1";

@@ -16,7 +16,7 @@ using test::FlowScreen;
 using test::World;
 
 struct Side {
-  test::FakeRoomClient room;
+  test::FakeRoomClient* room = nullptr;  // owned by the device's services
   FlowScreen screen;
   APIManager* api = nullptr;
 };
@@ -24,13 +24,13 @@ struct Side {
 // Device 0 is "A1" (the master), device 1 is "B2".
 void startRoom(World& world, Side (&sides)[2]) {
   const std::string ids[2] = {"A1", "B2"};
-  test::FakeRoomClient::link({&sides[0].room, &sides[1].room}, {&world.device(0), &world.device(1)});
+  for (size_t d = 0; d < 2; ++d) sides[d].room = &test::FakeRoomClient::installOn(world.device(d));
+  test::FakeRoomClient::link({sides[0].room, sides[1].room}, {&world.device(0), &world.device(1)});
   for (size_t d = 0; d < 2; ++d) {
     world.on(d, [&] {
-      sides[d].room.enterRoom("Duel", {"A1", "B2"}, ids[d], "A1");
+      sides[d].room->enterRoom("Duel", {"A1", "B2"}, ids[d], "A1");
       auto* online = engine::Object::create("Online");
       auto* manager = online->addComponent<PlayFabManager>();
-      manager->roomClient = &sides[d].room;
       manager->PlayFabId = ids[d];
       sides[d].api = online->addComponent<APIManager>();
       manager->apiManager = sides[d].api;
@@ -49,7 +49,7 @@ void startRoom(World& world, Side (&sides)[2]) {
 }
 
 TEST(TwoDevices, BothFollowTheTurnThatTheSeatToPlayHandsOver) {
-  Side sides[2];  // outlives the world: its objects unsubscribe when destroyed
+  Side sides[2];
   World world(2);
   startRoom(world, sides);
   for (auto& side : sides) ASSERT_EQ(side.screen.gui->currentPlayerIndex, 0);
@@ -82,8 +82,8 @@ TEST(TwoDevices, WhenOneFinishesBothSettleTheSamePlacesAndReportTheirOwnResult) 
   }
   EXPECT_NE(sides[0].api->updatestate.find("GameMode=6&GameStats=1"), std::string::npos);
   EXPECT_NE(sides[1].api->updatestate.find("GameMode=6&GameStats=0"), std::string::npos);
-  EXPECT_EQ(sides[0].room.count(178), 1u);
-  EXPECT_EQ(sides[1].room.count(178), 1u);
+  EXPECT_EQ(sides[0].room->count(178), 1u);
+  EXPECT_EQ(sides[1].room->count(178), 1u);
   // Each device highlights its own row in the results.
   EXPECT_TRUE(sides[0].screen.window->Backgrounds[0]->activeSelf());
   EXPECT_FALSE(sides[0].screen.window->Backgrounds[1]->activeSelf());

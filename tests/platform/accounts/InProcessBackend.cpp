@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "platform/accounts/InProcessAccountClient.h"
 #include "server/accounts/AccountService.h"
 #include "server/accounts/MailOutbox.h"
 #include "server/config/BackendConfig.h"
+#include "server/inprocess/InProcessAccountClient.h"
 #include "server/social/SocialProvider.h"
 #include "server/store/SqliteStore.h"
 #include "tests/platform/accounts/AccountBackendUnderTest.h"
@@ -41,7 +41,7 @@ class InProcessBackend final : public AccountBackendUnderTest {
   }
 
   std::unique_ptr<platform::AccountClient> newClient() override {
-    return std::make_unique<platform::InProcessAccountClient>(*service_, queue, kTitleId);
+    return std::make_unique<server::InProcessAccountClient>(*service_, queue, kTitleId);
   }
   std::string socialAccessToken(const std::string& socialUserId) override {
     return social_->loginTestUser(socialUserId).value_or("");

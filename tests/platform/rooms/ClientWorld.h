@@ -16,13 +16,13 @@
 
 #include "engine/MainThreadQueue.h"
 #include "platform/rooms/ChatClient.h"
-#include "platform/rooms/LocalChatClient.h"
-#include "platform/rooms/LocalRoomClient.h"
 #include "platform/rooms/NetworkChatClient.h"
 #include "platform/rooms/NetworkRoomClient.h"
 #include "protocol/RealtimeToken.h"
 #include "server/app/EmbeddedServer.h"
 #include "server/app/ServerApp.h"
+#include "server/inprocess/LocalChatClient.h"
+#include "server/inprocess/LocalRoomClient.h"
 #include "tests/platform/rooms/RecordingListeners.h"
 
 namespace ludo::platform::testing {
@@ -47,7 +47,7 @@ class ClientWorld {
  public:
   explicit ClientWorld(Transport transport) : transport_(transport) {
     if (transport_ == Transport::InProcess) {
-      host_ = std::make_unique<LocalRoomHost>("in-process-secret", [this] { return now_; });
+      host_ = std::make_unique<server::LocalRoomHost>("in-process-secret", [this] { return now_; });
     } else {
       dataDir_ = std::filesystem::temp_directory_path() /
                  ("ludo-rooms-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
@@ -85,8 +85,8 @@ class ClientWorld {
     d.room.reset();
     d.chat.reset();
     if (host_) {
-      d.room = std::make_unique<LocalRoomClient>(d.queue, *host_);
-      d.chat = std::make_unique<LocalChatClient>(d.queue, *host_);
+      d.room = std::make_unique<server::LocalRoomClient>(d.queue, *host_);
+      d.chat = std::make_unique<server::LocalChatClient>(d.queue, *host_);
     } else {
       d.room = std::make_unique<NetworkRoomClient>(d.queue, NetworkClientOptions{server_->realtimeUrl()});
       d.chat = std::make_unique<NetworkChatClient>(d.queue, NetworkClientOptions{server_->chatUrl()});
@@ -96,7 +96,7 @@ class ClientWorld {
   }
   // Cuts a device's room connection the way a lost network does.
   void loseConnection(TestDevice& d) {
-    if (auto* local = dynamic_cast<LocalRoomClient*>(d.room.get())) {
+    if (auto* local = dynamic_cast<server::LocalRoomClient*>(d.room.get())) {
       local->simulateConnectionLoss();
     } else {
       d.room->removeListener(d.roomLog);
@@ -162,7 +162,7 @@ class ClientWorld {
 
   Transport transport_;
   protocol::WallClock::time_point now_{std::chrono::seconds(1'800'000'000)};
-  std::unique_ptr<LocalRoomHost> host_;
+  std::unique_ptr<server::LocalRoomHost> host_;
   std::filesystem::path dataDir_;
   std::unique_ptr<server::EmbeddedServer> server_;
   std::vector<std::unique_ptr<TestDevice>> devices_;

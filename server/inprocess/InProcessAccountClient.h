@@ -16,11 +16,11 @@ namespace ludo::server {
 class AccountService;
 }
 
-namespace ludo::platform {
+namespace ludo::server {
 
 struct InProcessAccountSession;  // the session behind the client, shared with answers in flight
 
-class InProcessAccountClient final : public AccountClient {
+class InProcessAccountClient final : public platform::AccountClient {
  public:
   // `service` and `queue` must outlive the client. The service's calls block,
   // so this client suits tests and small local use, not a busy frame loop.
@@ -30,23 +30,26 @@ class InProcessAccountClient final : public AccountClient {
   bool isClientLoggedIn() const override;
   void forgetSession() override;
 
-  void loginWithCustomId(const std::string& customId, AccountCreation creation, Success<LoginResult> onSuccess,
-                         Failure onFailure) override;
-  void loginWithEmailAddress(const std::string& email, const std::string& password, Success<LoginResult> onSuccess,
-                             Failure onFailure) override;
-  void loginWithFacebook(const std::string& accessToken, AccountCreation creation, Success<LoginResult> onSuccess,
-                         Failure onFailure) override;
-  void registerUser(const std::string& email, const std::string& password, Success<LoginResult> onSuccess,
+  void loginWithCustomId(const std::string& customId, platform::AccountCreation creation,
+                         Success<platform::LoginResult> onSuccess, Failure onFailure) override;
+  void loginWithEmailAddress(const std::string& email, const std::string& password,
+                             Success<platform::LoginResult> onSuccess, Failure onFailure) override;
+  void loginWithFacebook(const std::string& accessToken, platform::AccountCreation creation,
+                         Success<platform::LoginResult> onSuccess, Failure onFailure) override;
+  void registerUser(const std::string& email, const std::string& password, Success<platform::LoginResult> onSuccess,
                     Failure onFailure) override;
-  void linkFacebookAccount(const std::string& accessToken, LinkMode mode, Done onSuccess, Failure onFailure) override;
+  void linkFacebookAccount(const std::string& accessToken, platform::LinkMode mode, Done onSuccess,
+                           Failure onFailure) override;
   void sendAccountRecoveryEmail(const std::string& email, Done onSuccess, Failure onFailure) override;
   void getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,
                                     Failure onFailure) override;
-  void getUserData(const std::string& playFabId, Success<UserDataRecords> onSuccess, Failure onFailure) override;
-  void updateUserData(const UserDataPairs& data, UserDataPermission permission, Done onSuccess,
+  void getUserData(const std::string& playFabId, Success<platform::UserDataRecords> onSuccess,
+                   Failure onFailure) override;
+  void updateUserData(const platform::UserDataPairs& data, platform::UserDataPermission permission, Done onSuccess,
                       Failure onFailure) override;
   void updateUserTitleDisplayName(const std::string& displayName, Done onSuccess, Failure onFailure) override;
-  void getFriendsList(FriendsScope scope, Success<std::vector<FriendInfo>> onSuccess, Failure onFailure) override;
+  void getFriendsList(platform::FriendsScope scope, Success<std::vector<platform::FriendInfo>> onSuccess,
+                      Failure onFailure) override;
   void addFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) override;
   void removeFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) override;
   void getServerTime(Success<ServerTime> onSuccess, Failure onFailure) override;
@@ -55,4 +58,4 @@ class InProcessAccountClient final : public AccountClient {
   std::shared_ptr<InProcessAccountSession> state_;
 };
 
-}  // namespace ludo::platform
+}  // namespace ludo::server

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "engine/MainThreadQueue.h"
-#include "platform/rooms/LocalRoomHost.h"
 #include "platform/rooms/SessionChatClient.h"
+#include "server/inprocess/LocalRoomHost.h"
 
-namespace ludo::platform {
+namespace ludo::server {
 
-class LocalChatClient final : public SessionChatClient {
+class LocalChatClient final : public platform::SessionChatClient {
  public:
   LocalChatClient(engine::MainThreadQueue& queue, LocalRoomHost& host);
   ~LocalChatClient() override;
@@ -31,4 +31,4 @@ class LocalChatClient final : public SessionChatClient {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-}  // namespace ludo::platform
+}  // namespace ludo::server

@@ -1,6 +1,6 @@
-#include "platform/rooms/LocalRoomClient.h"
+#include "server/inprocess/LocalRoomClient.h"
 
-namespace ludo::platform {
+namespace ludo::server {
 
 LocalRoomClient::LocalRoomClient(engine::MainThreadQueue& queue, LocalRoomHost& host) : queue_(queue), host_(host) {}
 
@@ -46,4 +46,4 @@ void LocalRoomClient::endConnection(protocol::DisconnectCause cause) {
   });
 }
 
-}  // namespace ludo::platform
+}  // namespace ludo::server

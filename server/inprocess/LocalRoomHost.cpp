@@ -1,6 +1,6 @@
-#include "platform/rooms/LocalRoomHost.h"
+#include "server/inprocess/LocalRoomHost.h"
 
-namespace ludo::platform {
+namespace ludo::server {
 
 namespace {
 server::RoomServerConfig roomConfig(const std::string& secret) {
@@ -92,4 +92,4 @@ void LocalRoomHost::flushLocked() {
   }
 }
 
-}  // namespace ludo::platform
+}  // namespace ludo::server

@@ -1,11 +1,11 @@
-#include "platform/accounts/InProcessAccountClient.h"
+#include "server/inprocess/InProcessAccountClient.h"
 
 #include <ctime>
 
 #include "engine/MainThreadQueue.h"
 #include "server/accounts/AccountService.h"
 
-namespace ludo::platform {
+namespace ludo::server {
 
 struct InProcessAccountSession {
   server::AccountService& service;
@@ -19,7 +19,7 @@ namespace {
 using State = InProcessAccountSession;
 
 template <class T>
-AccountError errorOf(const server::AccountResult<T>& result) {
+platform::AccountError errorOf(const server::AccountResult<T>& result) {
   using E = server::AccountError;
   int status = 500;
   switch (result.error) {
@@ -43,7 +43,7 @@ AccountError errorOf(const server::AccountResult<T>& result) {
 // Posts the outcome to the game thread; nothing runs once the client is gone.
 template <class T, class OnValue>
 void deliver(const std::shared_ptr<State>& state, server::AccountResult<T> result, OnValue onValue,
-             AccountClient::Failure onFailure) {
+             platform::AccountClient::Failure onFailure) {
   std::weak_ptr<State> alive = state;
   state->queue.post(
       [alive, result = std::move(result), onValue = std::move(onValue), onFailure = std::move(onFailure)]() mutable {
@@ -57,14 +57,15 @@ void deliver(const std::shared_ptr<State>& state, server::AccountResult<T> resul
 }
 
 template <class T>
-auto doneWith(AccountClient::Done onSuccess) {
+auto doneWith(platform::AccountClient::Done onSuccess) {
   return [onSuccess = std::move(onSuccess)](const T&) {
     if (onSuccess) onSuccess();
   };
 }
 
 void signIn(const std::shared_ptr<State>& state, server::AccountResult<server::SignIn> result,
-            AccountClient::Success<LoginResult> onSuccess, AccountClient::Failure onFailure) {
+            platform::AccountClient::Success<platform::LoginResult> onSuccess,
+            platform::AccountClient::Failure onFailure) {
   std::weak_ptr<State> weak = state;
   deliver(
       state, std::move(result),
@@ -72,15 +73,15 @@ void signIn(const std::shared_ptr<State>& state, server::AccountResult<server::S
         auto self = weak.lock();
         if (!self) return;
         self->sessionTicket = signIn.sessionTicket;
-        LoginResult login{signIn.playFabId, signIn.creation == server::AccountCreation::Created};
+        platform::LoginResult login{signIn.playFabId, signIn.creation == server::AccountCreation::Created};
         if (onSuccess) onSuccess(login);
       },
       std::move(onFailure));
 }
 
-server::CreateMode createMode(AccountCreation creation) {
-  return creation == AccountCreation::CreateWhenMissing ? server::CreateMode::CreateWhenMissing
-                                                        : server::CreateMode::ExistingOnly;
+server::CreateMode createMode(platform::AccountCreation creation) {
+  return creation == platform::AccountCreation::CreateWhenMissing ? server::CreateMode::CreateWhenMissing
+                                                                  : server::CreateMode::ExistingOnly;
 }
 
 std::string isoTime(std::int64_t unixMs) {
@@ -105,33 +106,33 @@ InProcessAccountClient::~InProcessAccountClient() = default;
 bool InProcessAccountClient::isClientLoggedIn() const { return !state_->sessionTicket.empty(); }
 void InProcessAccountClient::forgetSession() { state_->sessionTicket.clear(); }
 
-void InProcessAccountClient::loginWithCustomId(const std::string& customId, AccountCreation creation,
-                                               Success<LoginResult> onSuccess, Failure onFailure) {
+void InProcessAccountClient::loginWithCustomId(const std::string& customId, platform::AccountCreation creation,
+                                               Success<platform::LoginResult> onSuccess, Failure onFailure) {
   signIn(state_, state_->service.loginWithCustomId(state_->titleId, customId, createMode(creation)),
          std::move(onSuccess), std::move(onFailure));
 }
 
 void InProcessAccountClient::loginWithEmailAddress(const std::string& email, const std::string& password,
-                                                   Success<LoginResult> onSuccess, Failure onFailure) {
+                                                   Success<platform::LoginResult> onSuccess, Failure onFailure) {
   signIn(state_, state_->service.loginWithEmail(state_->titleId, email, password), std::move(onSuccess),
          std::move(onFailure));
 }
 
-void InProcessAccountClient::loginWithFacebook(const std::string& accessToken, AccountCreation creation,
-                                               Success<LoginResult> onSuccess, Failure onFailure) {
+void InProcessAccountClient::loginWithFacebook(const std::string& accessToken, platform::AccountCreation creation,
+                                               Success<platform::LoginResult> onSuccess, Failure onFailure) {
   signIn(state_, state_->service.loginWithSocial(state_->titleId, accessToken, createMode(creation)),
          std::move(onSuccess), std::move(onFailure));
 }
 
 void InProcessAccountClient::registerUser(const std::string& email, const std::string& password,
-                                          Success<LoginResult> onSuccess, Failure onFailure) {
+                                          Success<platform::LoginResult> onSuccess, Failure onFailure) {
   signIn(state_, state_->service.registerWithEmail(state_->titleId, email, password), std::move(onSuccess),
          std::move(onFailure));
 }
 
-void InProcessAccountClient::linkFacebookAccount(const std::string& accessToken, LinkMode mode, Done onSuccess,
-                                                 Failure onFailure) {
-  auto link = mode == LinkMode::Force ? server::LinkMode::Force : server::LinkMode::KeepExisting;
+void InProcessAccountClient::linkFacebookAccount(const std::string& accessToken, platform::LinkMode mode,
+                                                 Done onSuccess, Failure onFailure) {
+  auto link = mode == platform::LinkMode::Force ? server::LinkMode::Force : server::LinkMode::KeepExisting;
   deliver(state_, state_->service.linkSocial(state_->sessionTicket, accessToken, link),
           doneWith<server::Done>(std::move(onSuccess)), std::move(onFailure));
 }
@@ -151,24 +152,26 @@ void InProcessAccountClient::getPhotonAuthenticationToken(const std::string& pho
       std::move(onFailure));
 }
 
-void InProcessAccountClient::getUserData(const std::string& playFabId, Success<UserDataRecords> onSuccess,
+void InProcessAccountClient::getUserData(const std::string& playFabId, Success<platform::UserDataRecords> onSuccess,
                                          Failure onFailure) {
   deliver(
       state_, state_->service.getUserData(state_->sessionTicket, playFabId),
       [onSuccess = std::move(onSuccess)](const server::UserData& data) {
-        UserDataRecords records;
+        platform::UserDataRecords records;
         for (const auto& [key, record] : data)
           records[key] = {record.value, isoTime(record.lastUpdatedMs),
-                          record.permission == server::Permission::Public ? UserDataPermission::Public
-                                                                          : UserDataPermission::Private};
+                          record.permission == server::Permission::Public ? platform::UserDataPermission::Public
+                                                                          : platform::UserDataPermission::Private};
         if (onSuccess) onSuccess(records);
       },
       std::move(onFailure));
 }
 
-void InProcessAccountClient::updateUserData(const UserDataPairs& data, UserDataPermission permission, Done onSuccess,
+void InProcessAccountClient::updateUserData(const platform::UserDataPairs& data,
+                                            platform::UserDataPermission permission, Done onSuccess,
                                             Failure onFailure) {
-  auto visibility = permission == UserDataPermission::Public ? server::Permission::Public : server::Permission::Private;
+  auto visibility =
+      permission == platform::UserDataPermission::Public ? server::Permission::Public : server::Permission::Private;
   deliver(state_, state_->service.updateUserData(state_->sessionTicket, data, visibility),
           doneWith<server::Done>(std::move(onSuccess)), std::move(onFailure));
 }
@@ -179,14 +182,14 @@ void InProcessAccountClient::updateUserTitleDisplayName(const std::string& displ
           doneWith<std::string>(std::move(onSuccess)), std::move(onFailure));
 }
 
-void InProcessAccountClient::getFriendsList(FriendsScope scope, Success<std::vector<FriendInfo>> onSuccess,
-                                            Failure onFailure) {
-  auto social =
-      scope == FriendsScope::IncludeFacebookFriends ? server::SocialFriends::Include : server::SocialFriends::Exclude;
+void InProcessAccountClient::getFriendsList(platform::FriendsScope scope,
+                                            Success<std::vector<platform::FriendInfo>> onSuccess, Failure onFailure) {
+  auto social = scope == platform::FriendsScope::IncludeFacebookFriends ? server::SocialFriends::Include
+                                                                        : server::SocialFriends::Exclude;
   deliver(
       state_, state_->service.getFriendsList(state_->sessionTicket, social),
       [onSuccess = std::move(onSuccess)](const std::vector<server::FriendInfo>& list) {
-        std::vector<FriendInfo> friends;
+        std::vector<platform::FriendInfo> friends;
         for (const auto& f : list) friends.push_back({f.friendPlayFabId, f.titleDisplayName, f.socialId});
         if (onSuccess) onSuccess(friends);
       },
@@ -212,4 +215,4 @@ void InProcessAccountClient::getServerTime(Success<ServerTime> onSuccess, Failur
       std::move(onFailure));
 }
 
-}  // namespace ludo::platform
+}  // namespace ludo::server

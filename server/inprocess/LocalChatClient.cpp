@@ -1,6 +1,6 @@
-#include "platform/rooms/LocalChatClient.h"
+#include "server/inprocess/LocalChatClient.h"
 
-namespace ludo::platform {
+namespace ludo::server {
 
 LocalChatClient::LocalChatClient(engine::MainThreadQueue& queue, LocalRoomHost& host) : queue_(queue), host_(host) {}
 
@@ -46,4 +46,4 @@ void LocalChatClient::endConnection(protocol::DisconnectCause cause) {
   });
 }
 
-}  // namespace ludo::platform
+}  // namespace ludo::server

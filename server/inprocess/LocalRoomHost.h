@@ -14,7 +14,7 @@
 #include "server/chat/ChatServer.h"
 #include "server/rooms/RoomServer.h"
 
-namespace ludo::platform {
+namespace ludo::server {
 
 class LocalRoomHost {
  public:
@@ -52,4 +52,4 @@ class LocalRoomHost {
   std::map<server::ConnectionId, Sink<protocol::ChatReply>> chatSinks_;
 };
 
-}  // namespace ludo::platform
+}  // namespace ludo::server

@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "engine/MainThreadQueue.h"
-#include "platform/rooms/LocalRoomHost.h"
 #include "platform/rooms/SessionRoomClient.h"
+#include "server/inprocess/LocalRoomHost.h"
 
-namespace ludo::platform {
+namespace ludo::server {
 
-class LocalRoomClient final : public SessionRoomClient {
+class LocalRoomClient final : public platform::SessionRoomClient {
  public:
   LocalRoomClient(engine::MainThreadQueue& queue, LocalRoomHost& host);
   ~LocalRoomClient() override;
@@ -36,4 +36,4 @@ class LocalRoomClient final : public SessionRoomClient {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-}  // namespace ludo::platform
+}  // namespace ludo::server
