@@ -1,6 +1,7 @@
 // Readers for the account backend's JSON answers and refusals, kept apart from
-// the transport so the fuzz target and the tests reach them directly. Used by
-// HttpAccountClient. Depends on nlohmann-json (in the .cpp).
+// the transport so the fuzz target and the tests reach them directly. They read
+// through the models of protocol/AccountModels.h. Used by HttpAccountClient.
+// Depends on AccountTypes.h.
 #pragma once
 
 #include <chrono>
