@@ -2,8 +2,8 @@
 // one writer and reader that walk them. Each model names its fields once:
 //
 //   template <class Self, class Field> static void fields(Self& self, Field&& field) {
-//     field("rs", self.rs);
-//     field("res", self.res, Rule::Required);
+//     field("count", self.count);
+//     field("rows", self.rows, Rule::Required);
 //   }
 //
 // The member's C++ type gives the JSON type: bool; int (an integer in the int

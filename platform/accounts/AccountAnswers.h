@@ -28,8 +28,8 @@ struct SignInAnswer {
 // Any JSON object counts as a plain success ("{}").
 [[nodiscard]] bool readDoneAnswer(std::string_view body);
 
-// A refusal: the status and, from a JSON body {"error", "errorMessage"}, the
-// backend's words; anything else gives "ServiceError" with the status.
+// A refusal: the status and, from a JSON refusal body (protocol::accounts::Refusal),
+// the backend's words; anything else gives "ServiceError" with the status.
 [[nodiscard]] AccountError readRefusal(int httpStatus, std::string_view body);
 
 }  // namespace ludo::platform
