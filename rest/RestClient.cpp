@@ -110,22 +110,22 @@ void RestClient::send(platform::HttpRequest request, std::function<void(const st
 // [SECTION] Auth API
 
 void RestClient::GetUser(const Register& body, Success<Sinup> onAnswer, Failure onFailure) const {
-  post(authApi("auth/GetUser"), body.toJson(), reading(&readSinup, std::move(onAnswer), onFailure, "auth/GetUser"),
-       onFailure);
+  post(authApi("auth/GetUser"), protocol::requestText(body),
+       reading(&readSinup, std::move(onAnswer), onFailure, "auth/GetUser"), onFailure);
 }
 
 void RestClient::VerifyMobileNumber(const RefferScreen& body, Success<Sinup> onAnswer, Failure onFailure) const {
-  post(authApi("Auth/VerifyMobileNumber"), body.toJson(),
+  post(authApi("Auth/VerifyMobileNumber"), protocol::requestText(body),
        reading(&readSinup, std::move(onAnswer), onFailure, "Auth/VerifyMobileNumber"), onFailure);
 }
 
 void RestClient::VerifyOtp(const Otp& body, Success<OtpAnswer> onAnswer, Failure onFailure) const {
-  post(authApi("Auth/VerifyOtp"), body.toJson(),
+  post(authApi("Auth/VerifyOtp"), protocol::requestText(body),
        reading(&readOtpAnswer, std::move(onAnswer), onFailure, "Auth/VerifyOtp"), onFailure);
 }
 
 void RestClient::ResendOtpForLoginSignUp(const Otp& body, Success<OtpAnswer> onAnswer, Failure onFailure) const {
-  post(authApi("Auth/ResendOtpForLoginSignUp"), body.toJson(),
+  post(authApi("Auth/ResendOtpForLoginSignUp"), protocol::requestText(body),
        reading(&readOtpAnswer, std::move(onAnswer), onFailure, "Auth/ResendOtpForLoginSignUp"), onFailure);
 }
 

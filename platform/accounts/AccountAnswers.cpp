@@ -1,112 +1,77 @@
 #include "platform/accounts/AccountAnswers.h"
 
-#include <nlohmann/json.hpp>
+#include "protocol/AccountModels.h"
 
 namespace ludo::platform {
 namespace {
 
+namespace wire = protocol::accounts;
 using Json = nlohmann::json;
 
 // Account answers are flat; anything nested this deep is not one of ours.
 constexpr int kMaxDepth = 16;
 
-std::optional<Json> parseObject(std::string_view body) {
-  bool tooDeep = false;
-  Json::parser_callback_t watch = [&tooDeep](int depth, Json::parse_event_t, Json&) {
-    if (depth > kMaxDepth) tooDeep = true;
-    return !tooDeep;
-  };
-  Json json = Json::parse(body.begin(), body.end(), watch, /*allow_exceptions=*/false);
-  if (tooDeep || !json.is_object()) return std::nullopt;
-  return json;
-}
+// Names as written; a required field must be there with its type, any other
+// field of the wrong type is ignored.
+constexpr protocol::ReadRules kAnswerRules{protocol::KeyMatch::Exact, protocol::WrongType::Ignored};
 
-bool text(const Json& json, const char* key, std::string& out) {
-  auto it = json.find(key);
-  if (it == json.end() || !it->is_string()) return false;
-  out = it->get<std::string>();
-  return true;
+template <class Model>
+std::optional<Model> read(std::string_view body) {
+  auto json = protocol::parseJson<Json>(body, kMaxDepth);
+  Model model;
+  if (!json || !protocol::fromJson(*json, model, kAnswerRules)) return std::nullopt;
+  return model;
 }
 
 }  // namespace
 
 std::optional<SignInAnswer> readSignInAnswer(std::string_view body) {
-  auto json = parseObject(body);
-  SignInAnswer answer;
-  if (!json || !text(*json, "playFabId", answer.login.playFabId) ||
-      !text(*json, "sessionTicket", answer.sessionTicket) || answer.login.playFabId.empty() ||
-      answer.sessionTicket.empty())
-    return std::nullopt;
-  auto created = json->find("newlyCreated");
-  answer.login.newlyCreated = created != json->end() && created->is_boolean() && created->get<bool>();
-  return answer;
+  auto answer = read<wire::SignedIn>(body);
+  if (!answer || answer->playFabId.empty() || answer->sessionTicket.empty()) return std::nullopt;
+  return SignInAnswer{{answer->playFabId, answer->newlyCreated}, std::move(answer->sessionTicket)};
 }
 
 std::optional<UserDataRecords> readUserDataAnswer(std::string_view body) {
-  auto json = parseObject(body);
-  if (!json) return std::nullopt;
-  auto data = json->find("data");
-  if (data == json->end() || !data->is_object()) return std::nullopt;
+  auto answer = read<wire::UserData>(body);
+  if (!answer) return std::nullopt;
   UserDataRecords records;
-  for (const auto& [key, entry] : data->items()) {
-    UserDataRecord record;
-    if (!entry.is_object() || !text(entry, "value", record.Value)) return std::nullopt;
-    text(entry, "lastUpdated", record.lastUpdated);
-    std::string permission;
-    text(entry, "permission", permission);
-    record.permission = permission == "Private" ? UserDataPermission::Private : UserDataPermission::Public;
-    records[key] = std::move(record);
+  for (auto& [key, entry] : answer->data) {
+    const auto permission =
+        entry.permission == wire::kPrivate ? UserDataPermission::Private : UserDataPermission::Public;
+    records[key] = {std::move(entry.value), std::move(entry.lastUpdated), permission};
   }
   return records;
 }
 
 std::optional<std::vector<FriendInfo>> readFriendsAnswer(std::string_view body) {
-  auto json = parseObject(body);
-  if (!json) return std::nullopt;
-  auto list = json->find("friends");
-  if (list == json->end() || !list->is_array()) return std::nullopt;
+  auto answer = read<wire::Friends>(body);
+  if (!answer) return std::nullopt;
   std::vector<FriendInfo> friends;
-  for (const auto& entry : *list) {
-    FriendInfo info;
-    if (!entry.is_object() || !text(entry, "friendPlayFabId", info.friendPlayFabId)) return std::nullopt;
-    text(entry, "titleDisplayName", info.titleDisplayName);
-    text(entry, "socialId", info.facebookId);
-    friends.push_back(std::move(info));
-  }
+  for (auto& entry : answer->friends)
+    friends.push_back({std::move(entry.friendPlayFabId), std::move(entry.titleDisplayName), std::move(entry.socialId)});
   return friends;
 }
 
 std::optional<std::string> readRealtimeTokenAnswer(std::string_view body) {
-  auto json = parseObject(body);
-  std::string token;
-  if (!json || !text(*json, "token", token) || token.empty()) return std::nullopt;
-  return token;
+  auto answer = read<wire::RealtimeToken>(body);
+  if (!answer || answer->token.empty()) return std::nullopt;
+  return std::move(answer->token);
 }
 
 std::optional<std::chrono::system_clock::time_point> readServerTimeAnswer(std::string_view body) {
-  auto json = parseObject(body);
-  if (!json) return std::nullopt;
-  auto ms = json->find("unixMs");
-  if (ms == json->end() || !ms->is_number_integer()) return std::nullopt;
+  auto answer = read<wire::ServerTime>(body);
+  if (!answer) return std::nullopt;
   // Within a few centuries of now: a value far outside overflows the clock's ticks.
-  std::int64_t value = ms->get<std::int64_t>();
-  if (value < 0 || value > 32'503'680'000'000) return std::nullopt;  // year 3000
-  return std::chrono::system_clock::time_point{std::chrono::milliseconds(value)};
+  if (answer->unixMs < 0 || answer->unixMs > 32'503'680'000'000) return std::nullopt;  // year 3000
+  return std::chrono::system_clock::time_point{std::chrono::milliseconds(answer->unixMs)};
 }
 
-bool readDoneAnswer(std::string_view body) { return parseObject(body).has_value(); }
+bool readDoneAnswer(std::string_view body) { return read<wire::Empty>(body).has_value(); }
 
 AccountError readRefusal(int httpStatus, std::string_view body) {
-  AccountError error;
-  error.httpStatus = httpStatus;
-  auto json = parseObject(body);
-  if (json && text(*json, "error", error.error)) {
-    text(*json, "errorMessage", error.errorMessage);
-    return error;
-  }
-  error.error = "ServiceError";
-  error.errorMessage = "The account service answered " + std::to_string(httpStatus);
-  return error;
+  if (auto refusal = read<wire::Refusal>(body))
+    return {httpStatus, std::move(refusal->error), std::move(refusal->errorMessage)};
+  return {httpStatus, "ServiceError", "The account service answered " + std::to_string(httpStatus)};
 }
 
 }  // namespace ludo::platform

@@ -1,6 +1,7 @@
 // Readers for the account backend's JSON answers and refusals, kept apart from
-// the transport so the fuzz target and the tests reach them directly. Used by
-// HttpAccountClient. Depends on nlohmann-json (in the .cpp).
+// the transport so the fuzz target and the tests reach them directly. They read
+// through the models of protocol/AccountModels.h. Used by HttpAccountClient.
+// Depends on AccountTypes.h.
 #pragma once
 
 #include <chrono>
@@ -27,8 +28,8 @@ struct SignInAnswer {
 // Any JSON object counts as a plain success ("{}").
 [[nodiscard]] bool readDoneAnswer(std::string_view body);
 
-// A refusal: the status and, from a JSON body {"error", "errorMessage"}, the
-// backend's words; anything else gives "ServiceError" with the status.
+// A refusal: the status and, from a JSON refusal body (protocol::accounts::Refusal),
+// the backend's words; anything else gives "ServiceError" with the status.
 [[nodiscard]] AccountError readRefusal(int httpStatus, std::string_view body);
 
 }  // namespace ludo::platform

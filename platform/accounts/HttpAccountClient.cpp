@@ -1,15 +1,14 @@
 #include "platform/accounts/HttpAccountClient.h"
 
-#include <nlohmann/json.hpp>
-
 #include <deque>
 
 #include "platform/accounts/AccountAnswers.h"
 #include "platform/http/HttpClient.h"
+#include "protocol/AccountModels.h"
 
 namespace ludo::platform {
 
-using Json = nlohmann::ordered_json;
+namespace wire = protocol::accounts;
 
 // [SECTION] Session state and transport
 
@@ -32,16 +31,17 @@ enum class Signed { No, Yes };
 
 AccountError unreadable() { return {0, "UnreadableAnswer", "The account service sent an answer the game can't read"}; }
 
-// Posts `body` to `call`; the answer's body goes to `onBody` on the game
-// thread, refusals to `onFailure`. Nothing runs once the client is gone.
-void post(const Session& session, const std::string& call, const Json& body, Signed signedIn,
+// Posts `body` (a request's JSON text) to `call`; the answer's body goes to
+// `onBody` on the game thread, refusals to `onFailure`. Nothing runs once the
+// client is gone.
+void post(const Session& session, const std::string& call, std::string body, Signed signedIn,
           std::function<void(const std::string&)> onBody, AccountClient::Failure onFailure) {
   HttpRequest request;
   request.method = HttpMethod::Post;
   request.url = session->baseUrl + call;
   request.headers = {{"Content-Type", "application/json"}};
   if (signedIn == Signed::Yes) request.headers.emplace_back("X-Session-Ticket", session->sessionTicket);
-  request.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+  request.body = std::move(body);
   std::weak_ptr<HttpAccountSession> alive = session;
   session->http.send(
       std::move(request),
@@ -125,62 +125,65 @@ void HttpAccountClient::forgetSession() { state_->sessionTicket.clear(); }
 
 void HttpAccountClient::loginWithCustomId(const std::string& customId, AccountCreation creation,
                                           Success<LoginResult> onSuccess, Failure onFailure) {
-  Json body = {{"titleId", state_->titleId},
-               {"customId", customId},
-               {"createAccount", creation == AccountCreation::CreateWhenMissing}};
-  post(state_, "login-custom-id", body, Signed::No, signIn(state_, std::move(onSuccess), onFailure), onFailure);
+  wire::CustomIdSignIn body{state_->titleId, customId, creation == AccountCreation::CreateWhenMissing};
+  post(state_, "login-custom-id", protocol::requestText(body), Signed::No,
+       signIn(state_, std::move(onSuccess), onFailure), onFailure);
 }
 
 void HttpAccountClient::loginWithEmailAddress(const std::string& email, const std::string& password,
                                               Success<LoginResult> onSuccess, Failure onFailure) {
-  Json body = {{"titleId", state_->titleId}, {"email", email}, {"password", password}};
-  post(state_, "login-email", body, Signed::No, signIn(state_, std::move(onSuccess), onFailure), onFailure);
+  wire::EmailSignIn body{state_->titleId, email, password};
+  post(state_, "login-email", protocol::requestText(body), Signed::No, signIn(state_, std::move(onSuccess), onFailure),
+       onFailure);
 }
 
 void HttpAccountClient::loginWithFacebook(const std::string& accessToken, AccountCreation creation,
                                           Success<LoginResult> onSuccess, Failure onFailure) {
-  Json body = {{"titleId", state_->titleId},
-               {"accessToken", accessToken},
-               {"createAccount", creation == AccountCreation::CreateWhenMissing}};
-  post(state_, "login-social", body, Signed::No, signIn(state_, std::move(onSuccess), onFailure), onFailure);
+  wire::SocialSignIn body{state_->titleId, accessToken, creation == AccountCreation::CreateWhenMissing};
+  post(state_, "login-social", protocol::requestText(body), Signed::No, signIn(state_, std::move(onSuccess), onFailure),
+       onFailure);
 }
 
 void HttpAccountClient::registerUser(const std::string& email, const std::string& password,
                                      Success<LoginResult> onSuccess, Failure onFailure) {
-  Json body = {{"titleId", state_->titleId}, {"email", email}, {"password", password}};
-  post(state_, "register-email", body, Signed::No, signIn(state_, std::move(onSuccess), onFailure), onFailure);
+  wire::EmailSignIn body{state_->titleId, email, password};
+  post(state_, "register-email", protocol::requestText(body), Signed::No,
+       signIn(state_, std::move(onSuccess), onFailure), onFailure);
 }
 
 void HttpAccountClient::linkFacebookAccount(const std::string& accessToken, LinkMode mode, Done onSuccess,
                                             Failure onFailure) {
-  Json body = {{"accessToken", accessToken}, {"forceLink", mode == LinkMode::Force}};
-  post(state_, "link-social", body, Signed::Yes, done(std::move(onSuccess), onFailure), onFailure);
+  wire::LinkSocial body{accessToken, mode == LinkMode::Force};
+  post(state_, "link-social", protocol::requestText(body), Signed::Yes, done(std::move(onSuccess), onFailure),
+       onFailure);
 }
 
 void HttpAccountClient::sendAccountRecoveryEmail(const std::string& email, Done onSuccess, Failure onFailure) {
-  Json body = {{"titleId", state_->titleId}, {"email", email}};
-  post(state_, "recovery-mail", body, Signed::No, done(std::move(onSuccess), onFailure), onFailure);
+  wire::RecoveryMail body{state_->titleId, email};
+  post(state_, "recovery-mail", protocol::requestText(body), Signed::No, done(std::move(onSuccess), onFailure),
+       onFailure);
 }
 
 // [SECTION] Session calls
 
 void HttpAccountClient::getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,
                                                      Failure onFailure) {
-  post(state_, "realtime-token", Json{{"appId", photonAppId}}, Signed::Yes,
+  post(state_, "realtime-token", protocol::requestText(wire::GetRealtimeToken{photonAppId}), Signed::Yes,
        answer<std::string>(&readRealtimeTokenAnswer, std::move(onSuccess), onFailure), onFailure);
 }
 
 void HttpAccountClient::getUserData(const std::string& playFabId, Success<UserDataRecords> onSuccess,
                                     Failure onFailure) {
-  post(state_, "user-data/get", Json{{"playFabId", playFabId}}, Signed::Yes,
+  post(state_, "user-data/get", protocol::requestText(wire::GetUserData{playFabId, {}}), Signed::Yes,
        answer<UserDataRecords>(&readUserDataAnswer, std::move(onSuccess), onFailure), onFailure);
 }
 
 void HttpAccountClient::updateUserData(const UserDataPairs& data, UserDataPermission permission, Done onSuccess,
                                        Failure onFailure) {
-  Json pairs = Json::object();
-  for (const auto& [key, value] : data) pairs[key] = value;  // keeps the callers' order
-  Json body = {{"data", pairs}, {"permission", permission == UserDataPermission::Public ? "Public" : "Private"}};
+  // The pairs keep the callers' order.
+  wire::UpdateUserData update{data,
+                              std::string(permission == UserDataPermission::Public ? wire::kPublic : wire::kPrivate)};
+  std::string body = protocol::requestText(update);
   std::weak_ptr<HttpAccountSession> weak = state_;
   auto finished = [weak] {
     if (auto session = weak.lock()) {
@@ -207,31 +210,31 @@ void HttpAccountClient::updateUserData(const UserDataPairs& data, UserDataPermis
 }
 
 void HttpAccountClient::updateUserTitleDisplayName(const std::string& displayName, Done onSuccess, Failure onFailure) {
-  post(state_, "display-name", Json{{"displayName", displayName}}, Signed::Yes, done(std::move(onSuccess), onFailure),
-       onFailure);
+  post(state_, "display-name", protocol::requestText(wire::DisplayName{displayName}), Signed::Yes,
+       done(std::move(onSuccess), onFailure), onFailure);
 }
 
 // [SECTION] Friends and time
 
 void HttpAccountClient::getFriendsList(FriendsScope scope, Success<std::vector<FriendInfo>> onSuccess,
                                        Failure onFailure) {
-  Json body = {{"includeSocialFriends", scope == FriendsScope::IncludeFacebookFriends}};
-  post(state_, "friends/list", body, Signed::Yes,
+  wire::ListFriends body{scope == FriendsScope::IncludeFacebookFriends};
+  post(state_, "friends/list", protocol::requestText(body), Signed::Yes,
        answer<std::vector<FriendInfo>>(&readFriendsAnswer, std::move(onSuccess), onFailure), onFailure);
 }
 
 void HttpAccountClient::addFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) {
-  post(state_, "friends/add", Json{{"friendPlayFabId", friendPlayFabId}}, Signed::Yes,
+  post(state_, "friends/add", protocol::requestText(wire::FriendChange{friendPlayFabId}), Signed::Yes,
        done(std::move(onSuccess), onFailure), onFailure);
 }
 
 void HttpAccountClient::removeFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) {
-  post(state_, "friends/remove", Json{{"friendPlayFabId", friendPlayFabId}}, Signed::Yes,
+  post(state_, "friends/remove", protocol::requestText(wire::FriendChange{friendPlayFabId}), Signed::Yes,
        done(std::move(onSuccess), onFailure), onFailure);
 }
 
 void HttpAccountClient::getServerTime(Success<ServerTime> onSuccess, Failure onFailure) {
-  post(state_, "time", Json::object(), Signed::No,
+  post(state_, "time", protocol::requestText(wire::Empty{}), Signed::No,
        answer<ServerTime>(&readServerTimeAnswer, std::move(onSuccess), onFailure), onFailure);
 }
 

@@ -1,8 +1,8 @@
 // The account backend over HTTPS+JSON: `POST <base>/<call>` with a JSON body,
-// the session ticket in "X-Session-Ticket" on signed-in calls, JSON errors
-// {"error", "errorMessage"} on refusals. Keeps the session ticket in memory
-// only and never logs it. Used by the app against ludo-server.
-// Depends on platform/http/HttpClient and nlohmann-json.
+// the session ticket in "X-Session-Ticket" on signed-in calls, JSON refusals
+// on errors (the models are in protocol/AccountModels.h). Keeps the session
+// ticket in memory only and never logs it. Used by the app against ludo-server.
+// Depends on platform/http/HttpClient and protocol/AccountModels.h.
 #pragma once
 
 #include <memory>

@@ -1,23 +1,18 @@
 #include "server/accounts/AccountHttpHandler.h"
 
-#include <nlohmann/json.hpp>
-
+#include <cstdio>
 #include <ctime>
+
+#include "protocol/AccountModels.h"
+#include "server/net/JsonExchange.h"
 
 namespace ludo::server {
 
-using nlohmann::json;
+namespace wire = protocol::accounts;
 
 namespace {
 
 constexpr size_t kMaxBody = 256 * 1024;
-
-HttpResponse answer(int status, const json& body) {
-  HttpResponse response;
-  response.status = status;
-  response.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
-  return response;
-}
 
 int statusOf(AccountError error) {
   switch (error) {
@@ -39,13 +34,22 @@ int statusOf(AccountError error) {
 }
 
 HttpResponse refused(AccountError error, const std::string& message) {
-  return answer(statusOf(error), {{"error", accountErrorName(error)}, {"errorMessage", message}});
+  return modelAnswer(statusOf(error), wire::Refusal{accountErrorName(error), message});
 }
 
 template <class T, class Write>
 HttpResponse reply(const AccountResult<T>& result, Write write) {
   if (!result.ok()) return refused(result.error, result.message);
-  return answer(200, write(result.value));
+  return modelAnswer(200, write(result.value));
+}
+
+// The preamble of every call: the body read as the call's `Request`; a field
+// of the wrong type refuses the whole request instead of being guessed at.
+template <class Request, class Serve>
+HttpResponse serve(const nlohmann::json& body, Serve call) {
+  Request request;
+  if (!readRequest(body, request)) return refused(AccountError::InvalidRequest, "A field has the wrong type");
+  return call(request);
 }
 
 std::string isoMillis(std::int64_t unixMs) {
@@ -59,43 +63,33 @@ std::string isoMillis(std::int64_t unixMs) {
   return std::string(text) + millis;
 }
 
-json signInJson(const SignIn& signIn) {
-  return {{"playFabId", signIn.playFabId},
-          {"sessionTicket", signIn.sessionTicket},
-          {"newlyCreated", signIn.creation == AccountCreation::Created}};
+CreateMode creation(bool createAccount) {
+  return createAccount ? CreateMode::CreateWhenMissing : CreateMode::ExistingOnly;
 }
 
-// Reads the fields a call needs; a field of the wrong type makes the whole
-// request invalid instead of being guessed at.
-struct Fields {
-  const json& body;
-  bool valid = true;
+std::string permissionWord(Permission permission) {
+  return std::string(permission == Permission::Public ? wire::kPublic : wire::kPrivate);
+}
 
-  std::string text(const char* key) {
-    auto found = body.find(key);
-    if (found == body.end() || found->is_null()) return {};
-    if (!found->is_string()) {
-      valid = false;
-      return {};
-    }
-    return found->get<std::string>();
-  }
-  bool flag(const char* key) {
-    auto found = body.find(key);
-    if (found == body.end() || found->is_null()) return false;
-    if (!found->is_boolean()) {
-      valid = false;
-      return false;
-    }
-    return found->get<bool>();
-  }
-  Permission permission() {
-    const std::string value = text("permission");
-    if (value.empty() || value == "Public") return Permission::Public;
-    if (value != "Private") valid = false;
-    return Permission::Private;
-  }
-};
+wire::SignedIn signedIn(const SignIn& signIn) {
+  return {signIn.playFabId, signIn.sessionTicket, signIn.creation == AccountCreation::Created};
+}
+
+wire::Empty done(const Done&) { return {}; }
+
+wire::UserData userData(const UserData& data) {
+  wire::UserData answer;
+  for (const auto& [key, record] : data)
+    answer.data[key] = {record.value, isoMillis(record.lastUpdatedMs), permissionWord(record.permission)};
+  return answer;
+}
+
+wire::Friends friends(const std::vector<FriendInfo>& list) {
+  wire::Friends answer;
+  for (const FriendInfo& info : list)
+    answer.friends.push_back({info.friendPlayFabId, info.titleDisplayName, info.socialId});
+  return answer;
+}
 
 }  // namespace
 
@@ -107,117 +101,71 @@ HttpResponse AccountHttpHandler::handle(const HttpRequest& request) {
   const std::string call = request.target.substr(prefix.size());
   if (request.method != "POST") return refused(AccountError::InvalidRequest, "Use POST");
   if (request.body.size() > kMaxBody) return refused(AccountError::InvalidRequest, "Body too large");
-  const json body = request.body.empty() ? json::object() : json::parse(request.body, nullptr, false);
+  const auto body =
+      request.body.empty() ? nlohmann::json::object() : nlohmann::json::parse(request.body, nullptr, false);
   if (!body.is_object()) return refused(AccountError::InvalidRequest, "The body must be a JSON object");
-  Fields f{body};
   const std::string ticket = request.header("X-Session-Ticket");
-  const auto invalid = [] { return refused(AccountError::InvalidRequest, "A field has the wrong type"); };
-  const auto creation = [&] {
-    return f.flag("createAccount") ? CreateMode::CreateWhenMissing : CreateMode::ExistingOnly;
-  };
 
-  if (call == "login-custom-id") {
-    auto title = f.text("titleId"), id = f.text("customId");
-    auto mode = creation();
-    if (!f.valid) return invalid();
-    return reply(service_.loginWithCustomId(title, id, mode), signInJson);
-  }
-  if (call == "login-email" || call == "register-email") {
-    auto title = f.text("titleId"), email = f.text("email"), password = f.text("password");
-    if (!f.valid) return invalid();
-    return reply(call == "login-email" ? service_.loginWithEmail(title, email, password)
-                                       : service_.registerWithEmail(title, email, password),
-                 signInJson);
-  }
-  if (call == "login-social") {
-    auto title = f.text("titleId"), token = f.text("accessToken");
-    auto mode = creation();
-    if (!f.valid) return invalid();
-    return reply(service_.loginWithSocial(title, token, mode), signInJson);
-  }
-  const auto empty = [](const Done&) { return json::object(); };
-  if (call == "link-social") {
-    auto token = f.text("accessToken");
-    auto mode = f.flag("forceLink") ? LinkMode::Force : LinkMode::KeepExisting;
-    if (!f.valid) return invalid();
-    return reply(service_.linkSocial(ticket, token, mode), empty);
-  }
-  if (call == "recovery-mail") {
-    auto title = f.text("titleId"), email = f.text("email");
-    if (!f.valid) return invalid();
-    return reply(service_.sendAccountRecoveryEmail(title, email), empty);
-  }
-  if (call == "reset-password") {
-    auto code = f.text("recoveryCode"), password = f.text("password");
-    if (!f.valid) return invalid();
-    return reply(service_.resetPassword(code, password), empty);
-  }
-  if (call == "user-data/get") {
-    auto id = f.text("playFabId");
-    std::vector<std::string> keys;
-    if (auto found = body.find("keys"); found != body.end() && !found->is_null()) {
-      if (!found->is_array()) return invalid();
-      for (const json& key : *found) {
-        if (!key.is_string()) return invalid();
-        keys.push_back(key.get<std::string>());
-      }
-    }
-    if (!f.valid) return invalid();
-    return reply(service_.getUserData(ticket, id, keys), [](const UserData& data) {
-      json records = json::object();
-      for (const auto& [key, record] : data)
-        records[key] = {{"value", record.value},
-                        {"lastUpdated", isoMillis(record.lastUpdatedMs)},
-                        {"permission", record.permission == Permission::Public ? "Public" : "Private"}};
-      return json{{"data", records}};
+  if (call == "login-custom-id")
+    return serve<wire::CustomIdSignIn>(body, [&](const auto& r) {
+      return reply(service_.loginWithCustomId(r.titleId, r.customId, creation(r.createAccount)), signedIn);
     });
-  }
-  if (call == "user-data/update") {
-    auto permission = f.permission();
-    std::vector<std::pair<std::string, std::string>> pairs;
-    auto found = body.find("data");
-    if (found == body.end() || !found->is_object()) return invalid();
-    for (const auto& [key, value] : found->items()) {
-      if (!value.is_string()) return invalid();
-      pairs.emplace_back(key, value.get<std::string>());
-    }
-    if (!f.valid) return invalid();
-    return reply(service_.updateUserData(ticket, pairs, permission), empty);
-  }
-  if (call == "display-name") {
-    auto name = f.text("displayName");
-    if (!f.valid) return invalid();
-    return reply(service_.updateUserTitleDisplayName(ticket, name), [](const std::string& shown) {
-      return json{{"displayName", shown}};
+  if (call == "login-email" || call == "register-email")
+    return serve<wire::EmailSignIn>(body, [&](const auto& r) {
+      return reply(call == "login-email" ? service_.loginWithEmail(r.titleId, r.email, r.password)
+                                         : service_.registerWithEmail(r.titleId, r.email, r.password),
+                   signedIn);
     });
-  }
-  if (call == "friends/list") {
-    auto social = f.flag("includeSocialFriends") ? SocialFriends::Include : SocialFriends::Exclude;
-    if (!f.valid) return invalid();
-    return reply(service_.getFriendsList(ticket, social), [](const std::vector<FriendInfo>& list) {
-      json friends = json::array();
-      for (const FriendInfo& info : list)
-        friends.push_back({{"friendPlayFabId", info.friendPlayFabId},
-                           {"titleDisplayName", info.titleDisplayName},
-                           {"socialId", info.socialId}});
-      return json{{"friends", friends}};
+  if (call == "login-social")
+    return serve<wire::SocialSignIn>(body, [&](const auto& r) {
+      return reply(service_.loginWithSocial(r.titleId, r.accessToken, creation(r.createAccount)), signedIn);
     });
-  }
-  if (call == "friends/add" || call == "friends/remove") {
-    auto id = f.text("friendPlayFabId");
-    if (!f.valid) return invalid();
-    return reply(call == "friends/add" ? service_.addFriend(ticket, id) : service_.removeFriend(ticket, id), empty);
-  }
-  if (call == "realtime-token") {
-    auto app = f.text("appId");
-    if (!f.valid) return invalid();
-    return reply(service_.getRealtimeToken(ticket, app), [](const std::string& token) {
-      return json{{"token", token}};
+  if (call == "link-social")
+    return serve<wire::LinkSocial>(body, [&](const auto& r) {
+      return reply(service_.linkSocial(ticket, r.accessToken, r.forceLink ? LinkMode::Force : LinkMode::KeepExisting),
+                   done);
     });
-  }
-  if (call == "time") {
-    return reply(service_.getTime(), [](std::int64_t now) { return json{{"time", isoMillis(now)}, {"unixMs", now}}; });
-  }
+  if (call == "recovery-mail")
+    return serve<wire::RecoveryMail>(
+        body, [&](const auto& r) { return reply(service_.sendAccountRecoveryEmail(r.titleId, r.email), done); });
+  if (call == "reset-password")
+    return serve<wire::ResetPassword>(
+        body, [&](const auto& r) { return reply(service_.resetPassword(r.recoveryCode, r.password), done); });
+  if (call == "user-data/get")
+    return serve<wire::GetUserData>(
+        body, [&](const auto& r) { return reply(service_.getUserData(ticket, r.playFabId, r.keys), userData); });
+  if (call == "user-data/update")
+    return serve<wire::UpdateUserData>(body, [&](const auto& r) {
+      if (!r.permission.empty() && r.permission != wire::kPublic && r.permission != wire::kPrivate)
+        return refused(AccountError::InvalidRequest, "A field has the wrong type");
+      const Permission permission = r.permission == wire::kPrivate ? Permission::Private : Permission::Public;
+      return reply(service_.updateUserData(ticket, r.data, permission), done);
+    });
+  if (call == "display-name")
+    return serve<wire::DisplayName>(body, [&](const auto& r) {
+      return reply(service_.updateUserTitleDisplayName(ticket, r.displayName),
+                   [](const std::string& shown) { return wire::DisplayName{shown}; });
+    });
+  if (call == "friends/list")
+    return serve<wire::ListFriends>(body, [&](const auto& r) {
+      const auto social = r.includeSocialFriends ? SocialFriends::Include : SocialFriends::Exclude;
+      return reply(service_.getFriendsList(ticket, social), friends);
+    });
+  if (call == "friends/add" || call == "friends/remove")
+    return serve<wire::FriendChange>(body, [&](const auto& r) {
+      return reply(call == "friends/add" ? service_.addFriend(ticket, r.friendPlayFabId)
+                                         : service_.removeFriend(ticket, r.friendPlayFabId),
+                   done);
+    });
+  if (call == "realtime-token")
+    return serve<wire::GetRealtimeToken>(body, [&](const auto& r) {
+      return reply(service_.getRealtimeToken(ticket, r.appId),
+                   [](const std::string& token) { return wire::RealtimeToken{token}; });
+    });
+  if (call == "time")
+    return serve<wire::Empty>(body, [&](const auto&) {
+      return reply(service_.getTime(), [](std::int64_t now) { return wire::ServerTime{isoMillis(now), now}; });
+    });
   return refused(AccountError::InvalidRequest, "Unknown call");
 }
 

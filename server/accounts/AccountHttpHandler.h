@@ -1,6 +1,7 @@
 // The account backend over HTTP: "POST /account/<call>" with JSON bodies,
 // mapped onto AccountService (the wire format is in server/README.md). Blocking;
-// serve it through onWorkerPool. Depends on AccountService and nlohmann-json.
+// serve it through onWorkerPool. Depends on AccountService and
+// protocol/AccountModels.h.
 #pragma once
 
 #include "server/accounts/AccountService.h"

@@ -11,20 +11,22 @@
 // [SECTION] Wheel and rewards, [SECTION] Pages.
 #include "server/rest/RestService.h"
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
 #include <array>
 #include <ctime>
+#include <limits>
 
+#include "protocol/RestModels.h"
 #include "server/accounts/MailOutbox.h"
 #include "server/accounts/Secrets.h"
 #include "server/config/BackendConfig.h"
+#include "server/net/JsonExchange.h"
 #include "server/rest/WheelLives.h"
 #include "server/store/Store.h"
 
 namespace ludo::server {
 
-using nlohmann::json;
+namespace rest = protocol::rest;
 
 // [SECTION] Answers
 namespace {
@@ -48,16 +50,8 @@ constexpr size_t kMaxName = 50;
 constexpr int kOtpDigits = 6;
 constexpr int kReferralCodeLength = 8;
 
-HttpResponse jsonAnswer(int status, const json& body) {
-  HttpResponse response;
-  response.status = status;
-  // Invalid UTF-8 in stored text must not make an answer impossible to write.
-  response.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
-  return response;
-}
-
 HttpResponse refusal(int status, int rs, const std::string& message) {
-  return jsonAnswer(status, {{"rs", rs}, {"message", message}});
+  return modelAnswer(status, rest::Refusal{rs, message});
 }
 
 HttpResponse unauthorized() {
@@ -77,20 +71,31 @@ HttpResponse rateLimited(std::int64_t retryAfter) {
 }
 
 // One row lists: the game API answers every call with a `result_push` list.
-HttpResponse rows(const json& row) { return jsonAnswer(200, {{"result_push", json::array({row})}}); }
+template <class Row>
+HttpResponse rows(Row row) {
+  return modelAnswer(200, rest::RowList<Row>{{std::move(row)}});
+}
 
 // The auth API's answer: a code and a `res` object read by both of the
-// client's answer models. Refusals carry no tokens.
-json sinup(int rs, const std::string& userKey) {
-  return {{"rs", rs},
-          {"res",
-           {{"tkn", ""},
-            {"nm", nullptr},
-            {"img", ""},
-            {"uk", userKey},
-            {"token_type", ""},
-            {"refresh_token", ""},
-            {"isprofileactivated", false}}}};
+// client's answer models. Refusals carry no tokens and no name.
+rest::Sinup sinup(int rs, const std::string& userKey) {
+  rest::Sinup answer;
+  answer.rs = rs;
+  answer.res.uk = userKey;
+  return answer;
+}
+
+HttpResponse authAnswer(const rest::Sinup& answer) { return modelAnswer(200, answer); }
+
+// The preamble of every auth call: the JSON body read as `Request`, limited to
+// the fields the call uses. Nothing when the body is not a JSON object or one
+// of those fields has the wrong type; the call then refuses the request.
+template <class Request, class... Used>
+std::optional<Request> readAuthBody(const std::string& text, Used Request::*... used) {
+  const nlohmann::json body = nlohmann::json::parse(text, nullptr, false);
+  Request request;
+  if (!readRequest(body, request, {static_cast<const void*>(&(request.*used))...})) return std::nullopt;
+  return request;
 }
 
 std::string isoTime(std::int64_t unixMs) {
@@ -132,14 +137,6 @@ std::string upperCase(std::string text) {
   return text;
 }
 
-// A JSON body's text field; empty when absent or null, nullopt when another type.
-std::optional<std::string> textField(const json& body, const char* key) {
-  auto found = body.find(key);
-  if (found == body.end() || found->is_null()) return std::string();
-  if (!found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
-
 std::string otpHash(const std::string& phone, const std::string& code) {
   return hashSecret("otp:" + phone + ":" + code);
 }
@@ -152,6 +149,26 @@ constexpr std::array<const char*, 16> kOpponentNames = {"Aarav",  "Priya", "Roha
 std::string opponentName(std::int64_t ticketId, int seat) {
   const std::uint64_t index = static_cast<std::uint64_t>(ticketId) * 7 + static_cast<std::uint64_t>(seat) * 5;
   return kOpponentNames[index % kOpponentNames.size()];
+}
+
+// The row of a refused entry fee or reward: the balance as it stands, no opponents.
+rest::CoinDeduct refusedDeduct(std::int64_t balance) {
+  rest::CoinDeduct row;
+  row.current_coin_balance = static_cast<double>(balance);
+  row.status = rest::kFailedDeductRowMarker;
+  return row;
+}
+
+rest::StatsUpdate statsRow(const PlayerRow& player, std::string_view status) {
+  rest::StatsUpdate row;
+  row.coins = static_cast<double>(player.coins);
+  row.winammont = static_cast<double>(player.winAmount);
+  row.bonusamount = static_cast<double>(player.bonusAmount);
+  row.two_player_count = player.twoPlayerWins;
+  row.four_player_count = player.fourPlayerWins;
+  row.game_played_count = player.gamesPlayed;
+  row.status = status;
+  return row;
 }
 
 const BettingTable* findTable(const BackendConfig& config, std::int64_t id) {
@@ -264,16 +281,15 @@ std::string RestService::uniqueReferralCode(StoreTx& tx) {
 }
 
 HttpResponse RestService::getUser(const HttpRequest& request) {
-  const json body = json::parse(request.body, nullptr, false);
-  if (!body.is_object()) return jsonAnswer(200, sinup(kInvalidRequest, ""));
-  const auto typed = textField(body, "mn");
-  if (!typed) return jsonAnswer(200, sinup(kInvalidRequest, ""));
-  if (trimmed(*typed).empty()) return jsonAnswer(200, sinup(kMobileNoRequired, ""));
-  const auto phone = normalisedPhone(*typed);
-  if (!phone) return jsonAnswer(200, sinup(kInvalidRequest, ""));
+  const auto body = readAuthBody(request.body, &rest::Register::mn);
+  if (!body) return authAnswer(sinup(kInvalidRequest, ""));
+  const std::string typed = body->mn.value_or("");
+  if (trimmed(typed).empty()) return authAnswer(sinup(kMobileNoRequired, ""));
+  const auto phone = normalisedPhone(typed);
+  if (!phone) return authAnswer(sinup(kInvalidRequest, ""));
 
   const std::string userKey = randomToken();
-  json answer;
+  rest::Sinup answer;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
     tx.insertSignupKey(hashSecret(userKey), *phone, now_() + config_.signupKeySeconds * 1000);
     auto player = tx.playerByPhone(*phone);
@@ -286,73 +302,68 @@ HttpResponse RestService::getUser(const HttpRequest& request) {
       return false;
     }
     answer = sinup(kOtpVerificationRequired, userKey);
-    answer["res"]["nm"] = player->name;
-    answer["res"]["isprofileactivated"] = true;
+    answer.res.nm = player->name;
+    answer.res.isprofileactivated = true;
     return true;
   });
   if (outcome == TxOutcome::Failed) return storageFailure();
-  return jsonAnswer(200, answer);
+  return authAnswer(answer);
 }
 
 HttpResponse RestService::verifyMobileNumber(const HttpRequest& request) {
-  const json body = json::parse(request.body, nullptr, false);
-  if (!body.is_object()) return jsonAnswer(200, sinup(kInvalidRequest, ""));
-  const auto typed = textField(body, "mn");
-  const auto name = textField(body, "nm");
-  const auto referral = textField(body, "rc");
-  const auto userKey = textField(body, "tkn");
-  if (!typed || !name || !referral || !userKey) return jsonAnswer(200, sinup(kInvalidRequest, ""));
-  const auto phone = normalisedPhone(*typed);
-  if (!phone) return jsonAnswer(200, sinup(kMobileNoRequired, *userKey));
-  const std::string profileName = trimmed(*name);
-  const std::string code = upperCase(trimmed(*referral));
-  if (profileName.empty() || profileName.size() > kMaxName) return jsonAnswer(200, sinup(kInvalidRequest, *userKey));
+  using Body = rest::RefferScreen;
+  const auto body = readAuthBody(request.body, &Body::mn, &Body::nm, &Body::rc, &Body::tkn);
+  if (!body) return authAnswer(sinup(kInvalidRequest, ""));
+  const std::string userKey = body->tkn.value_or("");
+  const auto phone = normalisedPhone(body->mn.value_or(""));
+  if (!phone) return authAnswer(sinup(kMobileNoRequired, userKey));
+  const std::string profileName = trimmed(body->nm.value_or(""));
+  const std::string code = upperCase(trimmed(body->rc.value_or("")));
+  if (profileName.empty() || profileName.size() > kMaxName) return authAnswer(sinup(kInvalidRequest, userKey));
 
-  json answer;
+  rest::Sinup answer;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
-    auto keyPhone = tx.signupKeyPhone(hashSecret(*userKey), now_());
+    auto keyPhone = tx.signupKeyPhone(hashSecret(userKey), now_());
     if (!keyPhone || *keyPhone != *phone) {
-      answer = sinup(kTokenInvalid, *userKey);
+      answer = sinup(kTokenInvalid, userKey);
       return false;
     }
     if (tx.playerByPhone(*phone)) {
-      answer = sinup(kMobileNoAlreadyExists, *userKey);
+      answer = sinup(kMobileNoAlreadyExists, userKey);
       return false;
     }
     const bool houseCode = !code.empty() && code == upperCase(config_.houseReferralCode);
     if (!houseCode && (code.empty() || !tx.playerByReferralCode(code))) {
-      answer = sinup(kInvalidReferCode, *userKey);
+      answer = sinup(kInvalidReferCode, userKey);
       return false;
     }
     tx.putPendingProfile({*phone, profileName, code});
     if (!sendOtp(tx, *phone)) {
-      answer = sinup(kFailed, *userKey);
+      answer = sinup(kFailed, userKey);
       return false;
     }
-    answer = sinup(kOtpVerificationRequired, *userKey);
+    answer = sinup(kOtpVerificationRequired, userKey);
     return true;
   });
   if (outcome == TxOutcome::Failed) return storageFailure();
-  return jsonAnswer(200, answer);
+  return authAnswer(answer);
 }
 
 HttpResponse RestService::verifyOtp(const HttpRequest& request) {
-  const json body = json::parse(request.body, nullptr, false);
-  if (!body.is_object()) return jsonAnswer(200, sinup(kInvalidRequest, ""));
-  const auto typed = textField(body, "mn");
-  const auto code = textField(body, "otp");
-  const auto userKey = textField(body, "tkn");
-  if (!typed || !code || !userKey) return jsonAnswer(200, sinup(kInvalidRequest, ""));
-  const auto phone = normalisedPhone(*typed);
-  if (!phone) return jsonAnswer(200, sinup(kMobileNoRequired, *userKey));
+  const auto body = readAuthBody(request.body, &rest::Otp::mn, &rest::Otp::otp, &rest::Otp::tkn);
+  if (!body) return authAnswer(sinup(kInvalidRequest, ""));
+  const std::string userKey = body->tkn.value_or("");
+  const std::string code = body->otp.value_or("");
+  const auto phone = normalisedPhone(body->mn.value_or(""));
+  if (!phone) return authAnswer(sinup(kMobileNoRequired, userKey));
 
   const std::string accessToken = randomToken();
   const std::string refreshToken = randomToken();
-  json answer;
+  rest::Sinup answer;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
-    auto keyPhone = tx.signupKeyPhone(hashSecret(*userKey), now_());
+    auto keyPhone = tx.signupKeyPhone(hashSecret(userKey), now_());
     if (!keyPhone || *keyPhone != *phone) {
-      answer = sinup(kTokenInvalid, *userKey);
+      answer = sinup(kTokenInvalid, userKey);
       return false;
     }
     // A wrong try is counted and committed; an expired or used-up code is deleted.
@@ -360,12 +371,12 @@ HttpResponse RestService::verifyOtp(const HttpRequest& request) {
     const std::int64_t now = now_();
     if (!stored || stored->expiresMs <= now || stored->triesLeft <= 0) {
       if (stored) tx.deleteOtp(*phone);
-      answer = sinup(kInvalidOtp, *userKey);
+      answer = sinup(kInvalidOtp, userKey);
       return true;
     }
-    if (!sameSecret(stored->codeHash, otpHash(*phone, trimmed(*code)))) {
+    if (!sameSecret(stored->codeHash, otpHash(*phone, trimmed(code)))) {
       tx.setOtpTries(*phone, stored->triesLeft - 1);
-      answer = sinup(kInvalidOtp, *userKey);
+      answer = sinup(kInvalidOtp, userKey);
       return true;
     }
     tx.deleteOtp(*phone);
@@ -374,7 +385,7 @@ HttpResponse RestService::verifyOtp(const HttpRequest& request) {
     if (!player) {
       auto profile = tx.pendingProfile(*phone);
       if (!profile) {
-        answer = sinup(kMobileVerificationRequired, *userKey);
+        answer = sinup(kMobileVerificationRequired, userKey);
         return true;
       }
       PlayerRow row;
@@ -392,48 +403,46 @@ HttpResponse RestService::verifyOtp(const HttpRequest& request) {
       player = tx.playerById(*id);
     }
     tx.insertAccessToken(hashSecret(accessToken), player->id, now + config_.accessTokenSeconds * 1000);
-    answer = sinup(kSuccess, *userKey);
-    answer["res"]["tkn"] = accessToken;
-    answer["res"]["token_type"] = "Bearer";
-    answer["res"]["refresh_token"] = refreshToken;
-    answer["res"]["nm"] = player->name;
-    answer["res"]["isprofileactivated"] = true;
+    answer = sinup(kSuccess, userKey);
+    answer.res.tkn = accessToken;
+    answer.res.token_type = "Bearer";
+    answer.res.refresh_token = refreshToken;
+    answer.res.nm = player->name;
+    answer.res.isprofileactivated = true;
     return true;
   });
   if (outcome == TxOutcome::Failed) return storageFailure();
-  return jsonAnswer(200, answer);
+  return authAnswer(answer);
 }
 
 HttpResponse RestService::resendOtp(const HttpRequest& request) {
-  const json body = json::parse(request.body, nullptr, false);
-  if (!body.is_object()) return jsonAnswer(200, sinup(kInvalidRequest, ""));
-  const auto typed = textField(body, "mn");
-  const auto userKey = textField(body, "tkn");
-  if (!typed || !userKey) return jsonAnswer(200, sinup(kInvalidRequest, ""));
-  const auto phone = normalisedPhone(*typed);
-  if (!phone) return jsonAnswer(200, sinup(kMobileNoRequired, *userKey));
+  const auto body = readAuthBody(request.body, &rest::Otp::mn, &rest::Otp::tkn);
+  if (!body) return authAnswer(sinup(kInvalidRequest, ""));
+  const std::string userKey = body->tkn.value_or("");
+  const auto phone = normalisedPhone(body->mn.value_or(""));
+  if (!phone) return authAnswer(sinup(kMobileNoRequired, userKey));
 
-  json answer;
+  rest::Sinup answer;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
-    auto keyPhone = tx.signupKeyPhone(hashSecret(*userKey), now_());
+    auto keyPhone = tx.signupKeyPhone(hashSecret(userKey), now_());
     if (!keyPhone || *keyPhone != *phone) {
-      answer = sinup(kTokenInvalid, *userKey);
+      answer = sinup(kTokenInvalid, userKey);
       return false;
     }
     if (!tx.playerByPhone(*phone) && !tx.pendingProfile(*phone)) {
-      answer = sinup(kMobileVerificationRequired, *userKey);
+      answer = sinup(kMobileVerificationRequired, userKey);
       return false;
     }
     if (!sendOtp(tx, *phone)) {
-      answer = sinup(kFailed, *userKey);
+      answer = sinup(kFailed, userKey);
       return false;
     }
     // A resend only sends a code; signing in still needs the code itself.
-    answer = sinup(kOtpVerificationRequired, *userKey);
+    answer = sinup(kOtpVerificationRequired, userKey);
     return true;
   });
   if (outcome == TxOutcome::Failed) return storageFailure();
-  return jsonAnswer(200, answer);
+  return authAnswer(answer);
 }
 
 // [SECTION] Profile, tables and version
@@ -446,38 +455,37 @@ HttpResponse RestService::getUserData(std::int64_t playerId) {
       }) == TxOutcome::Failed)
     return storageFailure();
   if (!player) return unauthorized();
-  return rows({{"name", player->name},
-               {"coins", player->coins},
-               {"winammont", player->winAmount},
-               {"totalearning", player->totalEarning},
-               {"bonusamount", player->bonusAmount},
-               {"two_player_count", player->twoPlayerWins},
-               {"refcode", player->referralCode},
-               {"four_player_count", player->fourPlayerWins},
-               {"game_played_count", player->gamesPlayed},
-               {"status", "TRUE"}});
+  rest::PlayerInfo row;
+  row.name = player->name;
+  row.coins = static_cast<double>(player->coins);
+  row.winammont = static_cast<double>(player->winAmount);
+  row.totalearning = static_cast<double>(player->totalEarning);
+  row.bonusamount = static_cast<double>(player->bonusAmount);
+  row.two_player_count = player->twoPlayerWins;
+  row.refcode = player->referralCode;
+  row.four_player_count = player->fourPlayerWins;
+  row.game_played_count = player->gamesPlayed;
+  row.status = rest::kRowMarker;
+  return rows(row);
 }
 
 HttpResponse RestService::getAppVersion(const RequestTarget& target) {
   const auto device = target.param("deviceid");
   const auto deviceId = device ? parseStrictInteger(*device) : std::nullopt;
   if (!deviceId) return refusal(400, kInvalidRequest, "deviceid must be a whole number");
-  json list = json::array();
+  rest::AppVersion list;
   for (const AppVersionRow& row : config_.versions)
     if (row.deviceId == *deviceId)
-      list.push_back(
-          {{"id", row.id}, {"minversion", row.minVersion}, {"maxversion", row.maxVersion}, {"status", "TRUE"}});
-  return jsonAnswer(200, {{"result_push", list}});
+      list.result_push.push_back({row.id, row.minVersion, row.maxVersion, std::string(rest::kRowMarker)});
+  return modelAnswer(200, list);
 }
 
 HttpResponse RestService::getTableBet() {
-  json list = json::array();
+  rest::Bet list;
   for (const BettingTable& table : config_.tables)
-    list.push_back({{"id", table.id},
-                    {"bettingtype", table.bettingType},
-                    {"bettingvalue", table.bettingValue},
-                    {"winningamount", table.winningAmount}});
-  return jsonAnswer(200, {{"result_push", list}});
+    list.result_push.push_back({table.id, table.bettingType, static_cast<double>(table.bettingValue),
+                                static_cast<double>(table.winningAmount)});
+  return modelAnswer(200, list);
 }
 
 // [SECTION] Match money
@@ -488,17 +496,17 @@ HttpResponse RestService::detectUserCoin(std::int64_t playerId, const RequestTar
   if (!tableId) return refusal(400, kInvalidRequest, "GameMode must be a table id");
   const BettingTable* table = findTable(config_, *tableId);
 
-  json row;
+  rest::CoinDeduct row;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
     auto player = tx.playerById(playerId);
     if (!player) throw StoreFailure("token of a removed player");
-    row = {{"current_coin_balance", player->coins}, {"status", "False"}, {"name", ""}, {"name2", ""}, {"name3", ""}};
+    row = refusedDeduct(player->coins);
     if (table == nullptr) {
-      row["message"] = "No table has this id";
+      row.message = "No table has this id";
       return false;
     }
     if (player->coins < table->bettingValue) {
-      row["message"] = "The balance does not cover the entry fee";
+      row.message = "The balance does not cover the entry fee";
       return false;
     }
     TicketRow ticket;
@@ -512,12 +520,11 @@ HttpResponse RestService::detectUserCoin(std::int64_t playerId, const RequestTar
     auto balance = tx.adjustBalance(playerId, -table->bettingValue, LedgerReason::EntryFee,
                                     "ticket:" + std::to_string(ticketId), ticket.openedMs);
     if (!balance) {
-      row["message"] = "The balance does not cover the entry fee";
+      row.message = "The balance does not cover the entry fee";
       return false;
     }
-    row = {{"current_coin_balance", *balance},   {"status", "True"},
-           {"message", "Entry fee taken"},       {"name", opponentName(ticketId, 0)},
-           {"name2", opponentName(ticketId, 1)}, {"name3", opponentName(ticketId, 2)}};
+    row = {static_cast<double>(*balance), std::string(rest::kDeductRowMarker), "Entry fee taken",
+           opponentName(ticketId, 0),     opponentName(ticketId, 1),           opponentName(ticketId, 2)};
     return true;
   });
   if (outcome == TxOutcome::Failed) return storageFailure();
@@ -533,20 +540,14 @@ HttpResponse RestService::updatePlayerStats(std::int64_t playerId, const Request
     return refusal(400, kInvalidRequest, "GameMode must be a table id and GameStats 0 or 1");
   const bool won = *result == 1;
 
-  json row;
+  rest::StatsUpdate row;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
     auto player = tx.playerById(playerId);
     if (!player) throw StoreFailure("token of a removed player");
     auto ticket = tx.oldestOpenTicket(playerId, static_cast<int>(*tableId));
     if (!ticket) {
-      row = {{"coins", player->coins},
-             {"winammont", player->winAmount},
-             {"bonusamount", player->bonusAmount},
-             {"two_player_count", player->twoPlayerWins},
-             {"four_player_count", player->fourPlayerWins},
-             {"game_played_count", player->gamesPlayed},
-             {"status", "FALSE"},
-             {"message", "No entry fee was paid for a match at this table"}};
+      row = statsRow(*player, rest::kFailedRowMarker);
+      row.message = "No entry fee was paid for a match at this table";
       return false;
     }
     const std::int64_t now = now_();
@@ -565,13 +566,7 @@ HttpResponse RestService::updatePlayerStats(std::int64_t playerId, const Request
         player->twoPlayerWins += 1;
     }
     tx.updatePlayerCounters(*player);
-    row = {{"coins", player->coins},
-           {"winammont", player->winAmount},
-           {"bonusamount", player->bonusAmount},
-           {"two_player_count", player->twoPlayerWins},
-           {"four_player_count", player->fourPlayerWins},
-           {"game_played_count", player->gamesPlayed},
-           {"status", "TRUE"}};
+    row = statsRow(*player, rest::kRowMarker);
     return true;
   });
   if (outcome == TxOutcome::Failed) return storageFailure();
@@ -581,14 +576,18 @@ HttpResponse RestService::updatePlayerStats(std::int64_t playerId, const Request
 // [SECTION] Wheel and rewards
 
 namespace {
-json wheelRow(const WheelRow& wheel, std::int64_t balance, std::int64_t now, const WheelRules& rules,
-              const char* status) {
-  return {{"remainingLife", wheel.lives},
-          {"nextLifeinsec", secondsToNextLife(wheel, now, rules)},
-          {"canAddLife", wheel.lives < rules.maxLives ? 1 : 0},
-          {"lastPlayed", isoTime(wheel.lastPlayedMs)},
-          {"current_coin_balance", balance},
-          {"status", status}};
+rest::WheelData wheelRow(const WheelRow& wheel, std::int64_t balance, std::int64_t now, const WheelRules& rules,
+                         std::string_view status) {
+  rest::WheelData row;
+  row.remainingLife = wheel.lives;
+  // A life period is configured in seconds; beyond 68 years it is shown as the largest count.
+  row.nextLifeinsec =
+      static_cast<int>(std::min<std::int64_t>(secondsToNextLife(wheel, now, rules), std::numeric_limits<int>::max()));
+  row.canAddLife = wheel.lives < rules.maxLives ? 1 : 0;
+  row.lastPlayed = isoTime(wheel.lastPlayedMs);
+  row.current_coin_balance = static_cast<double>(balance);
+  row.status = status;
+  return row;
 }
 }  // namespace
 
@@ -598,21 +597,21 @@ HttpResponse RestService::getSpinLife(std::int64_t playerId, const RequestTarget
   if (!amount || *amount < 0) return refusal(400, kInvalidRequest, "Amount must be 0 or more");
   const WheelRules rules{config_.wheelMaxLives, config_.wheelLifeSeconds * 1000};
 
-  json row;
+  rest::WheelData row;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
     auto player = tx.playerById(playerId);
     if (!player) throw StoreFailure("token of a removed player");
     const std::int64_t now = now_();
     WheelRow wheel = advanceWheel(tx.wheel(playerId), now, rules);
     if (*amount > config_.wheelTopPrize) {
-      row = wheelRow(wheel, player->coins, now, rules, "FALSE");
-      row["message"] = "The amount is above the wheel's top prize";
+      row = wheelRow(wheel, player->coins, now, rules, rest::kFailedRowMarker);
+      row.message = "The amount is above the wheel's top prize";
       return false;
     }
     if (*amount > 0) {
       if (wheel.lives <= 0) {
-        row = wheelRow(wheel, player->coins, now, rules, "FALSE");
-        row["message"] = "No free spin is left";
+        row = wheelRow(wheel, player->coins, now, rules, rest::kFailedRowMarker);
+        row.message = "No free spin is left";
         return false;
       }
       if (wheel.lives >= rules.maxLives) wheel.lifeClockMs = now;  // the clock starts now
@@ -625,7 +624,7 @@ HttpResponse RestService::getSpinLife(std::int64_t playerId, const RequestTarget
       tx.updatePlayerCounters(*player);
     }
     tx.putWheel(playerId, wheel);
-    row = wheelRow(wheel, player->coins, now, rules, "TRUE");
+    row = wheelRow(wheel, player->coins, now, rules, rest::kRowMarker);
     return true;
   });
   if (outcome == TxOutcome::Failed) return storageFailure();
@@ -637,7 +636,7 @@ HttpResponse RestService::addSpinLife(std::int64_t playerId) {
   if (limiter_.take(key, config_.addSpinLife) == RateDecision::Limited)
     return rateLimited(limiter_.retryAfterSeconds(key, config_.addSpinLife));
   const WheelRules rules{config_.wheelMaxLives, config_.wheelLifeSeconds * 1000};
-  json row;
+  rest::WheelData row;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
     auto player = tx.playerById(playerId);
     if (!player) throw StoreFailure("token of a removed player");
@@ -649,7 +648,7 @@ HttpResponse RestService::addSpinLife(std::int64_t playerId) {
       if (wheel.lives >= rules.maxLives) wheel.lifeClockMs = now;
     }
     tx.putWheel(playerId, wheel);
-    row = wheelRow(wheel, player->coins, now, rules, "TRUE");
+    row = wheelRow(wheel, player->coins, now, rules, rest::kRowMarker);
     return true;
   });
   if (outcome == TxOutcome::Failed) return storageFailure();
@@ -667,22 +666,22 @@ HttpResponse RestService::addUserCoin(std::int64_t playerId, const RequestTarget
   if (*amount <= config_.maxCoinReward && limiter_.take(key, config_.addUserCoin) == RateDecision::Limited)
     return rateLimited(limiter_.retryAfterSeconds(key, config_.addUserCoin));
 
-  json row;
+  rest::CoinDeduct row;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
     auto player = tx.playerById(playerId);
     if (!player) throw StoreFailure("token of a removed player");
-    row = {{"current_coin_balance", player->coins}, {"status", "False"}, {"name", ""}, {"name2", ""}, {"name3", ""}};
+    row = refusedDeduct(player->coins);
     if (*amount > config_.maxCoinReward) {
-      row["message"] = "The amount is above the reward of one video";
+      row.message = "The amount is above the reward of one video";
       return false;
     }
     auto balance = tx.adjustBalance(playerId, *amount, LedgerReason::Reward, identifier, now_());
     if (!balance) throw StoreFailure("reward could not be credited");
     player->totalEarning += *amount;
     tx.updatePlayerCounters(*player);
-    row["current_coin_balance"] = *balance;
-    row["status"] = "True";
-    row["message"] = "Reward added";
+    row.current_coin_balance = static_cast<double>(*balance);
+    row.status = rest::kDeductRowMarker;
+    row.message = "Reward added";
     return true;
   });
   if (outcome == TxOutcome::Failed) return storageFailure();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "server/net/JsonExchange.h"
 #include "server/rest/RequestTarget.h"
 
 namespace ludo::server {
@@ -23,16 +24,9 @@ constexpr size_t kMaxBody = 64 * 1024;
 constexpr int kDefaultPictureSize = 100;
 constexpr int kMaxPictureSize = 512;
 
-HttpResponse answer(int status, const json& body) {
-  HttpResponse response;
-  response.status = status;
-  response.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
-  return response;
-}
-
 // Errors in the shape graph clients expect: an "error" object with a code.
 HttpResponse graphError(int status, int code, const std::string& message) {
-  return answer(status, {{"error", {{"message", message}, {"type", "OAuthException"}, {"code", code}}}});
+  return jsonAnswer(status, {{"error", {{"message", message}, {"type", "OAuthException"}, {"code", code}}}});
 }
 
 std::string percentEncoded(const std::string& text) {
@@ -147,7 +141,7 @@ HttpResponse SocialHttpHandler::handle(const HttpRequest& request) {
     auto token = provider_.login(userId, password.get<std::string>());
     if (!token) return graphError(401, 190, "Unknown test user or wrong password");
     auto me = provider_.verifyAccessToken(*token);
-    return answer(200, {{"accessToken", *token}, {"userId", userId}, {"name", me ? me->name : ""}});
+    return jsonAnswer(200, {{"accessToken", *token}, {"userId", userId}, {"name", me ? me->name : ""}});
   }
 
   if (route.rfind("picture/", 0) == 0) {
@@ -181,7 +175,8 @@ HttpResponse SocialHttpHandler::handle(const HttpRequest& request) {
     if (route == "share") {
       const json link = body.value("link", json("")), quote = body.value("quote", json(""));
       if (!link.is_string() || !quote.is_string()) return graphError(400, 100, "link and quote are texts");
-      return answer(200, {{"id", provider_.recordShare(me->id, link.get<std::string>(), quote.get<std::string>())}});
+      return jsonAnswer(200,
+                        {{"id", provider_.recordShare(me->id, link.get<std::string>(), quote.get<std::string>())}});
     }
     std::vector<std::string> to;
     const json recipients = body.value("to", json::array());
@@ -195,7 +190,7 @@ HttpResponse SocialHttpHandler::handle(const HttpRequest& request) {
     if (to.empty() || !message.is_string()) return graphError(400, 100, "to and message are needed");
     const std::string id = provider_.recordAppRequest(me->id, to, message.get<std::string>());
     const auto recorded = provider_.appRequests().back().toIds;
-    return answer(200, {{"request", id}, {"to", recorded}});
+    return jsonAnswer(200, {{"request", id}, {"to", recorded}});
   }
   return graphError(404, 100, "Unknown path");
 }
@@ -226,10 +221,10 @@ HttpResponse SocialHttpHandler::graph(const SocialIdentity& me, const std::strin
     json body = {{"id", me.id}};
     if (fields.empty() || fields.find("name") != std::string::npos) body["name"] = me.name;
     if (fields.find("picture") != std::string::npos) body["picture"] = picture(me.id, pictureSize(fields));
-    return answer(200, body);
+    return jsonAnswer(200, body);
   }
-  if (path == "me/friends") return answer(200, people(provider_.friendsOf(me.id)));
-  if (path == "me/invitable_friends") return answer(200, people(provider_.invitableFriendsOf(me.id)));
+  if (path == "me/friends") return jsonAnswer(200, people(provider_.friendsOf(me.id)));
+  if (path == "me/invitable_friends") return jsonAnswer(200, people(provider_.invitableFriendsOf(me.id)));
   return graphError(404, 100, "Unknown graph path");
 }
 

@@ -1,11 +1,13 @@
 // Turns a blocking service call into an HttpHandler that runs on a
 // WorkerPool, so the network layer's I/O thread never waits on storage. A
 // call that throws answers 500; nothing escapes to the network layer.
+// Depends on HttpExchange.h, WorkerPool.h and protocol/RestModels.h.
 #pragma once
 
 #include <functional>
 #include <memory>
 
+#include "protocol/RestModels.h"
 #include "server/net/HttpExchange.h"
 #include "server/store/WorkerPool.h"
 
@@ -21,8 +23,10 @@ inline HttpHandler onWorkerPool(WorkerPool& pool, BlockingHttpCall call) {
       try {
         response = (*shared)(request);
       } catch (const std::exception&) {
+        // The REST API's exception refusal, its fields in table order as it has always gone out.
         response.status = 500;
-        response.body = R"({"rs":2,"message":"Exception"})";
+        response.body =
+            protocol::jsonText(protocol::toJson<nlohmann::ordered_json>(protocol::rest::Refusal{2, "Exception"}));
       }
       respond(std::move(response));
     });

@@ -156,7 +156,9 @@ void bindOptional(SQLite::Statement& q, int index, const std::string& text) {
 
 std::string textOrEmpty(const SQLite::Column& column) { return column.isNull() ? std::string() : column.getString(); }
 
-constexpr const char* kAccountColumns = "id, custom_id, email, password_hash, social_id, display_name, created_ms";
+// The columns readAccount reads, in its order. A macro, so each statement stays
+// one literal: the statement cache keys on the text's address.
+#define LUDO_ACCOUNT_COLUMNS "id, custom_id, email, password_hash, social_id, display_name, created_ms"
 
 AccountRow readAccount(SQLite::Statement& q) {
   AccountRow row;
@@ -211,34 +213,20 @@ class SqliteTx final : public StoreTx {
 
   // [SECTION] Accounts
   std::optional<AccountRow> accountById(const std::string& id) override {
-    return accountWhere(
-        "SELECT id, custom_id, email, password_hash, social_id, display_name, "
-        "created_ms FROM accounts WHERE id = ?",
-        id);
+    return accountWhere("SELECT " LUDO_ACCOUNT_COLUMNS " FROM accounts WHERE id = ?", id);
   }
   std::optional<AccountRow> accountByCustomId(const std::string& customId) override {
-    return accountWhere(
-        "SELECT id, custom_id, email, password_hash, social_id, display_name, "
-        "created_ms FROM accounts WHERE custom_id = ?",
-        customId);
+    return accountWhere("SELECT " LUDO_ACCOUNT_COLUMNS " FROM accounts WHERE custom_id = ?", customId);
   }
   std::optional<AccountRow> accountByEmail(const std::string& email) override {
-    return accountWhere(
-        "SELECT id, custom_id, email, password_hash, social_id, display_name, "
-        "created_ms FROM accounts WHERE email = ?",
-        email);
+    return accountWhere("SELECT " LUDO_ACCOUNT_COLUMNS " FROM accounts WHERE email = ?", email);
   }
   std::optional<AccountRow> accountBySocialId(const std::string& socialId) override {
-    return accountWhere(
-        "SELECT id, custom_id, email, password_hash, social_id, display_name, "
-        "created_ms FROM accounts WHERE social_id = ?",
-        socialId);
+    return accountWhere("SELECT " LUDO_ACCOUNT_COLUMNS " FROM accounts WHERE social_id = ?", socialId);
   }
 
   bool insertAccount(const AccountRow& row) override {
-    auto& q = q_.get(
-        "INSERT OR IGNORE INTO accounts(id, custom_id, email, password_hash, social_id, "
-        "display_name, created_ms) VALUES(?, ?, ?, ?, ?, ?, ?)");
+    auto& q = q_.get("INSERT OR IGNORE INTO accounts(" LUDO_ACCOUNT_COLUMNS ") VALUES(?, ?, ?, ?, ?, ?, ?)");
     q.bind(1, row.id);
     bindOptional(q, 2, row.customId);
     bindOptional(q, 3, row.email);

@@ -8,21 +8,21 @@ namespace {
 
 TEST(RequestModels, WriteEveryFieldInOrderWithNumbersAndTexts) {
   Register reg{1, "9876543210", 4};
-  EXPECT_EQ(reg.toJson(), R"({"languageTypeId":1,"mn":"9876543210","ty":4})");
+  EXPECT_EQ(protocol::requestText(reg), R"({"languageTypeId":1,"mn":"9876543210","ty":4})");
 
   RefferScreen profile{"9876543210", "Asha", "HOUSE1", "uk-1", 4};
-  EXPECT_EQ(profile.toJson(), R"({"mn":"9876543210","nm":"Asha","rc":"HOUSE1","tkn":"uk-1","ty":4})");
+  EXPECT_EQ(protocol::requestText(profile), R"({"mn":"9876543210","nm":"Asha","rc":"HOUSE1","tkn":"uk-1","ty":4})");
 
   Otp check{"9876543210", "", "uk-1", 4};
-  EXPECT_EQ(check.toJson(), R"({"mn":"9876543210","otp":"","tkn":"uk-1","ty":4})");
+  EXPECT_EQ(protocol::requestText(check), R"({"mn":"9876543210","otp":"","tkn":"uk-1","ty":4})");
 }
 
 TEST(RequestModels, WriteAbsentTextAsNullAndEscapeTypedText) {
   RefferScreen profile;
-  EXPECT_EQ(profile.toJson(), R"({"mn":null,"nm":null,"rc":null,"tkn":null,"ty":0})");
+  EXPECT_EQ(protocol::requestText(profile), R"({"mn":null,"nm":null,"rc":null,"tkn":null,"ty":0})");
 
   Register quoted{1, std::string("a\"b\\c\n"), 1};
-  EXPECT_EQ(quoted.toJson(), R"({"languageTypeId":1,"mn":"a\"b\\c\n","ty":1})");
+  EXPECT_EQ(protocol::requestText(quoted), R"({"languageTypeId":1,"mn":"a\"b\\c\n","ty":1})");
 }
 
 TEST(RequestModels, ReplaceBrokenUtf8InsteadOfFailing) {
@@ -30,7 +30,7 @@ TEST(RequestModels, ReplaceBrokenUtf8InsteadOfFailing) {
                std::string("12\xff"
                            "34"),
                1};
-  EXPECT_EQ(reg.toJson(),
+  EXPECT_EQ(protocol::requestText(reg),
             "{\"languageTypeId\":1,\"mn\":\"12\xEF\xBF\xBD"
             "34\",\"ty\":1}");
 }
