@@ -2,7 +2,7 @@
 // authentication as the room service, subscribe to channels, set the own
 // status, follow friends' statuses, private messages.
 // Used by the online manager and the friends screen; implemented over a
-// WebSocket (NetworkChatClient) and over an in-process core (server/inprocess LocalChatClient).
+// WebSocket (NetworkChatClient) and over an in-process core (LocalChatClient, server/inprocess).
 // Every call and every callback happens on the owning device's game thread.
 #pragma once
 

@@ -2,7 +2,7 @@
 // authentication, the lobby and its room list, create/join/random join/rejoin,
 // room and player properties, the master client and room events.
 // Used by the online manager and the match flow; implemented over a WebSocket
-// (NetworkRoomClient) and directly over an in-process core (server/inprocess LocalRoomClient).
+// (NetworkRoomClient) and directly over an in-process core (LocalRoomClient, server/inprocess).
 // Every call and every callback happens on the owning device's game thread.
 #pragma once
 

@@ -1,22 +1,39 @@
 #include "server/inprocess/LocalRoomHost.h"
 
+#include <type_traits>
+
 namespace ludo::server {
 
 namespace {
-server::RoomServerConfig roomConfig(const std::string& secret) {
-  server::RoomServerConfig c;
+RoomServerConfig roomConfig(const std::string& secret) {
+  RoomServerConfig c;
   c.secret = secret;
   return c;
 }
-server::ChatServerConfig chatConfig(const std::string& secret) {
-  server::ChatServerConfig c;
+ChatServerConfig chatConfig(const std::string& secret) {
+  ChatServerConfig c;
   c.secret = secret;
   return c;
+}
+
+template <class Line>
+void flush(Line& line) {
+  // Sinks only queue work for their device, so calling them under the lock is safe.
+  for (auto& d : line.core.outbox().take()) {
+    auto it = line.sinks.find(d.to);
+    if (it == line.sinks.end()) continue;
+    auto sink = it->second;
+    if (d.after == AfterSend::Close) line.sinks.erase(it);
+    sink(d.message, d.after);
+  }
 }
 }  // namespace
 
 LocalRoomHost::LocalRoomHost(std::string secret, Clock clock)
-    : secret_(std::move(secret)), clock_(std::move(clock)), rooms_(roomConfig(secret_)), chat_(chatConfig(secret_)) {}
+    : secret_(std::move(secret)),
+      clock_(std::move(clock)),
+      rooms_{RoomServer(roomConfig(secret_)), {}},
+      chat_{ChatServer(chatConfig(secret_)), {}} {}
 
 std::string LocalRoomHost::mintToken(const std::string& userId) const {
   return protocol::mintRealtimeToken(secret_, userId, clock_() + protocol::kDefaultTokenLifetime);
@@ -25,71 +42,56 @@ std::string LocalRoomHost::mintToken(const std::string& userId) const {
 void LocalRoomHost::tick() {
   std::lock_guard lock(mutex_);
   const auto now = clock_();
-  rooms_.tick(now);
-  chat_.tick(now);
+  rooms_.core.tick(now);
+  chat_.core.tick(now);
   flushLocked();
 }
 
-server::ConnectionId LocalRoomHost::openRoom(Sink<protocol::RoomReply> sink) {
+template <class Message>
+auto& LocalRoomHost::line() {
+  if constexpr (std::is_same_v<Message, protocol::RoomRequest> || std::is_same_v<Message, protocol::RoomReply>)
+    return rooms_;
+  else
+    return chat_;
+}
+
+template <class Reply>
+ConnectionId LocalRoomHost::open(Sink<Reply> sink) {
   std::lock_guard lock(mutex_);
+  auto& line = this->line<Reply>();
   const auto id = nextId_++;
-  roomSinks_[id] = std::move(sink);
-  rooms_.open(id, clock_());
+  line.sinks[id] = std::move(sink);
+  line.core.open(id, clock_());
   flushLocked();
   return id;
 }
 
-void LocalRoomHost::sendRoom(server::ConnectionId id, const protocol::RoomRequest& request) {
+template <class Request>
+void LocalRoomHost::send(ConnectionId id, const Request& request) {
   std::lock_guard lock(mutex_);
-  rooms_.receive(id, request, clock_());
+  line<Request>().core.receive(id, request, clock_());
   flushLocked();
 }
 
-void LocalRoomHost::closeRoom(server::ConnectionId id) {
+template <class Reply>
+void LocalRoomHost::close(ConnectionId id) {
   std::lock_guard lock(mutex_);
-  roomSinks_.erase(id);
-  rooms_.closed(id, clock_());
-  flushLocked();
-}
-
-server::ConnectionId LocalRoomHost::openChat(Sink<protocol::ChatReply> sink) {
-  std::lock_guard lock(mutex_);
-  const auto id = nextId_++;
-  chatSinks_[id] = std::move(sink);
-  chat_.open(id, clock_());
-  flushLocked();
-  return id;
-}
-
-void LocalRoomHost::sendChat(server::ConnectionId id, const protocol::ChatRequest& request) {
-  std::lock_guard lock(mutex_);
-  chat_.receive(id, request, clock_());
-  flushLocked();
-}
-
-void LocalRoomHost::closeChat(server::ConnectionId id) {
-  std::lock_guard lock(mutex_);
-  chatSinks_.erase(id);
-  chat_.closed(id, clock_());
+  auto& line = this->line<Reply>();
+  line.sinks.erase(id);
+  line.core.closed(id, clock_());
   flushLocked();
 }
 
 void LocalRoomHost::flushLocked() {
-  // Sinks only queue work for their device, so calling them under the lock is safe.
-  for (auto& d : rooms_.outbox().take()) {
-    auto it = roomSinks_.find(d.to);
-    if (it == roomSinks_.end()) continue;
-    auto sink = it->second;
-    if (d.after == server::AfterSend::Close) roomSinks_.erase(it);
-    sink(d.message, d.after);
-  }
-  for (auto& d : chat_.outbox().take()) {
-    auto it = chatSinks_.find(d.to);
-    if (it == chatSinks_.end()) continue;
-    auto sink = it->second;
-    if (d.after == server::AfterSend::Close) chatSinks_.erase(it);
-    sink(d.message, d.after);
-  }
+  flush(rooms_);
+  flush(chat_);
 }
+
+template ConnectionId LocalRoomHost::open(Sink<protocol::RoomReply>);
+template ConnectionId LocalRoomHost::open(Sink<protocol::ChatReply>);
+template void LocalRoomHost::send(ConnectionId, const protocol::RoomRequest&);
+template void LocalRoomHost::send(ConnectionId, const protocol::ChatRequest&);
+template void LocalRoomHost::close<protocol::RoomReply>(ConnectionId);
+template void LocalRoomHost::close<protocol::ChatReply>(ConnectionId);
 
 }  // namespace ludo::server

@@ -1,5 +1,5 @@
-// The room and chat cores in this process, for LocalRoomClient and
-// LocalChatClient: tests with several devices in one process, and anything
+// The room and chat cores in this process, for the local clients
+// (LocalClient.h): tests with several devices in one process, and anything
 // that wants the service without sockets. Thread-safe; replies go to each
 // client's sink, which queues them for its own device.
 // Depends on server/rooms and server/chat (the same cores ludo-server runs).
@@ -20,7 +20,7 @@ class LocalRoomHost {
  public:
   using Clock = std::function<protocol::WallClock::time_point()>;
   template <class Reply>
-  using Sink = std::function<void(std::shared_ptr<const Reply>, server::AfterSend)>;
+  using Sink = std::function<void(std::shared_ptr<const Reply>, AfterSend)>;
 
   // `clock` is read on every call; tests pass their virtual clock.
   explicit LocalRoomHost(std::string secret, Clock clock = &protocol::WallClock::now);
@@ -31,25 +31,33 @@ class LocalRoomHost {
   // Runs the cores' timers (time-to-live, room lists, silence) at the clock's time.
   void tick();
 
-  // [For the local clients]
-  server::ConnectionId openRoom(Sink<protocol::RoomReply> sink);
-  void sendRoom(server::ConnectionId id, const protocol::RoomRequest& request);
-  void closeRoom(server::ConnectionId id);
-  server::ConnectionId openChat(Sink<protocol::ChatReply> sink);
-  void sendChat(server::ConnectionId id, const protocol::ChatRequest& request);
-  void closeChat(server::ConnectionId id);
+  // [For the local clients] A connection to the core that answers with
+  // `Reply`: protocol::RoomReply for rooms, protocol::ChatReply for chat.
+  template <class Reply>
+  ConnectionId open(Sink<Reply> sink);
+  template <class Request>
+  void send(ConnectionId id, const Request& request);
+  template <class Reply>
+  void close(ConnectionId id);
 
  private:
+  // One core with the sinks of its connections.
+  template <class Core, class Reply>
+  struct Line {
+    Core core;
+    std::map<ConnectionId, Sink<Reply>> sinks;
+  };
+  // The line that carries `Message`, a room or chat request or reply.
+  template <class Message>
+  auto& line();
   void flushLocked();
 
   std::string secret_;
   Clock clock_;
   std::mutex mutex_;
-  server::RoomServer rooms_;
-  server::ChatServer chat_;
-  server::ConnectionId nextId_ = 1;
-  std::map<server::ConnectionId, Sink<protocol::RoomReply>> roomSinks_;
-  std::map<server::ConnectionId, Sink<protocol::ChatReply>> chatSinks_;
+  Line<RoomServer, protocol::RoomReply> rooms_;
+  Line<ChatServer, protocol::ChatReply> chat_;
+  ConnectionId nextId_ = 1;
 };
 
 }  // namespace ludo::server

@@ -21,8 +21,7 @@
 #include "protocol/RealtimeToken.h"
 #include "server/app/EmbeddedServer.h"
 #include "server/app/ServerApp.h"
-#include "server/inprocess/LocalChatClient.h"
-#include "server/inprocess/LocalRoomClient.h"
+#include "server/inprocess/LocalClient.h"
 #include "tests/platform/rooms/RecordingListeners.h"
 
 namespace ludo::platform::testing {
