@@ -1,13 +1,15 @@
 // The base of every behaviour attached to an Object: lifecycle hooks the
 // Device calls in a fixed order, and helpers for delayed calls, repeating
-// calls and coroutines that die with the component. Game components and the
-// widgets derive from it. Depends on Scheduler and Object.
+// calls, coroutines and callbacks that die with the component. Game
+// components and the widgets derive from it. Depends on Scheduler, Lifetime
+// and Object.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "engine/Coroutine.h"
+#include "engine/Lifetime.h"
 #include "engine/Scheduler.h"
 
 namespace ludo::engine {
@@ -56,6 +58,18 @@ class Component {
   // Tweens owned by this component (cancelled with it).
   TimerId tween(TweenSettings settings, std::function<void(float)> apply, std::function<void()> onComplete = {});
 
+  // [SECTION] Callbacks that die with the component
+  // `fn` wrapped so that it does nothing once this component is destroyed:
+  // for the answers of platform services and anything else that calls back
+  // into `this` later.
+  template <class Fn>
+  auto guarded(Fn fn) const {
+    return lifetime_.guard(std::move(fn));
+  }
+  // Ends when the component is destroyed (before its onDestroy runs);
+  // Event::addListener(lifetime(), ...) ties a listener to it.
+  const Lifetime& lifetime() const { return lifetime_; }
+
  protected:
   Component() = default;
 
@@ -68,6 +82,7 @@ class Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
   bool destroyed_ = false;
+  Lifetime lifetime_;
 };
 
 }  // namespace ludo::engine

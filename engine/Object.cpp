@@ -165,6 +165,7 @@ void Object::runOnDestroy() {
     }
     device_->scheduler().cancelAll(c);
     c->destroyed_ = true;
+    c->lifetime_.end();
     if (c->awoken_) c->onDestroy();
   }
   markedForDestroy_ = true;

@@ -113,7 +113,7 @@ void ChatWindowController::addPhraseButton(const std::string& phrase) {
   object->setLocalScale(1.0f);
   if (auto* label = textOf(object)) label->text = phrase;
   if (auto* button = object->getComponent<engine::Button>())
-    button->onClick.addListener([this, phrase] { SendMessageEvent(phrase); });
+    button->onClick.addListener(lifetime(), [this, phrase] { SendMessageEvent(phrase); });
 }
 
 void ChatWindowController::addEmojiButton(int index) {
@@ -124,7 +124,7 @@ void ChatWindowController::addEmojiButton(int index) {
   if (auto* image = object->getComponent<engine::Image>())
     if (index >= 0 && index < static_cast<int>(emojiSprites.size())) image->sprite = emojiSprites[index];
   if (auto* button = object->getComponent<engine::Button>())
-    button->onClick.addListener([this, index] { SendMessageEventEmoji(index); });
+    button->onClick.addListener(lifetime(), [this, index] { SendMessageEventEmoji(index); });
 }
 
 void ChatWindowController::closeWindow() {

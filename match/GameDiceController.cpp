@@ -31,7 +31,7 @@ void GameDiceController::awake() {
 void GameDiceController::start() {
   // Only the tap is hooked here: the first turn may already have enabled the die.
   if (!button) button = gameObject().getComponent<engine::Button>();
-  if (button) button->onClick.addListener([this] { RollDice(); });
+  if (button) button->onClick.addListener(lifetime(), [this] { RollDice(); });
 }
 
 LudoGameController* GameDiceController::rules() {

@@ -352,7 +352,7 @@ void GameGUIController::seatRoster() {
     if (s != 0 && PlayersAvatarsButton[s] != nullptr) {
       PlayersAvatarsButton[s]->onClick.removeAllListeners();
       const std::string id = entry.id;
-      PlayersAvatarsButton[s]->onClick.addListener([this, id] { ButtonClick(id); });
+      PlayersAvatarsButton[s]->onClick.addListener(lifetime(), [this, id] { ButtonClick(id); });
     }
     entry.AvatarObject = ActivePlayers[j];
     if (auto* avatar = avatarOf(entry)) avatar->ShowPlayer(entry.name, entry.avatar);

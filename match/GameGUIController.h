@@ -220,10 +220,7 @@ class GameGUIController : public engine::Component, public platform::RoomListene
   UpdatePlayerTimer* currentTimer() const;
 
   platform::RoomClient* room_ = nullptr;  // subscribed while the screen lives
-  // Expires with the screen: backend answers that arrive after the match
-  // screen is gone must not touch it.
-  std::shared_ptr<GameGUIController*> alive_ = std::make_shared<GameGUIController*>(this);
-  std::vector<int> disconnectedSeats_;  // seats already taken out of play
+  std::vector<int> disconnectedSeats_;    // seats already taken out of play
 };
 
 }  // namespace ludo

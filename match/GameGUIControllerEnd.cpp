@@ -392,10 +392,7 @@ void GameGUIController::AddFriendButtonClick() {
   }
   // The answer may come after the player left the match: the friend was
   // still added and is still told, but there is no window left to confirm in.
-  const std::weak_ptr<GameGUIController*> alive = alive_;
-  const auto confirm = [alive] {
-    if (const auto screen = alive.lock()) show((*screen)->addedFriendWindow, true);
-  };
+  const auto confirm = guarded([this] { show(addedFriendWindow, true); });
   client->addFriend(
       friendId,
       [confirm, friendId] {

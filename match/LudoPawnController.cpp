@@ -57,7 +57,7 @@ void LudoPawnController::start() {
     initPosition = rect->position();
     initScale = rect->localScale();
   }
-  if (auto* b = button()) b->onClick.addListener([this] { MakeMove(); });
+  if (auto* b = button()) b->onClick.addListener(lifetime(), [this] { MakeMove(); });
 }
 
 engine::Button* LudoPawnController::button() const { return gameObject().getComponent<engine::Button>(); }

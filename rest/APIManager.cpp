@@ -78,7 +78,6 @@ void APIManager::awake() {
 }
 
 void APIManager::onDestroy() {
-  alive_.reset();
   if (instance() == this) instance() = nullptr;
 }
 
@@ -100,11 +99,6 @@ void APIManager::update() {
 }
 
 void APIManager::showLoading(bool shown) { show(splashCanvas, shown); }
-
-std::function<bool()> APIManager::aliveCheck() const {
-  std::weak_ptr<APIManager*> alive = alive_;
-  return [alive] { return !alive.expired(); };
-}
 
 // [SECTION] Login decision and phone entry
 
@@ -148,30 +142,26 @@ void APIManager::OnRegisterBtnClick() {
   setText(numberText, rest.store().prefs().getString(RestStore::kMob, ""));
   CloseSplash();
 
-  auto isAlive = aliveCheck();
   Register body{parseClientCode(languageNum), number, parseClientCode(typeId)};
-  rest.GetUser(
-      body,
-      [this, isAlive](const Sinup& answer) {
-        if (!isAlive()) return;
-        RestStore::current().setUserKey(answer.res.uk);
-        if (answer.rs == static_cast<int>(optApiResponse::MobileVerificationRequired)) {
-          showLoading(false);
-          show(SignupPanel, false);
-          show(otpPanel, false);
-          show(ResetPanel, true);
-          setInput(_mobileNumber, "");
-        } else if (answer.rs == static_cast<int>(optApiResponse::OtpVerificationRequired)) {
-          showLoading(false);
-          show(SignupPanel, false);
-          show(otpPanel, true);
-          setInput(_mobileNumber, "");
-          timeLeft = 30.0f;
-        }
-      },
-      [this, isAlive](const RestFailure& failure) {
-        if (isAlive() && offersRetry(failure)) showRetry([this] { OnRegisterBtnClick(); });
-      });
+  rest.GetUser(body, guarded([this](const Sinup& answer) {
+                 RestStore::current().setUserKey(answer.res.uk);
+                 if (answer.rs == static_cast<int>(optApiResponse::MobileVerificationRequired)) {
+                   showLoading(false);
+                   show(SignupPanel, false);
+                   show(otpPanel, false);
+                   show(ResetPanel, true);
+                   setInput(_mobileNumber, "");
+                 } else if (answer.rs == static_cast<int>(optApiResponse::OtpVerificationRequired)) {
+                   showLoading(false);
+                   show(SignupPanel, false);
+                   show(otpPanel, true);
+                   setInput(_mobileNumber, "");
+                   timeLeft = 30.0f;
+                 }
+               }),
+               guarded([this](const RestFailure& failure) {
+                 if (offersRetry(failure)) showRetry([this] { OnRegisterBtnClick(); });
+               }));
 }
 
 // [SECTION] Profile submission
@@ -191,28 +181,24 @@ void APIManager::OnResetPanelBtnClick() {
   RestClient rest = RestClient::current();
   RefferScreen body{textOf(_profileMobileNumber), textOf(_profileName), textOf(_refferalCode), rest.store().userKey(),
                     parseClientCode(type)};
-  auto isAlive = aliveCheck();
-  rest.VerifyMobileNumber(
-      body,
-      [this, isAlive](const Sinup& answer) {
-        if (!isAlive()) return;
-        if (answer.rs == static_cast<int>(optApiResponse::MobileVerificationRequired)) {
-          showLoading(false);
-          show(SignupPanel, false);
-          show(ResetPanel, true);
-        } else if (answer.rs == static_cast<int>(optApiResponse::OtpVerificationRequired)) {
-          showLoading(false);
-          show(ResetPanel, false);
-          show(otpPanel, true);
-        } else {
-          setText(errorMsg3, ludo::getResponseMessgare(answer.rs));
-        }
-      },
-      [this, isAlive](const RestFailure& failure) {
-        if (!isAlive() || !offersRetry(failure)) return;
-        showLoading(false);
-        showRetry([this] { OnResetPanelBtnClick(); });
-      });
+  rest.VerifyMobileNumber(body, guarded([this](const Sinup& answer) {
+                            if (answer.rs == static_cast<int>(optApiResponse::MobileVerificationRequired)) {
+                              showLoading(false);
+                              show(SignupPanel, false);
+                              show(ResetPanel, true);
+                            } else if (answer.rs == static_cast<int>(optApiResponse::OtpVerificationRequired)) {
+                              showLoading(false);
+                              show(ResetPanel, false);
+                              show(otpPanel, true);
+                            } else {
+                              setText(errorMsg3, ludo::getResponseMessgare(answer.rs));
+                            }
+                          }),
+                          guarded([this](const RestFailure& failure) {
+                            if (!offersRetry(failure)) return;
+                            showLoading(false);
+                            showRetry([this] { OnResetPanelBtnClick(); });
+                          }));
 }
 
 // [SECTION] One-time password
@@ -226,65 +212,58 @@ void APIManager::OtpVerify() {
   }
   RestClient rest = RestClient::current();
   ludo::Otp body{sMobilenumber, typed, rest.store().userKey(), parseClientCode(type)};
-  auto isAlive = aliveCheck();
-  rest.VerifyOtp(
-      body,
-      [this, isAlive](const OtpAnswer& answer) {
-        if (!isAlive()) return;
-        GameManager::Instance().MyPlayerName = answer.sinup.res.nm;
-        if (!answer.tokens) return;  // the token read failed: the step ends here
-        RestStore store = RestStore::current();
-        store.storeTokens(answer.tokens->res);
-        if (answer.sinup.rs != static_cast<int>(optApiResponse::Success)) {
-          setText(errorMsg2, "Invalid Otp");
-          restartErrorClose();
-          return;
-        }
-        show(otpPanel, false);
-        showLoading(true);
-        setInput(Otp, "");
-        switchOnlineManager(true);
-        GetPlayerData();
-        show(SignupPanel, false);
-        store.prefs().setInt(RestStore::kHasLoggedIn, 1);
-        if (store.prefs().save() == engine::SaveResult::Failed)
-          engine::debugLogWarning("Preferences could not be saved after sign-in");
-      },
-      [this, isAlive](const RestFailure& failure) {
-        if (isAlive() && offersRetry(failure)) showRetry([this] { OtpVerify(); });
-      });
+  rest.VerifyOtp(body, guarded([this](const OtpAnswer& answer) {
+                   GameManager::Instance().MyPlayerName = answer.sinup.res.nm;
+                   if (!answer.tokens) return;  // the token read failed: the step ends here
+                   RestStore store = RestStore::current();
+                   store.storeTokens(answer.tokens->res);
+                   if (answer.sinup.rs != static_cast<int>(optApiResponse::Success)) {
+                     setText(errorMsg2, "Invalid Otp");
+                     restartErrorClose();
+                     return;
+                   }
+                   show(otpPanel, false);
+                   showLoading(true);
+                   setInput(Otp, "");
+                   switchOnlineManager(true);
+                   GetPlayerData();
+                   show(SignupPanel, false);
+                   store.prefs().setInt(RestStore::kHasLoggedIn, 1);
+                   if (store.prefs().save() == engine::SaveResult::Failed)
+                     engine::debugLogWarning("Preferences could not be saved after sign-in");
+                 }),
+                 guarded([this](const RestFailure& failure) {
+                   if (offersRetry(failure)) showRetry([this] { OtpVerify(); });
+                 }));
 }
 
 void APIManager::ResendOtp() {
   RestClient rest = RestClient::current();
   ludo::Otp body{sMobilenumber, std::string(), rest.store().userKey(), parseClientCode(type)};
-  auto isAlive = aliveCheck();
-  rest.ResendOtpForLoginSignUp(
-      body,
-      [this, isAlive](const OtpAnswer& answer) {
-        if (!isAlive() || !answer.tokens) return;
-        RestStore::current().storeTokens(answer.tokens->res);
-        if (answer.sinup.rs == static_cast<int>(optApiResponse::Success)) {
-          showLoading(false);
-          show(otpPanel, false);
-          setInput(Otp, "");
-          switchOnlineManager(true);
-          show(SignupPanel, false);
-        } else if (answer.sinup.rs == static_cast<int>(optApiResponse::Exception)) {
-          showLoading(false);
-          show(otpPanel, false);
-          setInput(Otp, "");
-          switchOnlineManager(false);
-          show(SignupPanel, true);
-        } else {
-          showLoading(false);
-          setText(errorMsg2, "Invalid Otp");
-          restartErrorClose();
-        }
-      },
-      [this, isAlive](const RestFailure& failure) {
-        if (isAlive() && offersRetry(failure)) showRetry([this] { ResendOtp(); });
-      });
+  rest.ResendOtpForLoginSignUp(body, guarded([this](const OtpAnswer& answer) {
+                                 if (!answer.tokens) return;
+                                 RestStore::current().storeTokens(answer.tokens->res);
+                                 if (answer.sinup.rs == static_cast<int>(optApiResponse::Success)) {
+                                   showLoading(false);
+                                   show(otpPanel, false);
+                                   setInput(Otp, "");
+                                   switchOnlineManager(true);
+                                   show(SignupPanel, false);
+                                 } else if (answer.sinup.rs == static_cast<int>(optApiResponse::Exception)) {
+                                   showLoading(false);
+                                   show(otpPanel, false);
+                                   setInput(Otp, "");
+                                   switchOnlineManager(false);
+                                   show(SignupPanel, true);
+                                 } else {
+                                   showLoading(false);
+                                   setText(errorMsg2, "Invalid Otp");
+                                   restartErrorClose();
+                                 }
+                               }),
+                               guarded([this](const RestFailure& failure) {
+                                 if (offersRetry(failure)) showRetry([this] { ResendOtp(); });
+                               }));
 }
 
 // [SECTION] Profile fetch
@@ -292,10 +271,8 @@ void APIManager::ResendOtp() {
 void APIManager::OnPlayerProfileData() { GetPlayerData(); }
 
 void APIManager::GetPlayerData() {
-  auto isAlive = aliveCheck();
   RestClient::current().GetUserData(
-      [this, isAlive](const Info& answer) {
-        if (!isAlive()) return;
+      guarded([this](const Info& answer) {
         GameManager& session = GameManager::Instance();
         engine::Prefs& prefs = device().prefs();
         for (const PlayerInfo& row : answer.result_push) {
@@ -340,41 +317,35 @@ void APIManager::GetPlayerData() {
           showLoading(false);
           device().scenes().loadScene("MenuScene");
         }
-      },
-      [this, isAlive](const RestFailure& failure) {
-        if (isAlive() && offersRetry(failure)) showRetry([this] { OnPlayerProfileData(); });
-      });
+      }),
+      guarded([this](const RestFailure& failure) {
+        if (offersRetry(failure)) showRetry([this] { OnPlayerProfileData(); });
+      }));
 }
 
 // [SECTION] Betting tables
 
 void APIManager::Betting() {
-  auto isAlive = aliveCheck();
-  RestClient::current().GetTableBet(
-      [this, isAlive](const Bet& answer) {
-        if (!isAlive()) return;
-        BettingTables tables = readBettingTables(answer);
-        twoPlayerBetting = std::move(tables.twoPlayerBetting);
-        fourPlayerBetting = std::move(tables.fourPlayerBetting);
-        if (!tables.currentBet) return;
-        GameManager& session = GameManager::Instance();
-        session.currentBettingIndex = 0;
-        session.currentBetAmount = tables.currentBet->bettingValue;
-        session.currentWinningAmount = tables.currentBet->winningAmount;
-        session.currentBetting = tables.currentBet;
-        session.payoutCoins = session.currentWinningAmount;
-      },
-      {});  // a failure leaves the lists and the current bet as they are
+  RestClient::current().GetTableBet(guarded([this](const Bet& answer) {
+                                      BettingTables tables = readBettingTables(answer);
+                                      twoPlayerBetting = std::move(tables.twoPlayerBetting);
+                                      fourPlayerBetting = std::move(tables.fourPlayerBetting);
+                                      if (!tables.currentBet) return;
+                                      GameManager& session = GameManager::Instance();
+                                      session.currentBettingIndex = 0;
+                                      session.currentBetAmount = tables.currentBet->bettingValue;
+                                      session.currentWinningAmount = tables.currentBet->winningAmount;
+                                      session.currentBetting = tables.currentBet;
+                                      session.payoutCoins = session.currentWinningAmount;
+                                    }),
+                                    {});  // a failure leaves the lists and the current bet as they are
 }
 
 // [SECTION] Entry fee
 
 void APIManager::DeductCoins(int amount, int id) {
-  auto isAlive = aliveCheck();
   RestClient::current().DetectUserCoin(
-      id,
-      [this, isAlive](const Deduct& answer) {
-        if (!isAlive()) return;
+      id, guarded([this](const Deduct& answer) {
         GameManager& session = GameManager::Instance();
         engine::Prefs& prefs = device().prefs();
         for (const CoinDeduct& row : answer.result_push) {
@@ -386,10 +357,10 @@ void APIManager::DeductCoins(int amount, int id) {
           if (prefs.save() == engine::SaveResult::Failed)
             engine::debugLogWarning("Preferences could not be saved after the entry fee");
         }
-      },
-      [this, isAlive, amount, id](const RestFailure& failure) {
-        if (isAlive() && offersRetry(failure)) showRetry([this, amount, id] { DeductCoins(amount, id); });
-      });
+      }),
+      guarded([this, amount, id](const RestFailure& failure) {
+        if (offersRetry(failure)) showRetry([this, amount, id] { DeductCoins(amount, id); });
+      }));
 }
 
 // [SECTION] Match result
@@ -397,11 +368,8 @@ void APIManager::DeductCoins(int amount, int id) {
 void APIManager::UpdatePlayerStats(int mode, int gameStatus) {
   updatestate = RestClient::gameApi("Ludo/UpdatePlayerStats?GameMode=" + std::to_string(mode) +
                                     "&GameStats=" + std::to_string(gameStatus));
-  auto isAlive = aliveCheck();
   RestClient::current().UpdatePlayerStats(
-      mode, gameStatus,
-      [this, isAlive](const UpdateData& answer) {
-        if (!isAlive()) return;
+      mode, gameStatus, guarded([this](const UpdateData& answer) {
         GameManager& session = GameManager::Instance();
         for (const StatsUpdate& row : answer.result_push) {
           if (row.status != kRowMarker) continue;
@@ -415,11 +383,10 @@ void APIManager::UpdatePlayerStats(int mode, int gameStatus) {
           setText(gamesWonTxt, std::to_string(row.game_played_count));
           setText(twoWonTxt, std::to_string(row.two_player_count));
         }
-      },
-      [this, isAlive, mode, gameStatus](const RestFailure& failure) {
-        if (isAlive() && offersRetry(failure))
-          showRetry([this, mode, gameStatus] { UpdatePlayerStats(mode, gameStatus); });
-      });
+      }),
+      guarded([this, mode, gameStatus](const RestFailure& failure) {
+        if (offersRetry(failure)) showRetry([this, mode, gameStatus] { UpdatePlayerStats(mode, gameStatus); });
+      }));
 }
 
 // [SECTION] Statistics
@@ -428,45 +395,40 @@ void APIManager::PlayerStats() {
   setText(playerNameTxt, GameManager::Instance().nameMy);
   show(playerStatsPanel, true);
   playerstatsUrl = RestClient::gameApi("Ludo/GetUserData");
-  auto isAlive = aliveCheck();
-  RestClient::current().GetUserData(
-      [this, isAlive](const Info& answer) {
-        if (!isAlive()) return;
-        for (const PlayerInfo& row : answer.result_push) {
-          if (row.status != kRowMarker) continue;
-          show(playerStatsPanel, true);
-          setText(twoWonTxt, std::to_string(row.two_player_count));
-          setText(gamesWonTxt, std::to_string(row.game_played_count));
-        }
-      },
-      [this, isAlive](const RestFailure& failure) {
-        if (isAlive() && offersRetry(failure)) showRetry([this] { PlayerStats(); });
-      });
+  RestClient::current().GetUserData(guarded([this](const Info& answer) {
+                                      for (const PlayerInfo& row : answer.result_push) {
+                                        if (row.status != kRowMarker) continue;
+                                        show(playerStatsPanel, true);
+                                        setText(twoWonTxt, std::to_string(row.two_player_count));
+                                        setText(gamesWonTxt, std::to_string(row.game_played_count));
+                                      }
+                                    }),
+                                    guarded([this](const RestFailure& failure) {
+                                      if (offersRetry(failure)) showRetry([this] { PlayerStats(); });
+                                    }));
 }
 
 // [SECTION] Version check
 
 void APIManager::CheckUpdate() {
-  auto isAlive = aliveCheck();
-  RestClient::current().GetAppversion(
-      [this, isAlive](const AppVersion& answer) {
-        if (!isAlive() || answer.result_push.empty()) return;
-        const Version& row = answer.result_push.front();
-        if (upper(row.status) != kRowMarker) return;
-        auto min = parseInt(row.minversion);
-        auto max = parseInt(row.maxversion);
-        if (!min || !max) return;
-        device().prefs().setInt(RestStore::kMaxVersion, *min);
-        auto mine = parseInt(appVersion);
-        if (!mine) return;
-        if (*mine < *max)
-          show(updatePanel, true);
-        else
-          startCoroutine(loginMenuNextFrame());
-      },
-      [this, isAlive](const RestFailure& failure) {
-        if (isAlive() && offersRetry(failure)) showRetry([this] { CheckUpdate(); });
-      });
+  RestClient::current().GetAppversion(guarded([this](const AppVersion& answer) {
+                                        if (answer.result_push.empty()) return;
+                                        const Version& row = answer.result_push.front();
+                                        if (upper(row.status) != kRowMarker) return;
+                                        auto min = parseInt(row.minversion);
+                                        auto max = parseInt(row.maxversion);
+                                        if (!min || !max) return;
+                                        device().prefs().setInt(RestStore::kMaxVersion, *min);
+                                        auto mine = parseInt(appVersion);
+                                        if (!mine) return;
+                                        if (*mine < *max)
+                                          show(updatePanel, true);
+                                        else
+                                          startCoroutine(loginMenuNextFrame());
+                                      }),
+                                      guarded([this](const RestFailure& failure) {
+                                        if (offersRetry(failure)) showRetry([this] { CheckUpdate(); });
+                                      }));
 }
 
 engine::Coroutine APIManager::loginMenuNextFrame() {
@@ -489,9 +451,9 @@ void APIManager::DeactivateRetryPanel() { show(Retry, false); }
 void APIManager::showRetry(std::function<void()> entryPoint) {
   if (RetryButton) {
     RetryButton->onClick.removeAllListeners();
-    RetryButton->onClick.addListener(std::move(entryPoint));
-    RetryButton->onClick.addListener([this] { DeactivateRetryPanel(); });
-    RetryButton->onClick.addListener([this] { showLoading(true); });
+    RetryButton->onClick.addListener(lifetime(), std::move(entryPoint));
+    RetryButton->onClick.addListener(lifetime(), [this] { DeactivateRetryPanel(); });
+    RetryButton->onClick.addListener(lifetime(), [this] { showLoading(true); });
   }
   show(Retry, true);
 }

@@ -111,12 +111,6 @@ class APIManager : public engine::Component {
   void restartErrorClose();
   void showLoading(bool shown);
   engine::Coroutine loginMenuNextFrame();
-  // True while this component lives; answer handlers check it first.
-  [[nodiscard]] std::function<bool()> aliveCheck() const;
-
-  // Answers hold this token weakly: an answer that arrives after the
-  // component is gone is dropped, as the routine that waited for it would be.
-  std::shared_ptr<APIManager*> alive_ = std::make_shared<APIManager*>(this);
 };
 
 }  // namespace ludo

@@ -52,14 +52,8 @@ void APIManager_RMG::start() {
 }
 
 void APIManager_RMG::onDestroy() {
-  alive_.reset();
   if (instance() == this) instance() = nullptr;
   if (GameManager_RMG::Instance().apiManager_RMG == this) GameManager_RMG::Instance().apiManager_RMG = nullptr;
-}
-
-std::function<bool()> APIManager_RMG::aliveCheck() const {
-  std::weak_ptr<APIManager_RMG*> alive = alive_;
-  return [alive] { return !alive.expired(); };
 }
 
 void APIManager_RMG::LoginMenu() {
@@ -85,10 +79,8 @@ void APIManager_RMG::OnLoginBtnClick() {
   sMobilenumber = number;
   rest.store().prefs().setString(RestStore::kMob, number);
   setText(numberText, rest.store().prefs().getString(RestStore::kMob, ""));
-  auto isAlive = aliveCheck();
   rest.GetUser(Register{parseClientCode(languageNum), number, parseClientCode(typeId)},
-               [this, isAlive](const Sinup& answer) {
-                 if (!isAlive()) return;
+               guarded([this](const Sinup& answer) {
                  RestStore::current().setUserKey(answer.res.uk);
                  if (answer.rs == kMobileVerificationRequired) {
                    show(LoginPanel, false);
@@ -101,7 +93,7 @@ void APIManager_RMG::OnLoginBtnClick() {
                    show(otpPanel, true);
                    setInput(_loginMobileNumber, "");
                  }
-               },
+               }),
                {});
 }
 
@@ -119,10 +111,7 @@ void APIManager_RMG::OnRegisterPanelBtnClick() {
   RestClient rest = RestClient::current();
   RefferScreen body{textOf(_signupMobileNumber), textOf(_profileName), textOf(_refferalCode), rest.store().userKey(),
                     parseClientCode(type)};
-  auto isAlive = aliveCheck();
-  rest.VerifyMobileNumber(body,
-                          [this, isAlive](const Sinup& answer) {
-                            if (!isAlive()) return;
+  rest.VerifyMobileNumber(body, guarded([this](const Sinup& answer) {
                             if (answer.rs == kMobileVerificationRequired) {
                               show(LoginPanel, false);
                               show(SignupPanel, true);
@@ -130,7 +119,7 @@ void APIManager_RMG::OnRegisterPanelBtnClick() {
                               show(SignupPanel, false);
                               show(otpPanel, true);
                             }
-                          },
+                          }),
                           {});
 }
 
@@ -144,10 +133,9 @@ void APIManager_RMG::OtpVerify() {
     return;
   }
   RestClient rest = RestClient::current();
-  auto isAlive = aliveCheck();
   rest.VerifyOtp(ludo::Otp{sMobilenumber, typed, rest.store().userKey(), parseClientCode(type)},
-                 [this, isAlive](const OtpAnswer& answer) {
-                   if (!isAlive() || !answer.tokens) return;
+                 guarded([this](const OtpAnswer& answer) {
+                   if (!answer.tokens) return;
                    RestStore store = RestStore::current();
                    store.storeTokens(answer.tokens->res);
                    if (answer.sinup.rs != kSuccess) {
@@ -162,16 +150,15 @@ void APIManager_RMG::OtpVerify() {
                    store.prefs().setInt(RestStore::kHasLoggedIn, 1);
                    if (store.prefs().save() == engine::SaveResult::Failed)
                      engine::debugLogWarning("Preferences could not be saved after sign-in");
-                 },
+                 }),
                  {});
 }
 
 void APIManager_RMG::ResendOtp() {
   RestClient rest = RestClient::current();
-  auto isAlive = aliveCheck();
   rest.ResendOtpForLoginSignUp(ludo::Otp{sMobilenumber, std::string(), rest.store().userKey(), parseClientCode(type)},
-                               [this, isAlive](const OtpAnswer& answer) {
-                                 if (!isAlive() || !answer.tokens) return;
+                               guarded([this](const OtpAnswer& answer) {
+                                 if (!answer.tokens) return;
                                  RestStore::current().storeTokens(answer.tokens->res);
                                  if (answer.sinup.rs == kSuccess) {
                                    show(otpPanel, false);
@@ -183,17 +170,15 @@ void APIManager_RMG::ResendOtp() {
                                    setText(errorMsg_Otp, "Invalid Otp");
                                    restartErrorClose();
                                  }
-                               },
+                               }),
                                {});
 }
 
 // [SECTION] Profile fetch
 
 void APIManager_RMG::OnPlayerProfileData() {
-  auto isAlive = aliveCheck();
   RestClient::current().GetUserData(
-      [this, isAlive](const Info& answer) {
-        if (!isAlive()) return;
+      guarded([this](const Info& answer) {
         GameManager_RMG& session = GameManager_RMG::Instance();
         engine::Prefs& prefs = device().prefs();
         for (const PlayerInfo& row : answer.result_push) {
@@ -220,29 +205,26 @@ void APIManager_RMG::OnPlayerProfileData() {
           }
           device().scenes().loadScene("MenuScene_RMG");
         }
-      },
+      }),
       {});
 }
 
 // [SECTION] Betting tables
 
 void APIManager_RMG::Betting() {
-  auto isAlive = aliveCheck();
-  RestClient::current().GetTableBet(
-      [this, isAlive](const Bet& answer) {
-        if (!isAlive()) return;
-        BettingTables tables = readBettingTables(answer);
-        twoPlayerBetting = std::move(tables.twoPlayerBetting);
-        fourPlayerBetting = std::move(tables.fourPlayerBetting);
-        if (!tables.currentBet) return;
-        GameManager_RMG& session = GameManager_RMG::Instance();
-        session.currentBettingIndex = 0;
-        session.currentBetAmount = tables.currentBet->bettingValue;
-        session.currentWinningAmount = tables.currentBet->winningAmount;
-        session.currentBetting = tables.currentBet;
-        session.payoutCoins = session.currentWinningAmount;
-      },
-      {});
+  RestClient::current().GetTableBet(guarded([this](const Bet& answer) {
+                                      BettingTables tables = readBettingTables(answer);
+                                      twoPlayerBetting = std::move(tables.twoPlayerBetting);
+                                      fourPlayerBetting = std::move(tables.fourPlayerBetting);
+                                      if (!tables.currentBet) return;
+                                      GameManager_RMG& session = GameManager_RMG::Instance();
+                                      session.currentBettingIndex = 0;
+                                      session.currentBetAmount = tables.currentBet->bettingValue;
+                                      session.currentWinningAmount = tables.currentBet->winningAmount;
+                                      session.currentBetting = tables.currentBet;
+                                      session.payoutCoins = session.currentWinningAmount;
+                                    }),
+                                    {});
 }
 
 // [SECTION] Messages

@@ -63,8 +63,6 @@ class APIManager_RMG : public engine::Component {
 
  private:
   void restartErrorClose();
-  [[nodiscard]] std::function<bool()> aliveCheck() const;
-  std::shared_ptr<APIManager_RMG*> alive_ = std::make_shared<APIManager_RMG*>(this);
 };
 
 }  // namespace ludo

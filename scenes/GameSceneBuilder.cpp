@@ -128,8 +128,8 @@ GameGUIController& addMatchFlow(GameSceneLayout& layout, Object* gameGui) {
   gui->Waitings = layout.waitingCanvas;
   gui->addedFriendWindow = layout.addedFriendWindow;
 
-  auto click = [](Object* button, std::function<void()> fn) {
-    button->getComponent<engine::Button>()->onClick.addListener(std::move(fn));
+  auto click = [gui](Object* button, std::function<void()> fn) {
+    button->getComponent<engine::Button>()->onClick.addListener(gui->lifetime(), std::move(fn));
   };
   click(layout.soundButton, [gui] { gui->ToggleSound(); });
   click(layout.vibrateButton, [gui] { gui->VibrateToggleSound(); });
@@ -274,9 +274,10 @@ void addScreenControls(GameSceneLayout& layout, GameGUIController& gui) {
   auto* back = ui->addComponent<UIManagerGame>();
   back->quitPanel = layout.quitPanel;
   back->quitPopup = layout.quitPopup;
-  layout.backButton->getComponent<engine::Button>()->onClick.addListener([back] { back->TogglePopup(); });
-  layout.quitNoButton->getComponent<engine::Button>()->onClick.addListener([back] { back->CloseWindow(); });
-  layout.quitYesButton->getComponent<engine::Button>()->onClick.addListener([back, gui = &gui] {
+  auto& owner = back->lifetime();
+  layout.backButton->getComponent<engine::Button>()->onClick.addListener(owner, [back] { back->TogglePopup(); });
+  layout.quitNoButton->getComponent<engine::Button>()->onClick.addListener(owner, [back] { back->CloseWindow(); });
+  layout.quitYesButton->getComponent<engine::Button>()->onClick.addListener(owner, [back, gui = &gui] {
     back->CloseWindow();
     gui->LeaveGame(false);
   });

@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/Lifetime.h"
 #include "platform/rooms/WebSocketConnection.h"
 
 namespace ludo::platform {
@@ -47,8 +48,11 @@ struct NetworkLink::Worker {
 
   // Game thread.
   Events events;
-  uint64_t generation = 0;  // also read on the I/O thread, under post ordering
-  std::shared_ptr<int> alive = std::make_shared<int>(0);
+  uint64_t generation = 0;    // also read on the I/O thread, under post ordering
+  engine::Lifetime lifetime;  // ends with the link
+  // A watch on it taken here, on the game thread: the I/O thread only copies
+  // this, never the lifetime itself, which the game thread ends.
+  const std::weak_ptr<const void> linkWatch = lifetime.watch();
   bool closedReported = true;
 
   // Shared.
@@ -63,9 +67,8 @@ struct NetworkLink::Worker {
 
   // Any thread: runs `fn` on the game thread if the link and this connection are still current.
   void toGame(uint64_t gen, std::function<void(Worker&)> fn) {
-    std::weak_ptr<int> weak = alive;
-    queue.post([this, weak, gen, fn = std::move(fn)] {
-      if (weak.expired() || gen != generation) return;
+    queue.post([this, watch = linkWatch, gen, fn = std::move(fn)] {
+      if (watch.expired() || gen != generation) return;
       fn(*this);
     });
   }
@@ -93,9 +96,8 @@ struct NetworkLink::Worker {
       }
       connection->send(std::make_shared<const std::string>(pingFrame));
       // The game thread stamps this when it runs, which tells us frames still happen.
-      std::weak_ptr<int> weak = alive;
-      queue.post([this, weak] {
-        if (!weak.expired()) lastDrainMs = steadyMillis();
+      queue.post([this, watch = linkWatch] {
+        if (!watch.expired()) lastDrainMs = steadyMillis();
       });
       schedulePing(options.pingInterval, gen);
     });
@@ -107,7 +109,7 @@ NetworkLink::NetworkLink(engine::MainThreadQueue& queue, NetworkClientOptions op
 
 NetworkLink::~NetworkLink() {
   auto& w = *worker_;
-  w.alive.reset();  // queued game-thread tasks become no-ops
+  w.lifetime.end();  // queued game-thread tasks become no-ops
   asio::post(w.io, [&w] {
     w.timer.cancel();
     if (w.connection) w.connection->close();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/Lifetime.h"
 #include "engine/MainThreadQueue.h"
 #include "platform/rooms/SessionChatClient.h"
 #include "platform/rooms/SessionRoomClient.h"
@@ -30,20 +31,21 @@ class LocalClient final : public Session {
  protected:
   void openTransport() override {
     const uint64_t generation = ++generation_;
-    std::weak_ptr<int> alive = alive_;
-    connection_ = host_.open<Reply>([this, alive, generation](std::shared_ptr<const Reply> reply, AfterSend after) {
-      queue_.post([this, alive, generation, reply, after] {
-        if (alive.expired() || generation != generation_) return;
-        this->transportReceived(*reply);
-        if (after == AfterSend::Close && generation == generation_) {
-          connection_ = 0;
-          this->transportClosed(protocol::DisconnectCause::ConnectionLost);
-        }
-      });
+    // Made here on the game thread; the host calls the sink on whichever thread sends.
+    auto receive = lifetime_.guard([this, generation](const std::shared_ptr<const Reply>& reply, AfterSend after) {
+      if (generation != generation_) return;
+      this->transportReceived(*reply);
+      if (after == AfterSend::Close && generation == generation_) {
+        connection_ = 0;
+        this->transportClosed(protocol::DisconnectCause::ConnectionLost);
+      }
     });
-    queue_.post([this, alive, generation] {
-      if (!alive.expired() && generation == generation_) this->transportOpened();
+    connection_ = host_.open<Reply>([this, receive](std::shared_ptr<const Reply> reply, AfterSend after) {
+      queue_.post([receive, reply, after] { receive(reply, after); });
     });
+    queue_.post(lifetime_.guard([this, generation] {
+      if (generation == generation_) this->transportOpened();
+    }));
   }
   void sendRequest(const Request& request) override {
     if (connection_) host_.send(connection_, request);
@@ -56,17 +58,16 @@ class LocalClient final : public Session {
     host_.close<Reply>(connection_);
     connection_ = 0;
     const uint64_t generation = ++generation_;
-    std::weak_ptr<int> alive = alive_;
-    queue_.post([this, alive, generation, cause] {
-      if (!alive.expired() && generation == generation_) this->transportClosed(cause);
-    });
+    queue_.post(lifetime_.guard([this, generation, cause] {
+      if (generation == generation_) this->transportClosed(cause);
+    }));
   }
 
   engine::MainThreadQueue& queue_;
   LocalRoomHost& host_;
   ConnectionId connection_ = 0;
   uint64_t generation_ = 0;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  engine::Lifetime lifetime_;  // queued replies for a client that is gone are dropped
 };
 
 using LocalRoomClient = LocalClient<platform::SessionRoomClient, protocol::RoomRequest, protocol::RoomReply>;
