@@ -126,8 +126,10 @@ TEST_P(RoomClientScenario, EventsReachEveryReceiverInOrderWithTheSendersActor) {
   ASSERT_TRUE(devices[3]->room->raiseEvent(
       180, Value{TextArray{std::string("p4"), std::nullopt, std::string("p2"), std::string("p1")}},
       Receivers::MasterClient));
-  ASSERT_TRUE(world.runUntil(
-      [&] { return devices[3]->roomLog.count("event 172") == 1 && devices[0]->roomLog.count("event 180") == 1; }));
+  ASSERT_TRUE(world.runUntil([&] {
+    return devices[2]->roomLog.count("event 172") == 1 && devices[3]->roomLog.count("event 172") == 1 &&
+           devices[0]->roomLog.count("event 180") == 1;
+  }));
   ASSERT_TRUE(world.runUntil([&] {
     for (int r = 0; r < 4; ++r)
       if (devices[r]->roomLog.count("event 51") != (r < 2 ? kEvents / 2u : size_t{kEvents})) return false;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "app/App.h"
 #include "app/MatchOptions.h"
 #include "app/MatchRun.h"
@@ -53,7 +55,7 @@ class StackAgainstKernel : public ::testing::TestWithParam<StackMatch> {};
 
 TEST_P(StackAgainstKernel, PlaysTheSameMatch) {
   const StackMatch& m = GetParam();
-  const auto dir = std::filesystem::temp_directory_path() / "ludo-consistency";
+  const auto dir = std::filesystem::temp_directory_path() / ("ludo-consistency-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto path = dir / (m.mode + (m.kind == MatchOptions::Kind::Local ? "-local-" : "-offline-") +
                            std::to_string(m.seats) + ".jsonl");
