@@ -33,6 +33,7 @@
 #include "match/RoomEventCodes.h"
 #include "match/UpdatePlayerTimer.h"
 #include "match/rules/EventTexts.h"
+#include "match/rules/SeatOrder.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
@@ -278,17 +279,11 @@ void GameGUIController::buildRoster() {
 
   const protocol::RoomSnapshot* snapshot = PlayFabManager::currentRoom();
   if (!session.offlineMode) {
-    if (PlayersIDs.size() < 3) {
-      // Bubble sort by id, ordinal comparison: every device gets the same order.
-      for (size_t pass = 0; pass + 1 < playerObjects.size(); ++pass)
-        for (size_t k = 0; k + 1 < playerObjects.size() - pass; ++k)
-          if (playerObjects[k]->id.compare(playerObjects[k + 1]->id) > 0)
-            std::swap(playerObjects[k], playerObjects[k + 1]);
-    } else {
-      const int turns = std::min<int>(rotation(), static_cast<int>(PlayersIDs.size()));
-      for (int t = 0; t < turns; ++t)
-        std::rotate(playerObjects.rbegin(), playerObjects.rbegin() + 1, playerObjects.rend());
-    }
+    // Every device of the room must seat the roster alike.
+    auto listed = std::move(playerObjects);
+    playerObjects.clear();
+    for (int i : rules::seatOrder(PlayersIDs, rotation()))
+      playerObjects.push_back(std::move(listed[static_cast<size_t>(i)]));
   }
   if (snapshot != nullptr && snapshot->players.size() == 3)
     playerObjects.push_back(PlayerObject::create("00000000", "00000000", session.avatarMy));
