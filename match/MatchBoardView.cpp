@@ -34,7 +34,9 @@ MatchBoardView MatchBoardView::capture() {
           object ? object->getComponent<LudoPawnController>() : nullptr;
     }
     const LudoPawnController* first = view.pawns_[static_cast<std::size_t>(BoardState::pawnOf(seat, 0))];
-    if (!first || first->path.size() <= rules::BoardLayout::kHomeColumnLength) return view;
+    if (!first || first->path.size() <= rules::BoardLayout::kHomeColumnLength ||
+        first->path.size() > rules::BoardLayout::kMaxPathLength)
+      return view;
     std::vector<rules::FieldId> path;
     for (const LudoPathObjectController* field : first->path) {
       auto [it, added] = ids.emplace(field, static_cast<rules::FieldId>(fields.size()));

@@ -30,8 +30,8 @@ KernelMatchSetup simMatchSetup(const SimOptions& options, SeededRandom& rng) {
   for (int boardSeat : boardSeatsFor(options.players)) setup.seats.push_back({boardSeat, SeatKind::Bot});
   setup.botDice = options.dice;
   if (options.dice == BotDice::Script) {
-    setup.scriptText = generateBotMoves(options.playerTime, rng);
-    setup.script = extractBotMoves(setup.scriptText);
+    // The text (for the log) is written only when a log asks for it.
+    setup.script = drawBotScript(options.playerTime, rng);
   }
   setup.rollSource = [&rng](int) { return rng.range(1, 7); };
   return setup;
@@ -67,8 +67,9 @@ struct Tally {
 
 void playOne(const SimOptions& options, int index, Tally& tally, std::string* log) {
   SeededRandom rng(SeededRandom::derive(options.seed, static_cast<std::uint64_t>(index)));
-  const KernelMatchSetup setup = simMatchSetup(options, rng);
+  KernelMatchSetup setup = simMatchSetup(options, rng);
   if (log) {
+    if (!setup.script.empty()) setup.scriptText = botMovesText(setup.script);
     MatchLog writer(*log);
     tally.add(playKernelMatch(setup, &writer, index));
   } else {

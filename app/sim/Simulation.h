@@ -43,7 +43,8 @@ std::vector<int> boardSeatsFor(int players);
 
 // The setup of one match of a run, drawn from `rng`; a run derives that from the match's
 // index, so the match is the same for every job count. Its rolls come from `rng` too, so
-// `rng` must outlive the setup.
+// `rng` must outlive the setup. It leaves `scriptText` empty; botMovesText(setup.script)
+// gives it for a log.
 rules::KernelMatchSetup simMatchSetup(const SimOptions& options, rules::SeededRandom& rng);
 
 // Plays the run. When `log` is given every match is written to it as JSON Lines, in

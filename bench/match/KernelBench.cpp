@@ -1,14 +1,58 @@
-// Speed of the rules kernel: whole all-bot matches on one thread, and the `ludo sim`
-// run on one job and on every core.
+// Speed of the rules kernel: the decisions of one roll on boards from played matches,
+// whole all-bot matches on one thread, and the `ludo sim` run on one job and on every core.
 #include <benchmark/benchmark.h>
 
 #include <thread>
+#include <vector>
 
 #include "app/sim/Simulation.h"
+#include "match/rules/TurnRules.h"
 
 namespace {
 
 using namespace ludo;
+
+// Boards seen after the moves of two seeded four-seat matches of `mode` (few enough to
+// stay in the cache, like the one board of a running match).
+std::vector<rules::BoardState> playedBoards(rules::RuleMode mode) {
+  std::vector<rules::BoardState> boards;
+  SimOptions options;
+  options.mode = mode;
+  for (int index = 0; index < 2; ++index) {
+    rules::SeededRandom rng(rules::SeededRandom::derive(options.seed, static_cast<std::uint64_t>(index)));
+    rules::KernelMatchSetup setup = simMatchSetup(options, rng);
+    setup.afterMove = [&boards](const rules::BoardState& board) { boards.push_back(board); };
+    rules::playKernelMatch(setup);
+  }
+  return boards;
+}
+
+// What the match loop asks for every roll: the candidates and the bot's pick, for
+// every seat and every face on each board.
+void RollDecisionsOnPlayedBoards(benchmark::State& state) {
+  const auto mode = static_cast<rules::RuleMode>(state.range(0));
+  const std::vector<rules::BoardState> boards = playedBoards(mode);
+  const rules::MoveContext context{mode, rules::captureNeededForHome(mode), true};
+  long long decisionsPerPass = 0;
+  for (const rules::BoardState& board : boards) decisionsPerPass += board.seatCount() * 6;
+  long long decisions = 0;
+  for (auto _ : state) {
+    for (const rules::BoardState& board : boards)
+      for (int seat = 0; seat < board.seatCount(); ++seat)
+        for (int roll = 1; roll <= 6; ++roll) {
+          const rules::MovePick pick =
+              rules::pickMove(board, rules::findCandidates(board, seat, roll, context), roll, context);
+          benchmark::DoNotOptimize(pick);
+        }
+    decisions += decisionsPerPass;
+  }
+  state.counters["decisions_per_second"] =
+      benchmark::Counter(static_cast<double>(decisions), benchmark::Counter::kIsRate);
+}
+BENCHMARK(RollDecisionsOnPlayedBoards)
+    ->Arg(static_cast<int>(rules::RuleMode::Classic))
+    ->Arg(static_cast<int>(rules::RuleMode::Master))
+    ->ArgName("mode");
 
 void KernelMatchClassic4(benchmark::State& state) {
   SimOptions options;

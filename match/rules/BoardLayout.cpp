@@ -40,6 +40,7 @@ BoardLayout BoardLayout::evenlySpaced(int trackLength) {
   // Home is safe: two pawns at home must never form a joint that blocks the next one.
   for (int seat = 0; seat < kBoardSeats; ++seat)
     layout.protected_[static_cast<std::size_t>(layout.fieldOf(seat, layout.homeIndex()))] = 1;
+  layout.indexPaths();
   return layout;
 }
 
@@ -56,7 +57,16 @@ BoardLayout BoardLayout::fromPaths(const std::vector<std::vector<FieldId>>& path
     layout.paths_.insert(layout.paths_.end(), path.begin(), path.end());
   }
   for (bool p : protectedFields) layout.protected_.push_back(p ? 1 : 0);
+  layout.indexPaths();
   return layout;
+}
+
+void BoardLayout::indexPaths() {
+  assert(pathLength_ <= kMaxPathLength && "a path may have at most kMaxPathLength entries");
+  pathEntriesOn_.assign(static_cast<std::size_t>(kBoardSeats * fieldCount()), 0);
+  for (int seat = 0; seat < kBoardSeats; ++seat)
+    for (int i = 0; i < pathLength_; ++i)
+      pathEntriesOn_[static_cast<std::size_t>(seat * fieldCount() + fieldOf(seat, i))] |= std::uint64_t{1} << i;
 }
 
 int BoardLayout::trackIndexOf(int boardSeat, int pathIndex) const {

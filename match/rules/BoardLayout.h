@@ -19,6 +19,7 @@ class BoardLayout {
   static constexpr int kBoardSeats = 4;        // seats around the board; seat 0 is the bottom seat
   static constexpr int kHomeColumnLength = 6;  // five column fields plus home, at the end of every path
   static constexpr int kStarDistance = 8;      // the star field lies this far after a start field
+  static constexpr int kMaxPathLength = 64;    // path entries fit the bits of one word
 
   // The standard board: 52 track fields, 57-entry paths, starts at 0, 13, 26, 39.
   static const BoardLayout& standard();
@@ -50,6 +51,11 @@ class BoardLayout {
     return paths_[static_cast<std::size_t>(boardSeat * pathLength_ + pathIndex)];
   }
 
+  // The entries of `boardSeat`'s path that lie on `field`, as bits (bit i: entry i).
+  std::uint64_t pathEntriesOn(int boardSeat, FieldId field) const {
+    return pathEntriesOn_[static_cast<std::size_t>(boardSeat * fieldCount() + field)];
+  }
+
   // Common-track index of a path entry, or -1 when the entry is in the home column.
   int trackIndexOf(int boardSeat, int pathIndex) const;
 
@@ -60,13 +66,15 @@ class BoardLayout {
 
  private:
   BoardLayout() = default;
+  void indexPaths();  // fills pathEntriesOn_ from paths_
 
   int trackLength_ = 0;
   int pathLength_ = 0;
   std::array<int, kBoardSeats> startOffsets_{};
   std::vector<int> protectedTrack_;
-  std::vector<std::uint8_t> protected_;  // per FieldId
-  std::vector<FieldId> paths_;           // kBoardSeats rows of pathLength_ entries
+  std::vector<std::uint8_t> protected_;       // per FieldId
+  std::vector<FieldId> paths_;                // kBoardSeats rows of pathLength_ entries
+  std::vector<std::uint64_t> pathEntriesOn_;  // kBoardSeats rows of fieldCount() masks
 };
 
 }  // namespace ludo::rules

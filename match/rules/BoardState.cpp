@@ -6,42 +6,37 @@
 namespace ludo::rules {
 
 BoardState::BoardState(const BoardLayout& layout, std::vector<int> boardSeats)
-    : layout_(&layout), boardSeats_(std::move(boardSeats)), fields_(static_cast<std::size_t>(layout.fieldCount())) {
-  assert(!boardSeats_.empty() && boardSeats_.size() <= kMaxSeats &&
+    : layout_(&layout),
+      seatCount_(static_cast<int>(boardSeats.size())),
+      fields_(static_cast<std::size_t>(layout.fieldCount())) {
+  assert(!boardSeats.empty() && boardSeats.size() <= kMaxSeats &&
          "a board holds one to four seats; pass one board seat per roster entry");
+  std::copy(boardSeats.begin(), boardSeats.end(), boardSeats_.begin());
 }
 
-std::span<const std::uint8_t> BoardState::pawnsOn(FieldId field) const {
-  const Field& f = fields_[static_cast<std::size_t>(field)];
-  return {f.pawns.data(), f.count};
+void BoardState::Field::add(PawnId pawn) {
+  assert(count < kMaxPawns && "a field cannot hold more pawns than the board has");
+  pawns[count++] = static_cast<std::uint8_t>(pawn);
+  ++ofSeat[static_cast<std::size_t>(seatOf(pawn))];
 }
 
-bool BoardState::isOnField(FieldId field, PawnId pawn) const {
-  for (std::uint8_t p : pawnsOn(field))
-    if (p == pawn) return true;
-  return false;
-}
-
-int BoardState::countOfSeatOn(FieldId field, int seat) const {
-  int count = 0;
-  for (std::uint8_t p : pawnsOn(field))
-    if (seatOf(p) == seat) ++count;
-  return count;
+bool BoardState::Field::remove(PawnId pawn) {
+  auto* end = pawns.data() + count;
+  auto* it = std::find(pawns.data(), end, static_cast<std::uint8_t>(pawn));
+  if (it == end) return false;
+  std::copy(it + 1, end, it);
+  --count;
+  --ofSeat[static_cast<std::size_t>(seatOf(pawn))];
+  return true;
 }
 
 void BoardState::addToField(FieldId field, PawnId pawn) {
-  Field& f = fields_[static_cast<std::size_t>(field)];
-  assert(f.count < kMaxPawns && "a field cannot hold more pawns than the board has");
-  f.pawns[f.count++] = static_cast<std::uint8_t>(pawn);
+  fields_[static_cast<std::size_t>(field)].add(pawn);
+  refreshBlockade(field);
 }
 
 void BoardState::removeFromField(FieldId field, PawnId pawn) {
-  Field& f = fields_[static_cast<std::size_t>(field)];
-  auto* end = f.pawns.data() + f.count;
-  auto* it = std::find(f.pawns.data(), end, static_cast<std::uint8_t>(pawn));
-  if (it == end) return;
-  std::copy(it + 1, end, it);
-  --f.count;
+  if (fields_[static_cast<std::size_t>(field)].remove(pawn)) refreshBlockade(field);
 }
 
 void BoardState::leaveCurrentField(PawnId pawn) {
@@ -57,16 +52,42 @@ void BoardState::formJoint(PawnId mainPawn, PawnId other) {
   m.mainInJoint = true;
   o.partner = static_cast<std::int8_t>(mainPawn);
   o.mainInJoint = false;
+  refreshFieldsLedBy(mainPawn);
+  refreshFieldsLedBy(other);
 }
 
 void BoardState::dissolveJoint(PawnId pawn) {
   Pawn& p = pawns_[static_cast<std::size_t>(pawn)];
   if (p.partner == kNoPawn) return;
-  Pawn& o = pawns_[static_cast<std::size_t>(p.partner)];
+  const PawnId partner = p.partner;
+  Pawn& o = pawns_[static_cast<std::size_t>(partner)];
   o.partner = kNoPawn;
   o.mainInJoint = false;
   p.partner = kNoPawn;
   p.mainInJoint = false;
+  refreshFieldsLedBy(pawn);
+  refreshFieldsLedBy(partner);
+}
+
+void BoardState::refreshBlockade(FieldId id) {
+  Field& field = fields_[static_cast<std::size_t>(id)];
+  const bool blockade = field.count >= 2 && inJoint(field.pawns[0]);
+  if (blockade == field.blockade) return;
+  field.blockade = blockade;
+  for (int seat = 0; seat < seatCount_; ++seat) {
+    std::uint64_t& onPath = blockadesOnPath_[static_cast<std::size_t>(seat)];
+    const std::uint64_t entries = layout_->pathEntriesOn(boardSeatOf(seat), id);
+    onPath = blockade ? onPath | entries : onPath & ~entries;
+  }
+}
+
+void BoardState::refreshFieldsLedBy(PawnId pawn) {
+  // Joints change rarely (Master only); a pass over the board keeps this simple and
+  // right even for a pawn listed where its position does not say.
+  for (FieldId f = 0; f < static_cast<FieldId>(fields_.size()); ++f) {
+    const Field& field = fields_[static_cast<std::size_t>(f)];
+    if (field.count > 0 && field.pawns[0] == pawn) refreshBlockade(f);
+  }
 }
 
 }  // namespace ludo::rules

@@ -36,28 +36,29 @@ void botDelayBounds(float playerTime, float& low, float& high);
 // Writes one delay as a decimal fraction with a point and at most seven significant digits.
 std::string formatBotDelay(float seconds);
 
-// A new bot moves text. `rng` provides `int range(int minInclusive, int maxExclusive)` and
-// `float range(float min, float max)`, like the engine's generator.
+// A new bot script drawn from `rng`, which provides `int range(int minInclusive, int
+// maxExclusive)` and `float range(float min, float max)`, like the engine's generator.
+// Its delays are as drawn; written as text (botMovesText) they keep seven digits.
 template <class Rng>
-std::string generateBotMoves(float playerTime, Rng& rng) {
-  std::string text;
-  text.reserve(1200);
-  for (int i = 0; i < kBotScriptLength; ++i) {
-    if (i) text += ',';
-    text += static_cast<char>('0' + rng.range(1, 7));
-  }
-  text += ';';
+BotScript drawBotScript(float playerTime, Rng& rng) {
+  BotScript script;
+  script.botDiceValues.reserve(kBotScriptLength);
+  script.botDelays.reserve(kBotScriptLength);
+  for (int i = 0; i < kBotScriptLength; ++i) script.botDiceValues.push_back(rng.range(1, 7));
   float low = 0, high = 0;
   botDelayBounds(playerTime, low, high);
-  for (int i = 0; i < kBotScriptLength; ++i) {
-    if (i) text += ',';
-    text += formatBotDelay(rng.range(low, high));
-  }
-  return text;
+  for (int i = 0; i < kBotScriptLength; ++i) script.botDelays.push_back(rng.range(low, high));
+  return script;
 }
 
-// The text of a script: its dice, a semicolon, its delays (as generateBotMoves writes them).
+// The text of a script: its dice, a semicolon, its delays (each as formatBotDelay writes it).
 std::string botMovesText(const BotScript& script);
+
+// A new bot moves text: the text of a script drawn from `rng`.
+template <class Rng>
+std::string generateBotMoves(float playerTime, Rng& rng) {
+  return botMovesText(drawBotScript(playerTime, rng));
+}
 
 // Parses a bot moves text. Pieces that are not whole numbers 1..6 (dice) or finite,
 // non-negative decimals (delays) are skipped, so a damaged text never yields a die value

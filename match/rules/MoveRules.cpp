@@ -1,16 +1,8 @@
 #include "match/rules/MoveRules.h"
 
+#include <algorithm>
+
 namespace ludo::rules {
-
-namespace {
-
-// Two or more pawns led by a joint: nobody passes or lands there.
-bool isBlockade(const BoardState& board, FieldId field) {
-  auto pawns = board.pawnsOn(field);
-  return pawns.size() >= 2 && board.inJoint(pawns[0]);
-}
-
-}  // namespace
 
 int effectiveSteps(const BoardState& board, PawnId pawn, int steps) { return board.inJoint(pawn) ? steps / 2 : steps; }
 
@@ -24,16 +16,15 @@ bool CheckIfCanMove(const BoardState& board, PawnId pawn, int steps, const MoveC
 
   const int e = effectiveSteps(board, pawn, steps);
   const int target = current + e;
-  if (target < layout.pathLength()) {
-    auto there = board.pawnsOn(board.fieldAt(seat, target));
-    if (there.size() == 2 && board.inJoint(there[0])) {
-      if (!board.inJoint(pawn)) return false;
-      // A joint may land on another player's blockade whatever lies between.
-      return BoardState::seatOf(there[0]) != seat;
-    }
+  const int lastOnPath = std::min(target, layout.pathLength() - 1);
+  if (board.blockadeBetween(seat, current, lastOnPath)) {
+    // A joint may land on another player's blockade of two whatever lies between.
+    if (target != lastOnPath) return false;
+    const FieldId field = board.fieldAt(seat, target);
+    auto there = board.pawnsOn(field);
+    if (there.size() != 2 || !board.isBlockade(field)) return false;
+    return board.inJoint(pawn) && BoardState::seatOf(there[0]) != seat;
   }
-  for (int i = current + 1; i <= target && i < layout.pathLength(); ++i)
-    if (isBlockade(board, board.fieldAt(seat, i))) return false;
 
   if (current == layout.homeIndex()) return false;
   if (target > layout.homeIndex()) return false;  // home takes an exact roll
@@ -56,16 +47,9 @@ int GetMoveScore(const BoardState& board, PawnId pawn, int steps, const MoveCont
   const FieldId from = board.fieldAt(seat, current);
   const FieldId to = board.fieldAt(seat, target);
   if (!layout.isProtected(from) && layout.isProtected(to)) return 400;
-  bool own = false;
-  bool other = false;
-  for (std::uint8_t p : board.pawnsOn(to)) {
-    if (BoardState::seatOf(p) == seat)
-      own = true;
-    else
-      other = true;
-  }
-  if (own) return 700;
-  if (other) return 500;
+  const int own = board.countOfSeatOn(to, seat);
+  if (own > 0) return 700;
+  if (static_cast<int>(board.pawnsOn(to).size()) > own) return 500;
   return layout.isProtected(from) ? -100 : 0;
 }
 

@@ -2,18 +2,6 @@
 
 namespace ludo::rules {
 
-RollDecision decideRoll(int value, int sixStepsCount) {
-  RollDecision decision;
-  if (value != 6) return decision;
-  decision.sixStepsCount = sixStepsCount + 1;
-  decision.nextShotPossible = true;
-  if (decision.sixStepsCount >= 3) {
-    decision.nextShotPossible = false;
-    decision.threeSixes = true;
-  }
-  return decision;
-}
-
 MoveCandidates findCandidates(const BoardState& board, int seat, int steps, const MoveContext& context) {
   MoveCandidates candidates;
   for (int slot = 0; slot < BoardState::kPawnsPerSeat; ++slot) {

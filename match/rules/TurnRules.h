@@ -14,7 +14,18 @@ struct RollDecision {
   int sixStepsCount = 0;          // sixes in a row within this turn
   bool threeSixes = false;        // the third six: nothing moves, the turn ends
 };
-RollDecision decideRoll(int value, int sixStepsCount);
+// Inline: the kernel match asks this for every roll.
+inline RollDecision decideRoll(int value, int sixStepsCount) {
+  RollDecision decision;
+  if (value != 6) return decision;
+  decision.sixStepsCount = sixStepsCount + 1;
+  decision.nextShotPossible = true;
+  if (decision.sixStepsCount >= 3) {
+    decision.nextShotPossible = false;
+    decision.threeSixes = true;
+  }
+  return decision;
+}
 
 struct MoveCandidates {
   std::array<PawnId, BoardState::kPawnsPerSeat> pawns{};

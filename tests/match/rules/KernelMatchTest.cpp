@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
 
@@ -30,16 +31,28 @@ KernelMatchSetup seededMatch(RuleMode mode, int players, std::uint64_t seed, Bot
   return setup;
 }
 
-// Every field lists exactly the pawns standing on it; joints are mutual and of one seat.
+// Every field lists exactly the pawns standing on it; joints are mutual and of one seat;
+// the summaries the board keeps per field (pawns per seat, blockades, and the blockades
+// along each seat's path) agree with a recomputation from the lists.
 void expectConsistent(const BoardState& b) {
   const BoardLayout& layout = b.layout();
   std::map<int, int> seen;
-  for (FieldId field = 0; field < layout.fieldCount(); ++field)
+  for (FieldId field = 0; field < layout.fieldCount(); ++field) {
+    std::array<int, BoardState::kMaxSeats> ofSeat{};
     for (auto p : b.pawnsOn(field)) {
       ++seen[p];
+      ++ofSeat[static_cast<std::size_t>(BoardState::seatOf(p))];
       ASSERT_GE(b.position(p), 0) << "a yard pawn is listed on field " << field;
       ASSERT_EQ(b.fieldAt(BoardState::seatOf(p), b.position(p)), field) << "pawn " << int(p) << " listed astray";
     }
+    for (int seat = 0; seat < b.seatCount(); ++seat)
+      ASSERT_EQ(b.countOfSeatOn(field, seat), ofSeat[static_cast<std::size_t>(seat)]) << "field " << field;
+    const auto here = b.pawnsOn(field);
+    ASSERT_EQ(b.isBlockade(field), here.size() >= 2 && b.inJoint(here[0])) << "field " << field;
+  }
+  for (int seat = 0; seat < b.seatCount(); ++seat)
+    for (int i = 1; i < layout.pathLength(); ++i)
+      ASSERT_EQ(b.blockadeBetween(seat, i - 1, i), b.isBlockade(b.fieldAt(seat, i))) << "seat " << seat << " at " << i;
   for (PawnId p = 0; p < b.pawnCount(); ++p) {
     ASSERT_EQ(seen[p], b.position(p) >= 0 ? 1 : 0) << "pawn " << p << " at " << b.position(p);
     if (b.inJoint(p)) {
@@ -55,13 +68,17 @@ void expectConsistent(const BoardState& b) {
 TEST(KernelMatch, KeepsTheBoardConsistentAndAlwaysEndsInEveryModeAndSeatCount) {
   int stalled = 0;
   int limited = 0;
+  int blockades = 0;
   for (RuleMode mode : {RuleMode::Classic, RuleMode::Master, RuleMode::Quick})
     for (int players : {2, 3, 4})
       for (BotDice dice : {BotDice::Script, BotDice::Source})
         for (std::uint64_t seed = 1; seed <= 40; ++seed) {
           SeededRandom rng(SeededRandom::derive(seed, players * 10 + static_cast<int>(mode)));
           KernelMatchSetup setup = seededMatch(mode, players, seed, dice, rng);
-          setup.afterMove = [](const BoardState& b) { expectConsistent(b); };
+          setup.afterMove = [&blockades](const BoardState& b) {
+            expectConsistent(b);
+            for (FieldId field = 0; field < b.layout().fieldCount(); ++field) blockades += b.isBlockade(field);
+          };
           const KernelMatchResult r = playKernelMatch(setup);
           if (r.endReason == MatchLog::EndReason::Finished) {
             EXPECT_EQ(r.finishOrder.size(), 1u) << "bots stop counting after the first finish";
@@ -71,6 +88,7 @@ TEST(KernelMatch, KeepsTheBoardConsistentAndAlwaysEndsInEveryModeAndSeatCount) {
           if (HasFatalFailure()) return;
         }
   EXPECT_EQ(limited, 0) << "no seeded match here should need the roll limit";
+  EXPECT_GT(blockades, 0) << "the summaries must have been checked with blockades on the board";
   RecordProperty("stalled", stalled);
 }
 
