@@ -47,9 +47,9 @@ class BoardLayout {
   int startOffset(int boardSeat) const { return startOffsets_[static_cast<std::size_t>(boardSeat)]; }
 
   // The field under path entry `pathIndex` (0 .. L-1) of `boardSeat`'s path.
-  FieldId fieldOf(int boardSeat, int pathIndex) const {
-    return paths_[static_cast<std::size_t>(boardSeat * pathLength_ + pathIndex)];
-  }
+  FieldId fieldOf(int boardSeat, int pathIndex) const { return pathOf(boardSeat)[pathIndex]; }
+  // The fields of `boardSeat`'s path, L entries; valid as long as the layout lives.
+  const FieldId* pathOf(int boardSeat) const { return paths_.data() + boardSeat * pathLength_; }
 
   // The entries of `boardSeat`'s path that lie on `field`, as bits (bit i: entry i).
   std::uint64_t pathEntriesOn(int boardSeat, FieldId field) const {

@@ -12,6 +12,8 @@ BoardState::BoardState(const BoardLayout& layout, std::vector<int> boardSeats)
   assert(!boardSeats.empty() && boardSeats.size() <= kMaxSeats &&
          "a board holds one to four seats; pass one board seat per roster entry");
   std::copy(boardSeats.begin(), boardSeats.end(), boardSeats_.begin());
+  for (int seat = 0; seat < seatCount_; ++seat)
+    paths_[static_cast<std::size_t>(seat)] = layout.pathOf(boardSeatOf(seat));
 }
 
 void BoardState::Field::add(PawnId pawn) {
@@ -21,11 +23,11 @@ void BoardState::Field::add(PawnId pawn) {
 }
 
 bool BoardState::Field::remove(PawnId pawn) {
-  auto* end = pawns.data() + count;
-  auto* it = std::find(pawns.data(), end, static_cast<std::uint8_t>(pawn));
-  if (it == end) return false;
-  std::copy(it + 1, end, it);
-  --count;
+  int at = 0;
+  while (at < count && pawns[static_cast<std::size_t>(at)] != pawn) ++at;
+  if (at == count) return false;
+  // Later arrivals move up one place; the list is short, a plain loop beats a library call.
+  for (--count; at < count; ++at) pawns[static_cast<std::size_t>(at)] = pawns[static_cast<std::size_t>(at) + 1];
   --ofSeat[static_cast<std::size_t>(seatOf(pawn))];
   return true;
 }
@@ -69,11 +71,8 @@ void BoardState::dissolveJoint(PawnId pawn) {
   refreshFieldsLedBy(partner);
 }
 
-void BoardState::refreshBlockade(FieldId id) {
-  Field& field = fields_[static_cast<std::size_t>(id)];
-  const bool blockade = field.count >= 2 && inJoint(field.pawns[0]);
-  if (blockade == field.blockade) return;
-  field.blockade = blockade;
+void BoardState::setBlockade(FieldId id, bool blockade) {
+  fields_[static_cast<std::size_t>(id)].blockade = blockade;
   for (int seat = 0; seat < seatCount_; ++seat) {
     std::uint64_t& onPath = blockadesOnPath_[static_cast<std::size_t>(seat)];
     const std::uint64_t entries = layout_->pathEntriesOn(boardSeatOf(seat), id);

@@ -44,7 +44,7 @@ class BoardState {
   bool isMainInJoint(PawnId pawn) const { return pawns_[static_cast<std::size_t>(pawn)].mainInJoint; }
 
   // The field under path entry `pathIndex` of `seat`'s path.
-  FieldId fieldAt(int seat, int pathIndex) const { return layout_->fieldOf(boardSeatOf(seat), pathIndex); }
+  FieldId fieldAt(int seat, int pathIndex) const { return paths_[static_cast<std::size_t>(seat)][pathIndex]; }
   // The pawns standing on `field`, in arrival order.
   std::span<const std::uint8_t> pawnsOn(FieldId field) const {
     const Field& f = fieldRecord(field);
@@ -93,25 +93,32 @@ class BoardState {
     std::uint8_t count = 0;
     std::array<std::uint8_t, kMaxPawns> pawns{};
     std::array<std::uint8_t, kMaxSeats> ofSeat{};
-    bool blockade = false;  // written by refreshBlockade only
+    bool blockade = false;  // written by setBlockade only
 
     void add(PawnId pawn);
     bool remove(PawnId pawn);  // false when the pawn is not listed
   };
 
   const Field& fieldRecord(FieldId field) const { return fields_[static_cast<std::size_t>(field)]; }
-  // Recomputes whether the field is a blockade, and its bits in blockadesOnPath_; every
-  // change of its list or of the joint of its first pawn calls it.
-  void refreshBlockade(FieldId field);
+  // Recomputes whether the field is a blockade; every change of its list or of the joint
+  // of its first pawn calls it. Inline: it runs twice a move and seldom finds a change.
+  void refreshBlockade(FieldId field) {
+    const Field& f = fieldRecord(field);
+    const bool blockade = f.count >= 2 && inJoint(f.pawns[0]);
+    if (blockade != f.blockade) setBlockade(field, blockade);
+  }
+  // Sets the field's flag and its bits in blockadesOnPath_.
+  void setBlockade(FieldId field, bool blockade);
   // Refreshes the fields `pawn` leads, after its joint changed.
   void refreshFieldsLedBy(PawnId pawn);
 
   const BoardLayout* layout_;
   int seatCount_ = 0;
   std::array<int, kMaxSeats> boardSeats_{};
+  std::array<const FieldId*, kMaxSeats> paths_{};  // each seat's path in the layout
   std::array<Pawn, kMaxPawns> pawns_{};
   std::vector<Field> fields_;
-  // Per seat, bit i: entry i of the seat's path lies on a blockade. Written by refreshBlockade only.
+  // Per seat, bit i: entry i of the seat's path lies on a blockade. Written by setBlockade only.
   std::array<std::uint64_t, kMaxSeats> blockadesOnPath_{};
 };
 

@@ -10,7 +10,8 @@ namespace {
 
 std::size_t scriptIndex(std::size_t size, int botCounter) {
   const auto n = static_cast<long long>(size);
-  return static_cast<std::size_t>(((static_cast<long long>(botCounter) + 1) % n + n) % n);
+  const long long entry = (static_cast<long long>(botCounter) + 1) % n;  // negative for a negative counter
+  return static_cast<std::size_t>(entry < 0 ? entry + n : entry);
 }
 
 }  // namespace

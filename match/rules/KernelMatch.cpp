@@ -170,7 +170,7 @@ bool Match::matchOver() const {
 int Match::nextPlayingSeat(int after) const {
   const int n = board_.seatCount();
   for (int k = 1; k <= n; ++k) {
-    const int seat = (after + k) % n;
+    const int seat = after + k < n ? after + k : after + k - n;  // (after + k) mod n, without a division
     if (playing_[static_cast<std::size_t>(seat)]) return seat;
   }
   return after;

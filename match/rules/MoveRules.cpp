@@ -44,20 +44,22 @@ int GetMoveScore(const BoardState& board, PawnId pawn, int steps, const MoveCont
   // Candidates never overshoot; a stray question about one gets a neutral answer.
   if (target > layout.homeIndex()) return 0;
 
-  const FieldId from = board.fieldAt(seat, current);
   const FieldId to = board.fieldAt(seat, target);
-  if (!layout.isProtected(from) && layout.isProtected(to)) return 400;
+  const bool leavesSafety = layout.isProtected(board.fieldAt(seat, current));
+  const bool reachesSafety = layout.isProtected(to);
   const int own = board.countOfSeatOn(to, seat);
-  if (own > 0) return 700;
-  if (static_cast<int>(board.pawnsOn(to).size()) > own) return 500;
-  return layout.isProtected(from) ? -100 : 0;
+  const int others = static_cast<int>(board.pawnsOn(to).size()) - own;
+  // In order of precedence; written as one choice of values, which the processor can
+  // take without branching (bots ask this for every candidate of every real choice).
+  return !leavesSafety && reachesSafety ? 400 : own > 0 ? 700 : others > 0 ? 500 : leavesSafety ? -100 : 0;
 }
 
 bool noMovePossibleForAnyRoll(const BoardState& board, const bool* playing, const MoveContext* contexts) {
   for (int seat = 0; seat < board.seatCount(); ++seat) {
     if (!playing[seat]) continue;
     for (int slot = 0; slot < BoardState::kPawnsPerSeat; ++slot)
-      for (int roll = 1; roll <= 6; ++roll)
+      // A six first: it moves every pawn that can move at all, but for one close to home.
+      for (int roll = 6; roll >= 1; --roll)
         if (CheckIfCanMove(board, BoardState::pawnOf(seat, slot), roll, contexts[seat])) return false;
   }
   return true;

@@ -1,13 +1,17 @@
 #include "match/rules/TurnRules.h"
 
+#include <algorithm>
+
 namespace ludo::rules {
 
 MoveCandidates findCandidates(const BoardState& board, int seat, int steps, const MoveContext& context) {
   MoveCandidates candidates;
   for (int slot = 0; slot < BoardState::kPawnsPerSeat; ++slot) {
     const PawnId pawn = BoardState::pawnOf(seat, slot);
-    if (CheckIfCanMove(board, pawn, steps, context))
-      candidates.pawns[static_cast<std::size_t>(candidates.count++)] = pawn;
+    // Written in any case and counted only when it may move: this runs for every roll,
+    // and an append without a branch leaves the processor nothing to mispredict.
+    candidates.pawns[static_cast<std::size_t>(candidates.count)] = pawn;
+    candidates.count += CheckIfCanMove(board, pawn, steps, context) ? 1 : 0;
   }
   return candidates;
 }
@@ -24,10 +28,9 @@ MovePick pickMove(const BoardState& board, const MoveCandidates& candidates, int
   for (int i = 1; i < candidates.count; ++i) {
     const PawnId pawn = candidates.pawns[static_cast<std::size_t>(i)];
     const int score = GetMoveScore(board, pawn, steps, context);
-    if (score > bestScore) {
-      best = pawn;
-      bestScore = score;
-    }
+    // Only a higher score takes over, so the first of equal ones stays.
+    best = score > bestScore ? pawn : best;
+    bestScore = std::max(score, bestScore);
   }
   return {PickKind::BestScore, best};
 }

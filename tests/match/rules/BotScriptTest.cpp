@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "match/rules/BotScript.h"
 #include "match/rules/SeededRandom.h"
@@ -85,6 +86,8 @@ TEST(BotScriptWalk, ReadsIndexCounterPlusOneAndWrapsEachListAtItsOwnLength) {
   s.botDelays = {0.5f, 1.5f, 2.5f};
   EXPECT_EQ(s.dieAt(1), 3) << "after the first wait the counter is 1 and the roll reads index 2";
   EXPECT_EQ(s.dieAt(4), 1);
+  EXPECT_EQ(s.dieAt(-3), 4) << "a negative counter still reads an entry of the list";
+  EXPECT_EQ(s.dieAt(std::numeric_limits<int>::max()), 4) << "the last counter value does not overflow";
   EXPECT_FLOAT_EQ(s.delayAt(0), 1.5f);
   EXPECT_FLOAT_EQ(s.delayAt(2), 0.5f);
   EXPECT_EQ(BotScript{}.dieAt(3), 0) << "an empty script has no die to give";
