@@ -7,7 +7,15 @@
 #include <random>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "engine/FrameClock.h"
+#include "engine/Image.h"
+#include "engine/Object.h"
+#include "engine/Text.h"
 
 namespace ludo {
 
@@ -26,6 +34,20 @@ engine::DeviceOptions deviceOptions(const AppOptions& o) {
   d.audio = o.headless ? engine::AudioBackend::Silent : engine::AudioBackend::Mixer;
   d.logOutput = engine::LogOutput::Console;
   return d;
+}
+
+// Empty when `dir` can be made and written; else what went wrong, in words.
+std::string storageProblemOf(const std::filesystem::path& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) return "it cannot be created (" + error.message() + ")";
+  const std::filesystem::path probe = dir / (".write-test-" + std::to_string(::getpid()));
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return "it cannot be written";
+  const bool written = ::write(fd, "x", 1) == 1 && ::fsync(fd) == 0;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return written ? std::string() : "it cannot be written";
 }
 
 std::optional<engine::Key> keyOf(SDL_Keycode code) {
@@ -48,7 +70,18 @@ std::optional<engine::Key> keyOf(SDL_Keycode code) {
 }  // namespace
 
 App::App(AppOptions options) : options_(std::move(options)) {
-  device_ = std::make_unique<engine::Device>(deviceOptions(options_));
+  engine::DeviceOptions d = deviceOptions(options_);
+  storageProblem_ = storageProblemOf(d.dataDir);
+  if (!storageProblem_.empty()) {
+    // Playing on is better than refusing to start, but nothing may look saved.
+    d.dataDir.clear();
+    d.cacheDir.clear();
+  }
+  device_ = std::make_unique<engine::Device>(d);
+  if (!storageProblem_.empty())
+    device_->log().error("Nothing will be saved: the data folder " + options_.resolvedDataDir().string() +
+                         " is not usable, " + storageProblem_ +
+                         ". The game runs without saving; choose another folder with --data.");
   device_->log().info("Seed " + std::to_string(device_->random().seed()) + ", data in " +
                       device_->options().dataDir.string());
 }
@@ -87,6 +120,23 @@ void App::pollWindowEvents() {
   }
 }
 
+// A strip at the foot of every screen for the whole run: the player must
+// know that coins and settings of this run will be gone.
+void App::showStorageNotice() {
+  engine::Device::Scope scope(*device_);
+  engine::Object* notice = engine::Object::create("StorageNotice");
+  notice->dontDestroyOnLoad();
+  notice->setSortingOrder(99);
+  notice->setLocalPosition({360, 1250});
+  notice->setSize({720, 60});
+  notice->addComponent<engine::Image>(engine::Color::hex(0xb02828, 0.92f))->raycastTarget = false;
+  engine::Object* line = engine::Object::create("Text", notice);
+  line->setSize({700, 56});
+  auto* text = line->addComponent<engine::Text>(
+      "Not saving: " + options_.resolvedDataDir().string() + " can't be written", 22, engine::Color::white());
+  text->setBold(true);
+}
+
 int App::run(const std::string& firstScene) {
   engine::Device& device = *device_;
   std::signal(SIGINT, onStopSignal);
@@ -103,6 +153,7 @@ int App::run(const std::string& firstScene) {
     device.setRenderer(std::move(window));
   }
 
+  if (!storageProblem_.empty()) showStorageNotice();
   device.scenes().loadScene(firstScene);
   if (exitCode_ != 0) return exitCode_;
 
@@ -112,6 +163,7 @@ int App::run(const std::string& firstScene) {
   while (!finished()) {
     const auto frameStart = std::chrono::steady_clock::now();
     if (!options_.headless) pollWindowEvents();
+    if (options_.headless && frameGate_) frameGate_();
     const double dt = options_.headless ? clock.nextDelta() * options_.speed : clock.nextDelta();
     device.tick(dt);
     virtualElapsed += dt;

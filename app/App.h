@@ -7,6 +7,7 @@
 // clients stay empty. Depends on engine/ and SDL2.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ class App {
 
   engine::Device& device() { return *device_; }
   const AppOptions& options() const { return options_; }
+  // Why the data folder cannot hold the game's files, or empty when it can.
+  // With a problem the device keeps everything in memory and says so at start.
+  const std::string& storageProblem() const { return storageProblem_; }
 
   // Loads `firstScene` and runs frames until the game quits, the window is
   // closed, --run game seconds have passed or a scene fails to load. Returns
@@ -29,11 +33,20 @@ class App {
   // when no window could be opened, 4 when the screenshot could not be written.
   int run(const std::string& firstScene);
 
+  // Headless only: runs before every frame. A run whose game talks to a
+  // server over real sockets uses it to let answers arrive before the
+  // virtual clock moves on, so a headless run sees the same order of events
+  // as a player would.
+  void setHeadlessFrameGate(std::function<void()> gate) { frameGate_ = std::move(gate); }
+
  private:
   void pollWindowEvents();
   bool finished() const;
+  void showStorageNotice();
 
   AppOptions options_;
+  std::string storageProblem_;
+  std::function<void()> frameGate_;
   std::unique_ptr<engine::Device> device_;
   int exitCode_ = 0;
   bool windowClosed_ = false;

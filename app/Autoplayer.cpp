@@ -10,6 +10,7 @@
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Object.h"
+#include "engine/Selectable.h"
 #include "match/GameDiceController.h"
 #include "match/GameGUIController.h"
 #include "match/LudoGameController.h"
@@ -63,7 +64,7 @@ LudoPawnController* Autoplayer::choose(const std::vector<LudoPawnController*>& p
 }
 
 std::optional<engine::Vec2> Autoplayer::reachablePoint(const engine::Object& target, const engine::Input& input) {
-  auto* wanted = target.getComponent<engine::Button>();
+  auto* wanted = target.getComponent<engine::Selectable>();
   const auto corners = target.corners();
   // Centre first, then a grid over the rectangle: a pawn half covered by a
   // neighbour on the same field is still reachable by its uncovered part.

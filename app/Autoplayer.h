@@ -43,7 +43,7 @@ class Autoplayer : public engine::Component {
   // Taps `target` through Input at a point where it is the topmost
   // selectable; false when no part of it can be reached.
   bool tap(engine::Object& target);
-  // A screen point where `target`'s button is the topmost selectable: its
+  // A screen point where `target`'s widget (button, toggle, input) is the topmost selectable: its
   // centre when free, else an uncovered part; nothing when it is hidden.
   static std::optional<engine::Vec2> reachablePoint(const engine::Object& target, const engine::Input& input);
 

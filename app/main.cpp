@@ -1,16 +1,41 @@
 // `ludo`: the game client. Parses the command line, registers the scenes and
-// runs the App (a window, or --headless on a virtual clock).
+// runs the App (a window, or --headless on a virtual clock): the real start
+// (login, menu, match) by default, straight into a match with the match
+// options, or the demo scene with --demo.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/App.h"
 #include "app/DemoScene.h"
 #include "app/MatchRun.h"
+#include "app/StartFlowRun.h"
 #include "app/sim/SimCommand.h"
 #include "server/app/EmbeddedServer.h"
+#include "server/app/ServerApp.h"
+#include "server/config/BackendConfig.h"
+
+namespace {
+
+// A private folder for the embedded server when the data folder cannot be
+// written: the game then keeps nothing, and neither does its server.
+struct ThrowawayFolder {
+  std::filesystem::path path;
+  ThrowawayFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ludo-unsaved-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~ThrowawayFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Ludo: the board game client"};
@@ -22,17 +47,27 @@ int main(int argc, char** argv) {
   bool embeddedServer = false;
   cli.add_flag("--embedded-server", embeddedServer,
                "Run the game's services (rooms, chat, accounts, REST) in this process on a free loopback port, "
-               "with their data in <data>/server");
+               "with their data in <data>/server (always done for the login and menu start)");
+  bool demo = false;
+  cli.add_flag("--demo", demo, "Show the engine's demo scene instead of the game");
   CLI11_PARSE(cli, argc, argv);
   if (auto problem = match.validate(options.runSeconds.has_value())) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     return 1;
   }
 
+  ludo::App app(options);
+  const bool startFlow = !demo && !match.wantsMatch();
+  std::unique_ptr<ThrowawayFolder> throwaway;
   std::unique_ptr<ludo::server::EmbeddedServer> services;
-  if (embeddedServer) {
+  if (embeddedServer || startFlow) {
+    std::filesystem::path serverData = options.resolvedDataDir() / "server";
+    if (!app.storageProblem().empty()) {
+      throwaway = std::make_unique<ThrowawayFolder>();
+      serverData = throwaway->path;
+    }
     std::string error;
-    services = ludo::server::EmbeddedServer::start(options.resolvedDataDir() / "server", error);
+    services = ludo::server::EmbeddedServer::start(serverData, error);
     if (!services) {
       std::fprintf(stderr, "The embedded server could not start: %s\n", error.c_str());
       return 1;
@@ -40,10 +75,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "embedded server listening on %s\n", services->address().c_str());
   }
 
-  ludo::App app(options);
-  ludo::registerDemoScene(app.device().scenes());
-  // Until the menu exists: a window opens an offline match against three bots;
-  // a headless run without match options shows the demo scene.
-  if (options.headless && !match.anyGiven()) return app.run("Demo");
+  if (demo) {
+    ludo::registerDemoScene(app.device().scenes());
+    return app.run("Demo");
+  }
+  if (startFlow) {
+    ludo::ServicesAddress address;
+    address.httpOrigin = services->httpUrl();
+    address.outbox = services->app().dataDir() / "outbox";
+    address.referralCode = ludo::server::BackendConfig::defaults().houseReferralCode;
+    return ludo::StartFlowRun(app, match, address).run();
+  }
   return ludo::MatchRun(app, match).run();
 }

@@ -1,5 +1,6 @@
 #include "match/GameDiceController.h"
 
+#include "accounts/DiceRecord.h"
 #include "core/GameManager.h"
 #include "core/StaticStrings.h"
 #include "engine/Animator.h"
@@ -44,6 +45,17 @@ GameGUIController* GameDiceController::flow() {
   if (!gUIController)
     if (LudoGameController* game = rules()) gUIController = game->gUIController;
   return gUIController;
+}
+
+// Every shown face counts toward the seat's fair-play record; the local
+// player's own seat is kept under one name across matches and accounts.
+void GameDiceController::recordFace() const {
+  const GameManager& session = GameManager::Instance();
+  const int index = rosterIndex();
+  if (index < 0) return;
+  const auto& entry = session.playerObjects[static_cast<std::size_t>(index)];
+  const bool own = index == session.myPlayerIndex && !session.LocalMode;
+  DiceRecord::add(device().prefs(), own ? DiceRecord::kLocalPlayer : entry->id, steps);
 }
 
 int GameDiceController::rosterIndex() const {
@@ -114,6 +126,7 @@ void GameDiceController::SetDiceValue() {
     diceValueObject->setActive(true);
   }
   if (diceAnim) diceAnim->setActive(false);
+  recordFace();
   if (GameGUIController* gui = flow()) gui->restartTimer();
   const auto& current = GameManager::Instance().currentPlayer;
   LudoGameController* game = rules();

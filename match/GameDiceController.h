@@ -65,6 +65,7 @@ class GameDiceController : public engine::Component {
   LudoGameController* rules();
   GameGUIController* flow();
   int rosterIndex() const;  // the roster entry this die belongs to, or -1
+  void recordFace() const;
 };
 
 }  // namespace ludo

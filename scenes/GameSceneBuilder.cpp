@@ -4,7 +4,6 @@
 #include "scenes/GameSceneBuilder.h"
 
 #include "core/GameManager.h"
-#include "core/StaticGameVariablesController.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/Device.h"
@@ -27,6 +26,7 @@
 #include "scenes/ArtLibrary.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/SceneAnimations.h"
+#include "scenes/SharedImages.h"
 
 namespace ludo::scenes {
 
@@ -51,16 +51,6 @@ std::array<engine::Color, 4> seatColours(int rotation) {
   std::array<engine::Color, 4> colours{};
   for (int s = 0; s < 4; ++s) colours[s] = order[(s + rotation) % 4];
   return colours;
-}
-
-// The holder of shared images normally comes from the login scene; a match
-// started straight from the command line makes it here.
-void ensureSharedImages() {
-  if (StaticGameVariablesController::Instance() != nullptr) return;
-  Object* holder = Object::create(StaticGameVariablesController::kObjectName);
-  auto* images = holder->addComponent<StaticGameVariablesController>();
-  images->avatars = ArtLibrary::avatars();
-  images->emoji = ArtLibrary::emojis();
 }
 
 // [SECTION] Match flow

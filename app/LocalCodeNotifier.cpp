@@ -1,0 +1,81 @@
+#include "app/LocalCodeNotifier.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "engine/AtomicFile.h"
+#include "engine/Device.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Text.h"
+#include "scenes/ArtLibrary.h"
+
+namespace ludo {
+
+LocalCodeNotifier* LocalCodeNotifier::install(const std::filesystem::path& outbox) {
+  engine::Object* root = engine::Object::create("LocalCodeNotification");
+  root->dontDestroyOnLoad();
+  root->setSortingOrder(100);  // above every scene
+  auto* notifier = root->addComponent<LocalCodeNotifier>(outbox);
+  engine::Object* banner = engine::Object::create("Banner", root);
+  banner->setLocalPosition({360, 70});
+  banner->setSize({680, 110});
+  banner->addComponent<engine::Image>(scenes::ArtLibrary::sprite(scenes::ArtId::PanelDark))->raycastTarget = false;
+  engine::Object* title = engine::Object::create("Title", banner);
+  title->setLocalPosition({0, -28});
+  title->setSize({640, 36});
+  auto* titleText = title->addComponent<engine::Text>("Messages · now", 22, engine::Color::hex(0xb8bad6));
+  titleText->alignment = engine::TextAlignment::MiddleLeft;
+  engine::Object* text = engine::Object::create("Text", banner);
+  text->setLocalPosition({0, 16});
+  text->setSize({640, 56});
+  auto* body = text->addComponent<engine::Text>("", 26, engine::Color::white());
+  body->alignment = engine::TextAlignment::MiddleLeft;
+  body->setBold(true);
+  banner->setActive(false);
+  notifier->banner = banner;
+  notifier->bannerText = body;
+  return notifier;
+}
+
+std::string LocalCodeNotifier::codeIn(const std::string& body) {
+  const std::string marker = "code is ";
+  const size_t at = body.find(marker);
+  if (at == std::string::npos) return "";
+  std::string digits;
+  for (size_t i = at + marker.size(); i < body.size() && std::isdigit(static_cast<unsigned char>(body[i])); ++i)
+    digits += body[i];
+  return digits;
+}
+
+void LocalCodeNotifier::start() {
+  poll(false);
+  invokeRepeating("Poll", kPollSeconds, kPollSeconds, [this] { poll(true); });
+}
+
+void LocalCodeNotifier::poll(bool showNew) {
+  std::error_code error;
+  std::vector<std::filesystem::path> fresh;
+  for (const auto& entry : std::filesystem::directory_iterator(outbox_, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with("otp-") || !seen_.insert(name).second) continue;
+    fresh.push_back(entry.path());
+  }
+  if (!showNew || fresh.empty()) return;
+  std::sort(fresh.begin(), fresh.end());  // names start with the time of writing
+  const auto text = engine::readWholeFile(fresh.back());
+  if (!text) return;
+  const std::string code = codeIn(*text);
+  if (code.empty()) return;
+  lastCode_ = code;
+  if (bannerText) bannerText->text = "Your Ludo code is " + code;
+  if (banner) banner->setActive(true);
+  cancelInvoke("Hide");
+  invoke("Hide", kShownSeconds, [this] {
+    if (banner) banner->setActive(false);
+  });
+}
+
+}  // namespace ludo

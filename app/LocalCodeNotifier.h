@@ -1,0 +1,51 @@
+// LocalCodeNotifier: with the embedded server there is no phone gateway, so
+// one-time passwords land in the server's outbox folder. This persistent
+// component watches that folder and shows each new code at the top of the
+// screen the way a phone shows an incoming text, so a local player can sign
+// up without opening files. Messages already there at start are not shown.
+// Installed by the start flow only with the embedded server. Depends on the
+// engine's objects, Text and Image, and the art library.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/Component.h"
+
+namespace ludo {
+
+namespace engine {
+class Object;
+class Text;
+}  // namespace engine
+
+class LocalCodeNotifier : public engine::Component {
+ public:
+  static constexpr double kPollSeconds = 0.25;
+  static constexpr double kShownSeconds = 10.0;
+
+  explicit LocalCodeNotifier(std::filesystem::path outbox) : outbox_(std::move(outbox)) {}
+
+  // Makes the banner on a persistent root of the current device and returns the notifier.
+  static LocalCodeNotifier* install(const std::filesystem::path& outbox);
+
+  // The digits of the newest code shown, "" before the first.
+  const std::string& lastCode() const { return lastCode_; }
+  // The code in a message body ("... code is 123456. ..."), "" when it holds none.
+  static std::string codeIn(const std::string& body);
+
+  engine::Object* banner = nullptr;
+  engine::Text* bannerText = nullptr;
+
+  void start() override;
+
+ private:
+  void poll(bool showNew);
+
+  std::filesystem::path outbox_;
+  std::set<std::string> seen_;
+  std::string lastCode_;
+};
+
+}  // namespace ludo

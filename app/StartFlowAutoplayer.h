@@ -1,0 +1,44 @@
+// StartFlowAutoplayer: walks the start of the game as a new player would,
+// through the real input path. On the login screen it signs up with a
+// made-up phone number and name (and the referral code it is given), types
+// the code as it arrives, then in the menu opens the computer setup, picks
+// three opponents and starts; the match's own autoplayer plays and leaves;
+// back in the menu it waits a moment and ends the run. A player already
+// signed in goes straight to the menu. Persistent; depends on the engine's
+// Input and the app's Autoplayer taps.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Component.h"
+
+namespace ludo {
+
+class StartFlowAutoplayer : public engine::Component {
+ public:
+  static constexpr double kThinkSeconds = 0.4;  // between actions, so a watcher can follow
+  static constexpr double kMenuLinger = 1.5;    // seconds in the menu after the match
+
+  // `code` gives the newest one-time password that reached this machine ("" for none yet).
+  StartFlowAutoplayer(std::string referralCode, std::function<std::string()> code)
+      : referralCode_(std::move(referralCode)), code_(std::move(code)) {}
+
+  void update() override;
+
+ private:
+  bool tap(const std::string& path);
+  bool typeInto(const std::string& path, const std::string& text);
+  bool shown(const std::string& path) const;
+  void login();
+  void menu();
+
+  std::string referralCode_;
+  std::function<std::string()> code_;
+  std::string typedCode_;
+  double waitUntil_ = 0;
+  bool matchPlayed_ = false;
+  double backInMenuAt_ = -1;
+};
+
+}  // namespace ludo

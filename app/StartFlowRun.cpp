@@ -1,0 +1,99 @@
+#include "app/StartFlowRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Autoplayer.h"
+#include "app/DigitKeys.h"
+#include "app/LocalCodeNotifier.h"
+#include "app/StartFlowAutoplayer.h"
+#include "core/GameManager.h"
+#include "core/StaticUrlScript.h"
+#include "engine/Device.h"
+#include "engine/Object.h"
+#include "engine/Text.h"
+#include "menus/InitMenuScript.h"
+#include "platform/http/HttpClient.h"
+#include "rest/RestBackend.h"
+#include "scenes/GameSceneBuilder.h"
+#include "scenes/GameSceneLayout.h"
+#include "scenes/LoginSplashBuilder.h"
+#include "scenes/MenuSceneBuilder.h"
+
+namespace ludo {
+
+StartFlowRun::StartFlowRun(App& app, MatchOptions options, ServicesAddress services)
+    : app_(app), options_(std::move(options)), services_(std::move(services)) {}
+
+StartFlowRun::~StartFlowRun() {
+  engine::Device::Scope scope(app_.device());
+  RestBackend::current().http = nullptr;
+  http_.reset();  // no answer may arrive once the run is over
+}
+
+int StartFlowRun::run() {
+  engine::Device& device = app_.device();
+  engine::Device::Scope scope(device);
+  if (!services_.httpOrigin.empty()) {
+    http_ = std::make_unique<platform::HttpClient>(device.mainThread());
+    RestBackend::current().http = http_.get();
+    // The server answers both REST hosts under one /api/ prefix.
+    StaticUrlScript::base_URL = services_.httpOrigin + "/api/";
+    StaticUrlScript::base_URL2 = services_.httpOrigin + "/api/";
+    // Headless frames take no real time; a request in flight holds the
+    // virtual clock until its answer is in (up to a limit, then time goes on
+    // as it would for a player whose network is slow).
+    platform::HttpClient* http = http_.get();
+    app_.setHeadlessFrameGate([http] {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+      while (http->inFlight() > 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  }
+  scenes::LoginSplashBuilder::registerOn(device);
+  scenes::MenuSceneBuilder::registerOn(device);
+  const bool autoplay = options_.autoplay;
+  scenes::GameSceneBuilder::registerOn(device, [autoplay](scenes::GameSceneLayout& layout) {
+    layout.root->addComponent<Autoplayer>(autoplay ? Autoplayer::Mode::Autoplay : Autoplayer::Mode::KeysOnly,
+                                          layout.finishLeaveButton);
+  });
+  device.scenes().sceneLoaded.addListener([this](const std::string& name) { scenes_.push_back(name); });
+
+  LocalCodeNotifier* notifier = nullptr;
+  if (!services_.outbox.empty()) notifier = LocalCodeNotifier::install(services_.outbox);
+  if (autoplay) {
+    engine::Object* walker = engine::Object::create("StartFlowAutoplayer");
+    walker->dontDestroyOnLoad();
+    walker->addComponent<StartFlowAutoplayer>(services_.referralCode, [notifier] {
+      return notifier ? notifier->lastCode() : std::string();
+    });
+  }
+  if (!app_.options().headless) DigitKeys::install();
+  const int code = app_.run(scenes::LoginSplashBuilder::kSceneName);
+  if (app_.options().headless) std::printf("%s\n", summaryJson().c_str());
+  return code;
+}
+
+std::string StartFlowRun::summaryJson() const {
+  engine::Device& device = app_.device();
+  engine::Device::Scope scope(device);
+  int coins = GameManager::Instance().coinsCount;
+  if (InitMenuScript* menu = InitMenuScript::Instance(); menu && menu->coinsText) {
+    try {
+      coins = std::stoi(menu->coinsText->text);
+    } catch (const std::exception&) {
+    }
+  }
+  nlohmann::json summary;
+  summary["scenes"] = scenes_;
+  summary["coins"] = coins;
+  summary["scene"] = device.scenes().activeScene();
+  summary["game_seconds"] = device.time().time();
+  summary["frames"] = device.time().frameCount();
+  return summary.dump();
+}
+
+}  // namespace ludo

@@ -1,0 +1,316 @@
+// The main menu: start-up, the per-frame coin and video display, back
+// navigation, and the menu's buttons.
+//
+// Index: [SECTION] Start and frame, [SECTION] Sound and vibration,
+// [SECTION] Back and exit, [SECTION] Account, [SECTION] Links and pages,
+// [SECTION] Ways into a match.
+#include "menus/InitMenuScript.h"
+
+#include <array>
+
+#include "accounts/AccountBackend.h"
+#include "accounts/MyPlayerData.h"
+#include "core/GameManager.h"
+#include "core/StaticStrings.h"
+#include "engine/Button.h"
+#include "engine/Device.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Text.h"
+#include "menus/GameConfigrationController.h"
+#include "menus/OfflineGame.h"
+#include "menus/PlayerInfoController.h"
+#include "menus/TextChecks.h"
+#include "menus/WindowTransitionController.h"
+#include "online/PlayFabManager.h"
+#include "platform/device/DeviceServices.h"
+#include "platform/rooms/RoomClient.h"
+#include "rest/APIManager.h"
+#include "rest/RestClient.h"
+#include "rest/RestStore.h"
+
+namespace ludo {
+
+namespace {
+
+const std::string kMuted = "Muted";
+const std::string kGuestPlayerName = "GuestPlayerName";
+const std::string kGameRated = "GameRated";
+
+std::string storeListing() { return "https://play.google.com/store/apps/details?id=" + StaticStrings::AndroidPackageName; }
+
+bool isShown(const engine::Object* o) { return o && o->activeSelf(); }
+
+void setText(engine::Text* text, const std::string& value) {
+  if (text) text->text = value;
+}
+
+const std::vector<Betting> kNoTables;
+
+}  // namespace
+
+// [SECTION] Start and frame
+
+InitMenuScript*& InitMenuScript::Instance() { return engine::Device::current().statics<InitMenuScript*>(); }
+
+void InitMenuScript::showPanel(engine::Object* panel, bool shown) {
+  if (!panel) return;
+  if (shown) {
+    panel->setActive(true);
+    return;
+  }
+  if (!panel->activeSelf()) return;
+  if (auto* transition = panel->getComponent<WindowTransitionController>())
+    transition->HideScreen();
+  else
+    panel->setActive(false);
+}
+
+void InitMenuScript::start() {
+  Instance() = this;
+  GameManager& session = GameManager::Instance();
+  engine::Prefs& prefs = device().prefs();
+  device().audio().setMasterVolume(prefs.getInt(StaticStrings::SoundsKey, 0) != 0 ? 0.0f : 1.0f);
+
+  session.initMenuScript = this;
+  session.dialog = dialog;
+  session.myAvatarGameObject = avatarImage;
+  session.myNameGameObject = playerName ? &playerName->gameObject() : nullptr;
+
+  setText(videoRewardText, "+" + std::to_string(StaticStrings::rewardForVideoAd));
+  setText(rewardDialogText, "1 Video = " + std::to_string(StaticStrings::rewardForVideoAd) + " Coins");
+  setText(playerName, session.nameMy);
+  setText(refferalCode, prefs.getString(RestStore::kReferralCode, ""));
+  (void)prefs.save();
+  setText(coinsText, std::to_string(session.myPlayerData.GetCoins()));
+  if (avatarImage && session.avatarMy)
+    if (auto* image = avatarImage->getComponent<engine::Image>()) image->sprite = session.avatarMy;
+
+  if (APIManager* rest = APIManager::instance()) rest->Betting();
+  applySoundAndVibration();
+}
+
+void InitMenuScript::onDestroy() {
+  if (Instance() == this) Instance() = nullptr;
+  GameManager& session = GameManager::Instance();
+  if (session.initMenuScript == this) session.initMenuScript = nullptr;
+}
+
+void InitMenuScript::update() {
+  if (device().input().backPressed()) OpenExitMenu();
+  const std::string balance = device().prefs().getString(RestStore::kCoinUpdate, "");
+  if (balance.empty()) return;
+  GameManager& session = GameManager::Instance();
+  try {
+    session.coinsCount = std::stoi(balance);
+  } catch (const std::exception&) {
+    return;  // a damaged stored balance leaves the shown one
+  }
+  setText(coinsText, std::to_string(session.coinsCount));
+}
+
+// [SECTION] Sound and vibration
+
+void InitMenuScript::applySoundAndVibration() {
+  engine::Prefs& prefs = device().prefs();
+  const bool muted = prefs.getInt(kMuted, 0) != 0;
+  device().audio().setMasterVolume(muted ? 0.0f : 1.0f);
+  if (soundOnIcon) soundOnIcon->setActive(!muted);
+  if (soundOffIcon) soundOffIcon->setActive(muted);
+  const bool still = prefs.getInt(StaticStrings::VibrationsKey, 0) != 0;
+  if (vibrateOnIcon) vibrateOnIcon->setActive(!still);
+  if (vibrateOffIcon) vibrateOffIcon->setActive(still);
+}
+
+void InitMenuScript::ToggleSound() {
+  engine::Prefs& prefs = device().prefs();
+  prefs.setInt(kMuted, prefs.getInt(kMuted, 0) == 0 ? 1 : 0);
+  applySoundAndVibration();
+}
+
+void InitMenuScript::VibrateToggleSound() {
+  engine::Prefs& prefs = device().prefs();
+  prefs.setInt(StaticStrings::VibrationsKey, prefs.getInt(StaticStrings::VibrationsKey, 0) == 0 ? 1 : 0);
+  applySoundAndVibration();
+}
+
+// [SECTION] Back and exit
+
+void InitMenuScript::OpenExitMenu() {
+  const std::array<engine::Object*, 12> windows{aboutUsPanel, policyPanel,  settingsPanel,    profilePanel,
+                                                GameConfigurationScreen, LocalAndOfflinePage, dialog, storeCanvas,
+                                                playerInfoWindow, changeDialog, LogoutMenu, DailyVideo};
+  for (engine::Object* window : windows)
+    if (isShown(window)) {
+      showPanel(window, false);
+      return;
+    }
+  showPanel(ExitMenu, !isShown(ExitMenu));
+}
+
+void InitMenuScript::ExitApplication() { device().requestQuit(0); }
+
+// [SECTION] Account
+
+void InitMenuScript::LogOut() {
+  GameManager& session = GameManager::Instance();
+  session.userID.clear();
+  session.nameMy.clear();
+  session.MyPlayerName.clear();
+  session.avatarMy.reset();
+  device().prefs().deleteAll();
+  (void)device().prefs().save();
+  // Signing out must leave nothing that still signs in: the REST and e-mail
+  // credentials go with the preferences.
+  (void)device().credentials().clear();
+  if (auto* accounts = AccountBackend::current().client) accounts->forgetSession();
+  device().scenes().loadScene("LoginSplash");
+}
+
+void InitMenuScript::switchUser() {
+  GameManager& session = GameManager::Instance();
+  if (session.playfabManager) {
+    if (auto* room = session.playfabManager->roomClient) room->disconnect();
+    engine::Object::destroy(&session.playfabManager->gameObject());
+  }
+  session.avatarMy.reset();
+  session.resetAllData();
+  LogOut();
+}
+
+void InitMenuScript::showChangeDialog() {
+  if (inputNewName) inputNewName->setText(GameManager::Instance().nameMy);
+  if (tooShortText) tooShortText->gameObject().setActive(false);
+  showPanel(changeDialog, true);
+}
+
+void InitMenuScript::changeUserName() {
+  const std::string name = inputNewName ? inputNewName->text() : std::string();
+  if (name == StaticStrings::addCoinsHackString) return;
+  if (auto problem = nameProblem(name)) {
+    if (tooShortText) {
+      tooShortText->text = *problem;
+      tooShortText->gameObject().setActive(true);
+    }
+    return;
+  }
+  showPanel(changeDialog, false);
+  auto apply = [name] {
+    engine::Device& device = engine::Device::current();
+    device.prefs().setString(kGuestPlayerName, name);
+    (void)device.prefs().save();
+    GameManager::Instance().nameMy = name;
+    if (InitMenuScript* menu = Instance()) setText(menu->playerName, name);
+  };
+  platform::AccountClient* accounts = AccountBackend::current().client;
+  GameManager& session = GameManager::Instance();
+  if (!accounts || !accounts->isClientLoggedIn() || !session.playfabManager) {
+    // Not signed in to the account backend (offline play): the name is this device's own.
+    apply();
+    return;
+  }
+  accounts->updateUserTitleDisplayName(
+      session.playfabManager->PlayFabId,
+      [accounts, name, apply] {
+        accounts->updateUserData({{MyPlayerData::PlayerName, name}}, platform::UserDataPermission::Public, apply,
+                                 [](const platform::AccountError&) {});
+      },
+      [](const platform::AccountError&) {});
+}
+
+// [SECTION] Links and pages
+
+void InitMenuScript::QuitApp() {
+  device().prefs().setInt(kGameRated, 1);
+  platform::DeviceServices::current().urlOpener->open(storeListing());
+}
+
+void InitMenuScript::ShareLink() {
+  const std::string code = device().prefs().getString(RestStore::kReferralCode, "");
+  platform::DeviceServices::current().shareSheet->shareText(
+      "Game Link", storeListing() + "  Join my game by my refferal code" + code);
+  showNotice("Link copied: paste it to a friend");
+}
+
+void InitMenuScript::AboutUs() { openStaticPage(2, aboutUsPanel, aboutUsText); }
+void InitMenuScript::PrivacyPolicy() { openStaticPage(1, policyPanel, policyText); }
+
+void InitMenuScript::OpenPageInBrowser(int pagetype) {
+  platform::DeviceServices::current().urlOpener->open(
+      RestClient::gameApi("Ludo/GetStaticPages?pagetype=" + std::to_string(pagetype)));
+}
+
+void InitMenuScript::openStaticPage(int pagetype, engine::Object* panel, engine::Text* text) {
+  RestClient::current().GetStaticPages(
+      pagetype,
+      [this, panel, text](const std::string& body) {
+        if (Instance() != this) return;  // the menu is gone; so is the panel
+        setText(text, body);
+        showPanel(panel, true);
+      },
+      [](const RestFailure& failure) { engine::debugLogWarning("Static page not loaded: " + failure.message); });
+}
+
+void InitMenuScript::checkVersionUpdate() {
+  APIManager* rest = APIManager::instance();
+  if (!rest) return;
+  int version = 0;
+  try {
+    version = std::stoi(rest->appVersion);
+  } catch (const std::exception&) {
+    return;
+  }
+  if (version < device().prefs().getInt(RestStore::kMaxVersion, 0)) showPanel(updatePanel, true);
+}
+
+void InitMenuScript::ShowRewardedAd() {
+  showPanel(DailyVideo, false);
+  showNotice("No video is available right now");
+}
+
+void InitMenuScript::ShowPlayerInfo() {
+  if (playerInfo) playerInfo->ShowPlayerInfo(0);
+}
+
+void InitMenuScript::showNotice(const std::string& text) {
+  if (!noticeText) return;
+  noticeText->text = text;
+  cancelInvoke("ClearNotice");
+  invoke("ClearNotice", 3.0, [this] { setText(noticeText, ""); });
+}
+
+// [SECTION] Ways into a match
+
+const std::vector<Betting>& InitMenuScript::twoPlayerBetting() const {
+  APIManager* rest = APIManager::instance();
+  return rest ? rest->twoPlayerBetting : kNoTables;
+}
+
+const std::vector<Betting>& InitMenuScript::fourPlayerBetting() const {
+  APIManager* rest = APIManager::instance();
+  return rest ? rest->fourPlayerBetting : kNoTables;
+}
+
+void InitMenuScript::ShowGameConfiguration(int index) {
+  if (gameConfiguration) gameConfiguration->open(index);
+}
+
+void InitMenuScript::SetNoOfPlayers(int index) {
+  if (gameConfiguration) gameConfiguration->selectPlayers(index);
+}
+
+void InitMenuScript::ShowOfflineSetup() {
+  if (offlineGame) offlineGame->EnableOfflineMode();
+}
+
+void InitMenuScript::ShowLocalSetup() {
+  if (offlineGame) offlineGame->EnablelocalMode();
+}
+
+void InitMenuScript::startQuickGame() {
+  if (offlineGame) offlineGame->LoadOfflineMode(3);
+}
+
+}  // namespace ludo

@@ -1,0 +1,100 @@
+#include "menus/PlayerInfoController.h"
+
+#include <cmath>
+
+#include "accounts/DiceRecord.h"
+#include "core/GameManager.h"
+#include "core/StaticStrings.h"
+#include "engine/Device.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Text.h"
+#include "match/PlayerObject.h"
+
+namespace ludo {
+
+namespace {
+
+void setText(engine::Object* o, const std::string& value) {
+  if (!o) return;
+  if (auto* text = o->getComponent<engine::Text>()) text->text = value;
+}
+
+void show(engine::Object* o, bool shown) {
+  if (o) o->setActive(shown);
+}
+
+}  // namespace
+
+void PlayerInfoController::start() {
+  if (!StaticStrings::isFourPlayerModeEnabled) {
+    show(FourPlayerWinsValue, false);
+    show(FourPlayerWinsText, false);
+  }
+  if (avatar)
+    if (auto* image = avatar->getComponent<engine::Image>()) defaultAvatar = image->sprite;
+}
+
+void PlayerInfoController::ShowPlayerInfo(int seat) {
+  index = seat;
+  show(window, true);
+  GameManager& session = GameManager::Instance();
+  if (seat == 0) {
+    show(addFriendButton, false);
+    show(editProfileButton, true);
+    recordId = DiceRecord::kLocalPlayer;
+    FillData(session.avatarMy, session.nameMy, session.myPlayerData);
+    return;
+  }
+  show(addFriendButton, true);
+  show(editProfileButton, false);
+  engine::debugLog("Player info " + std::to_string(seat));
+  if (seat < 0 || seat >= static_cast<int>(session.playerObjects.size())) return;
+  const auto& entry = *session.playerObjects[static_cast<size_t>(seat)];
+  recordId = entry.id;
+  FillData(entry.avatar, entry.name, entry.data);
+}
+
+void PlayerInfoController::ShowPlayerInfo(const SpriteRef& avatarSprite, const std::string& name,
+                                          const MyPlayerData& data) {
+  show(editProfileButton, false);
+  show(addFriendButton, true);
+  show(window, true);
+  FillData(avatarSprite, name, data);
+}
+
+std::string PlayerInfoController::winRate(int wins, int played) {
+  if (wins == 0 || played == 0) return "0%";
+  const float rate = static_cast<float>(wins) / static_cast<float>(played) * 100.0f;
+  return std::to_string(static_cast<long long>(std::nearbyint(rate))) + "%";
+}
+
+void PlayerInfoController::FillData(const SpriteRef& avatarSprite, const std::string& name, const MyPlayerData& data) {
+  if (avatar)
+    if (auto* image = avatar->getComponent<engine::Image>()) image->sprite = avatarSprite ? avatarSprite : defaultAvatar;
+  setText(playername, name);
+  setText(TotalEarningsValue, std::to_string(data.GetTotalEarnings()));
+  setText(GamesPlayedValue, std::to_string(data.GetPlayedGamesCount()));
+  setText(CurrentMoneyValue, std::to_string(data.GetCoins()));
+  const int wins = data.GetTwoPlayerWins() + data.GetFourPlayerWins();
+  const int played = data.GetPlayedGamesCount();
+  setText(GamesWonValue, std::to_string(wins));
+  engine::debugLog("WON: " + std::to_string(wins));
+  engine::debugLog("played: " + std::to_string(played));
+  setText(WinRateValue, winRate(wins, played));
+  setText(TwoPlayerWinsValue, std::to_string(data.GetTwoPlayerWins()));
+  setText(FourPlayerWinsValue, std::to_string(data.GetFourPlayerWins()));
+  fillDice();
+}
+
+void PlayerInfoController::fillDice() {
+  const DiceCounts counts = DiceRecord::counts(device().prefs(), recordId);
+  std::string faces;
+  for (size_t face = 0; face < counts.size(); ++face)
+    faces += (face ? "   " : "") + std::to_string(face + 1) + ": " + std::to_string(counts[face]);
+  setText(DiceFacesValue, faces);
+  setText(DiceVerdictValue, "Dice on this device: " + DiceRecord::verdict(counts));
+}
+
+}  // namespace ludo

@@ -1,0 +1,27 @@
+// Checks of what a player types into the login and menu screens before it is
+// sent or stored: names, e-mail addresses, phone numbers and codes. Each
+// returns the problem in words, or nothing when the text may be used. Used by
+// the menus and the login screen; standard library only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ludo {
+
+inline constexpr size_t kMaxNameCharacters = 24;
+
+// True when `text` is well-formed UTF-8 without control characters.
+bool isPrintableUtf8(std::string_view text);
+// Characters (code points) in well-formed UTF-8.
+size_t utf8Length(std::string_view text);
+
+// A display name: not blank, at most kMaxNameCharacters, printable UTF-8.
+std::optional<std::string> nameProblem(std::string_view name);
+// A phone number as typed: digits with an optional leading "+", 6 to 15 digits.
+std::optional<std::string> phoneProblem(std::string_view phone);
+// A one-time password as typed: 4 to 8 digits.
+std::optional<std::string> codeProblem(std::string_view code);
+
+}  // namespace ludo

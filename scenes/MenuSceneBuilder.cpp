@@ -1,0 +1,406 @@
+// The menu on the 720x1280 portrait screen: a top bar with the player, the
+// title, a column of big buttons into a match, the video button and a row of
+// small links at the foot. Windows are built hidden on top, in drawing order.
+//
+// Index: [SECTION] Helpers, [SECTION] Top bar and buttons, [SECTION] Setup
+// windows, [SECTION] Player windows, [SECTION] Small windows.
+#include "scenes/MenuSceneBuilder.h"
+
+#include "core/GameManager.h"
+#include "core/StaticGameVariablesController.h"
+#include "engine/Button.h"
+#include "engine/Device.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/Object.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+#include "menus/EditProfileController.h"
+#include "menus/GameConfigrationController.h"
+#include "menus/InitMenuScript.h"
+#include "menus/OfflineGame.h"
+#include "menus/PlayerInfoController.h"
+#include "menus/SettingsWindowController.h"
+#include "menus/WindowTransitionController.h"
+#include "rest/APIManager.h"
+#include "scenes/ArtLibrary.h"
+#include "scenes/GridLayout.h"
+#include "scenes/KeyActions.h"
+#include "scenes/SharedImages.h"
+#include "scenes/UiKit.h"
+
+namespace ludo::scenes {
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+
+// [SECTION] Helpers
+
+void onClick(Object* o, std::function<void()> fn) { o->getComponent<engine::Button>()->onClick.addListener(std::move(fn)); }
+
+// A window with its pop animation and a close button in the panel's corner.
+Object* animatedWindow(const std::string& name, Object* root, Vec2 size, const std::string& title) {
+  Object* w = ui::window(name, root, size, title);
+  ui::addWindowAnimations(*w);
+  w->addComponent<WindowTransitionController>();
+  Object* panel = w->findChild("Panel");
+  Object* close = ui::iconButton("CloseButton", panel, {size.x / 2 - 46, -size.y / 2 + 46}, Icon::Close);
+  onClick(close, [w] { InitMenuScript::showPanel(w, false); });
+  return w;
+}
+
+Object* body(Object* window) { return window->findChild("Panel"); }
+
+engine::Text* caption(Object* parent, const std::string& name, Vec2 position, Vec2 size, const std::string& text,
+                      int fontSize, Color colour = ui::kInk) {
+  return ui::textObject(name, parent, position, size, text, fontSize, colour)->getComponent<engine::Text>();
+}
+
+// A statistics row of the player-info window: caption left, value right.
+Object* statRow(Object* parent, const std::string& name, float y, const std::string& text) {
+  engine::Text* left = caption(parent, name + "Text", {-110, y}, {300, 40}, text, 26, ui::kMuted);
+  left->alignment = engine::TextAlignment::MiddleLeft;
+  Object* value = ui::textObject(name + "Value", parent, {170, y}, {200, 40}, "0", 28, ui::kInk);
+  value->getComponent<engine::Text>()->alignment = engine::TextAlignment::MiddleRight;
+  return value;
+}
+
+// [SECTION] Top bar and buttons
+
+void buildTopBar(Object* root, InitMenuScript& menu) {
+  Object* bar = ui::make("TopBar", root, {360, 70}, {720, 120});
+  Object* avatar = ui::make("Avatar", bar, {-290, 10}, {104, 104});
+  ui::decoration("Frame", avatar, {0, 0}, {104, 104}, ArtLibrary::sprite(ArtId::AvatarFrame));
+  Object* picture = ui::make("Picture", avatar, {0, 0}, {80, 80});
+  picture->addComponent<engine::Image>(ArtLibrary::avatar(0))->raycastTarget = false;
+  avatar->addComponent<engine::Image>(Color::clear());
+  avatar->addComponent<engine::Button>()->onClick.addListener([&menu] { menu.ShowPlayerInfo(); });
+  menu.avatarImage = picture;
+  engine::Text* name = caption(bar, "PlayerName", {-100, -10}, {260, 44}, "", 30, Color::white());
+  name->alignment = engine::TextAlignment::MiddleLeft;
+  menu.playerName = name;
+  Object* coins = ui::make("Coins", bar, {-110, 34}, {220, 44});
+  coins->addComponent<engine::Image>(ArtLibrary::sprite(ArtId::PanelDark))->raycastTarget = false;
+  ui::decoration("Coin", coins, {-86, 0}, {36, 36}, ArtLibrary::sprite(ArtId::Coin));
+  menu.coinsText = caption(coins, "CoinsText", {14, 0}, {160, 40}, "0", 28, Color::hex(0xffd23f));
+
+  Object* sound = ui::button("SoundButton", bar, {130, 10}, {64, 64}, ArtId::RoundButton, "");
+  menu.soundOnIcon = ui::decoration("On", sound, {0, -2}, {40, 40}, ArtLibrary::icon(Icon::SoundOn));
+  menu.soundOffIcon = ui::decoration("Off", sound, {0, -2}, {40, 40}, ArtLibrary::icon(Icon::SoundOff));
+  onClick(sound, [&menu] { menu.ToggleSound(); });
+  Object* vibrate = ui::button("VibrateButton", bar, {210, 10}, {64, 64}, ArtId::RoundButton, "");
+  menu.vibrateOnIcon = ui::decoration("On", vibrate, {0, -2}, {40, 40}, ArtLibrary::icon(Icon::VibrateOn));
+  menu.vibrateOffIcon = ui::decoration("Off", vibrate, {0, -2}, {40, 40}, ArtLibrary::icon(Icon::VibrateOff));
+  onClick(vibrate, [&menu] { menu.VibrateToggleSound(); });
+  Object* settings = ui::button("SettingsButton", bar, {290, 10}, {64, 64}, ArtId::RoundButton, "");
+  ui::textObject("Icon", settings, {0, -2}, {60, 60}, "\u2699", 40);
+  onClick(settings, [&menu] { InitMenuScript::showPanel(menu.settingsPanel, true); });
+}
+
+void buildMainButtons(Object* root, InitMenuScript& menu) {
+  Object* column = ui::make("menuCanvas", root, {360, 700}, {720, 760});
+  menu.menuCanvas = column;
+  menu.gameTitle = ui::textObject("gameTitle", root, {360, 250}, {640, 150}, "LUDO", 130, Color::hex(0xffd23f));
+  struct Entry {
+    const char* name;
+    const char* text;
+    ArtId art;
+    std::function<void()> action;
+  };
+  const Entry entries[] = {
+      {"PlayOnlineButton", "PLAY ONLINE", ArtId::ButtonGreen, [&menu] { menu.ShowGameConfiguration(0); }},
+      {"PlayComputerButton", "PLAY VS COMPUTER", ArtId::ButtonBlue, [&menu] { menu.ShowOfflineSetup(); }},
+      {"PassAndPlayButton", "PASS AND PLAY", ArtId::ButtonGold, [&menu] { menu.ShowLocalSetup(); }},
+      {"QuickStartButton", "QUICK START", ArtId::ButtonRed, [&menu] { menu.startQuickGame(); }},
+  };
+  float y = -240;
+  for (const Entry& e : entries) {
+    onClick(ui::button(e.name, column, {0, y}, {480, 104}, e.art, e.text, 36), e.action);
+    y += 130;
+  }
+  Object* video = ui::button("guiSliders", column, {0, y + 10}, {300, 80}, ArtId::ButtonGold, "", 28);
+  menu.guiSliders = video;
+  ui::decoration("Coin", video, {-90, 0}, {44, 44}, ArtLibrary::sprite(ArtId::Coin));
+  menu.videoRewardText = caption(video, "Text", {30, -2}, {200, 60}, "", 30, Color::white());
+  onClick(video, [&menu] { InitMenuScript::showPanel(menu.DailyVideo, true); });
+
+  Object* links = ui::make("Links", root, {360, 1190}, {720, 80});
+  struct Link {
+    const char* name;
+    const char* text;
+    std::function<void()> action;
+  };
+  const Link row[] = {
+      {"ShareButton", "Share", [&menu] { menu.ShareLink(); }},
+      {"RateButton", "Rate", [&menu] { menu.QuitApp(); }},
+      {"AboutButton", "About", [&menu] { menu.AboutUs(); }},
+      {"PrivacyButton", "Privacy", [&menu] { menu.PrivacyPolicy(); }},
+      {"RenameButton", "Rename", [&menu] { menu.showChangeDialog(); }},
+      {"LogOutButton", "Log out", [&menu] { InitMenuScript::showPanel(menu.LogoutMenu, true); }},
+  };
+  float x = -300;
+  for (const Link& l : row) {
+    onClick(ui::button(l.name, links, {x, 0}, {112, 60}, ArtId::ButtonBlue, l.text, 20), l.action);
+    x += 120;
+  }
+  menu.noticeText = caption(root, "Notice", {360, 1120}, {680, 40}, "", 24, Color::white());
+}
+
+// [SECTION] Setup windows
+
+void buildOfflineSetup(Object* root, InitMenuScript& menu) {
+  Object* w = animatedWindow("LocalAndOfflinePage", root, {620, 640}, "Play on this device");
+  menu.LocalAndOfflinePage = w;
+  Object* panel = body(w);
+  auto* offline = w->addComponent<OfflineGame>();
+  offline->Menu = w;
+  menu.offlineGame = offline;
+  caption(panel, "Caption", {0, -180}, {560, 44}, "Opponents", 28, ui::kMuted);
+  for (int n = 1; n <= 3; ++n) {
+    Object* choice = ui::make("Opponents" + std::to_string(n), panel, {(n - 2) * 150.0f, -100}, {120, 90});
+    choice->addComponent<engine::Image>(ArtLibrary::sprite(ArtId::ButtonRed));
+    auto* toggle = choice->addComponent<engine::Toggle>();
+    Object* on = ui::make("On", choice, {0, 0}, {120, 90});
+    on->addComponent<engine::Image>(ArtLibrary::sprite(ArtId::ButtonGreen))->raycastTarget = false;
+    ui::textObject("Text", choice, {0, -2}, {120, 90}, std::to_string(n), 40);
+    toggle->setGraphic(on);
+    toggle->setGroup(1);
+    toggle->setIsOnWithoutNotify(n == 1);
+    toggle->onValueChanged.addListener([offline, n](bool isOn) {
+      if (isOn) offline->SetNumberOfPlayer(n);
+    });
+  }
+  caption(panel, "Help", {0, 0}, {560, 80}, "Against the computer, or pass the device around.", 24, ui::kMuted);
+  offline->OfflineButton = ui::button("OfflineButton", panel, {0, 140}, {400, 100}, ArtId::ButtonGreen, "START", 36);
+  onClick(offline->OfflineButton, [offline] { offline->LoadOfflineMode(); });
+  offline->LocalButton = ui::button("LocalButton", panel, {0, 140}, {400, 100}, ArtId::ButtonGold, "START", 36);
+  onClick(offline->LocalButton, [offline] { offline->LoadlocalMode(); });
+  // Showing the window again starts from one opponent.
+  w->addComponent<ReturnSubmits>(
+      [offline] {
+        if (offline->OfflineButton->activeSelf())
+          offline->LoadOfflineMode();
+        else
+          offline->LoadlocalMode();
+      },
+      std::vector<engine::InputField*>{});
+}
+
+void buildOnlineSetup(Object* root, InitMenuScript& menu) {
+  Object* w = animatedWindow("GameConfigurationScreen", root, {620, 760}, "Play online");
+  menu.GameConfigurationScreen = w;
+  Object* panel = body(w);
+  auto* setup = w->addComponent<GameConfigrationController>();
+  setup->screen = w;
+  menu.gameConfiguration = setup;
+  caption(panel, "FeeCaption", {-140, -200}, {240, 40}, "Entry fee", 26, ui::kMuted);
+  caption(panel, "PrizeCaption", {140, -200}, {240, 40}, "Prize", 26, ui::kMuted);
+  setup->bidText = caption(panel, "bidText", {-140, -150}, {240, 60}, "0", 44);
+  setup->WinText = caption(panel, "WinText", {140, -150}, {240, 60}, "0", 44);
+  setup->MinusButton = ui::button("MinusButton", panel, {-250, -150}, {70, 70}, ArtId::RoundButton, "-", 40);
+  setup->PlusButton = ui::button("PlusButton", panel, {250, -150}, {70, 70}, ArtId::RoundButton, "+", 40);
+  onClick(setup->MinusButton, [setup] { setup->ChangeBettingAmount(-1); });
+  onClick(setup->PlusButton, [setup] { setup->ChangeBettingAmount(+1); });
+  const char* modeNames[] = {"Classic", "Quick", "Master"};
+  for (int i = 0; i < 3; ++i) {
+    Object* choice = ui::make(std::string("Mode") + modeNames[i], panel, {(i - 1) * 180.0f, -30}, {160, 80});
+    choice->addComponent<engine::Image>(ArtLibrary::sprite(ArtId::ButtonBlue));
+    auto* toggle = choice->addComponent<engine::Toggle>();
+    Object* on = ui::make("On", choice, {0, 0}, {160, 80});
+    on->addComponent<engine::Image>(ArtLibrary::sprite(ArtId::ButtonGreen))->raycastTarget = false;
+    ui::textObject("Text", choice, {0, -2}, {160, 80}, modeNames[i], 28);
+    toggle->setGraphic(on);
+    toggle->setGroup(2);
+    toggle->setIsOnWithoutNotify(i == 0);
+    setup->Toggles[static_cast<size_t>(i)] = toggle;
+  }
+  Object* players2 = ui::button("TwoPlayers", panel, {-110, 80}, {200, 70}, ArtId::ButtonGold, "2 PLAYERS", 24);
+  Object* players4 = ui::button("FourPlayers", panel, {110, 80}, {200, 70}, ArtId::ButtonGold, "4 PLAYERS", 24);
+  onClick(players2, [setup] { setup->SetNoOfPlayers(0); });
+  onClick(players4, [setup] { setup->SetNoOfPlayers(1); });
+  setup->startbutton = ui::button("startbutton", panel, {0, 210}, {360, 100}, ArtId::ButtonGreen, "Play", 36);
+  setup->startbuttonText = setup->startbutton->findChild("Text")->getComponent<engine::Text>();
+  onClick(setup->startbutton, [setup] { setup->startGame(0); });
+  Object* connecting = ui::make("ConnectingPanel", panel, {0, 300}, {560, 50});
+  caption(connecting, "Text", {0, 0}, {560, 50}, "Connecting to the game server...", 24, ui::kError);
+  connecting->setActive(false);
+  setup->ConnectingPanel = connecting;
+}
+
+// [SECTION] Player windows
+
+void buildPlayerInfo(Object* root, InitMenuScript& menu) {
+  Object* w = animatedWindow("PlayerInfoWindow", root, {640, 900}, "");
+  menu.playerInfoWindow = w;
+  Object* panel = body(w);
+  auto* info = w->addComponent<PlayerInfoController>();
+  info->window = w;
+  menu.playerInfo = info;
+  Object* avatar = ui::make("Avatar", panel, {0, -330}, {150, 150});
+  ui::decoration("Frame", avatar, {0, 0}, {150, 150}, ArtLibrary::sprite(ArtId::AvatarFrame));
+  info->avatar = ui::decoration("Picture", avatar, {0, 0}, {116, 116}, ArtLibrary::avatar(0));
+  info->playername = ui::textObject("Name", panel, {0, -220}, {560, 50}, "", 36, ui::kInk);
+  info->TotalEarningsValue = statRow(panel, "TotalEarnings", -160, "Total earnings");
+  info->GamesPlayedValue = statRow(panel, "GamesPlayed", -110, "Games played");
+  info->CurrentMoneyValue = statRow(panel, "CurrentMoney", -60, "Coins");
+  info->GamesWonValue = statRow(panel, "GamesWon", -10, "Games won");
+  info->WinRateValue = statRow(panel, "WinRate", 40, "Win rate");
+  info->TwoPlayerWinsValue = statRow(panel, "TwoPlayerWins", 90, "Two-player wins");
+  info->FourPlayerWinsValue = statRow(panel, "FourPlayerWins", 140, "Four-player wins");
+  info->FourPlayerWinsText = panel->findChild("FourPlayerWinsText");
+  caption(panel, "DiceCaption", {0, 200}, {560, 36}, "Faces rolled", 24, ui::kMuted);
+  info->DiceFacesValue = ui::textObject("DiceFaces", panel, {0, 236}, {580, 40}, "", 24, ui::kInk);
+  info->DiceVerdictValue = ui::textObject("DiceVerdict", panel, {0, 276}, {580, 40}, "", 26, ui::kInk);
+  info->editProfileButton = ui::button("EditProfileButton", panel, {0, 370}, {320, 84}, ArtId::ButtonGreen,
+                                       "EDIT PROFILE", 28);
+  onClick(info->editProfileButton, [&menu, w] {
+    w->setActive(false);
+    InitMenuScript::showPanel(menu.profilePanel, true);
+  });
+  info->addFriendButton = ui::button("AddFriendButton", panel, {0, 370}, {320, 84}, ArtId::ButtonBlue, "ADD FRIEND", 28);
+  info->addFriendButton->setActive(false);
+}
+
+void buildProfileEditor(Object* root, InitMenuScript& menu) {
+  Object* w = animatedWindow("profilePanel", root, {660, 940}, "Edit profile");
+  menu.profilePanel = w;
+  Object* panel = body(w);
+  // The editor builds its avatar buttons when it first starts, so it sits on
+  // its own object that is shown with the window.
+  Object* editorObject = ui::make("Editor", panel, {0, 0}, {660, 940});
+  auto* editor = editorObject->addComponent<EditProfileController>();
+  editor->changeName = ui::input("Name", editorObject, {0, -320}, {520, 76}, "Your name", engine::ContentType::Standard, 24);
+  editor->message = caption(editorObject, "Message", {0, -262}, {560, 36}, "", 22, ui::kError);
+  Object* grid = ui::make("gridView", editorObject, {0, -10}, {600, 460});
+  grid->addComponent<GridLayout>(Vec2{120, 120}, Vec2{16, 16}, 4);
+  editor->gridView = grid;
+  editor->buttonPrefab = [](Object* parent) {
+    Object* b = ui::make("AvatarButton", parent, {0, 0}, {120, 120});
+    b->addComponent<engine::Image>(Color::clear());
+    b->addComponent<engine::Button>();
+    auto* part = b->addComponent<ProfilePictureController>();
+    part->frame = ui::make("Frame", b, {0, 0}, {120, 120});
+    part->frame->addComponent<engine::Image>(ArtLibrary::sprite(ArtId::AvatarFrame))->raycastTarget = false;
+    part->picture = ui::decoration("Picture", b, {0, 0}, {92, 92}, nullptr);
+    return b;
+  };
+  editor->PlayerNameMain = menu.playerName;
+  editor->PlayerAvatarMain = menu.avatarImage;
+  Object* save = ui::button("SaveButton", editorObject, {0, 360}, {320, 90}, ArtId::ButtonGreen, "SAVE", 32);
+  onClick(save, [editor, w] {
+    editor->Save();
+    // Save hides the editor when it took the change; the window goes with it.
+    if (!editor->gameObject().activeSelf()) {
+      editor->gameObject().setActive(true);
+      InitMenuScript::showPanel(w, false);
+    }
+  });
+}
+
+void buildSettings(Object* root, InitMenuScript& menu) {
+  Object* w = animatedWindow("settingsPanel", root, {620, 760}, "Settings");
+  menu.settingsPanel = w;
+  Object* panel = body(w);
+  auto* settings = w->addComponent<SettingsWindowController>();
+  settings->Sounds = ui::toggle("Sounds", panel, {0, -220}, "Sounds");
+  settings->Vibrations = ui::toggle("Vibrations", panel, {0, -130}, "Vibrations");
+  settings->Notifications = ui::toggle("Notifications", panel, {0, -40}, "Notifications");
+  settings->FriendsRequests = ui::toggle("FriendsRequests", panel, {0, 50}, "Friend requests");
+  settings->PrivateRoomRequests = ui::toggle("PrivateRoomRequests", panel, {0, 140}, "Private room invites");
+  settings->ColourSymbols = ui::toggle("ColourSymbols", panel, {0, 230}, "Colour symbols");
+  caption(panel, "ColourSymbolsHelp", {0, 290}, {560, 60}, "A shape on each colour's pawns and home column", 22,
+          ui::kMuted);
+}
+
+// [SECTION] Small windows
+
+Object* confirmWindow(Object* root, const std::string& name, const std::string& title, const std::string& text,
+                      const std::string& yes, std::function<void()> onYes) {
+  Object* w = animatedWindow(name, root, {600, 420}, title);
+  Object* panel = body(w);
+  caption(panel, "Body", {0, -30}, {540, 90}, text, 26);
+  onClick(ui::button("YesButton", panel, {-130, 110}, {220, 80}, ArtId::ButtonRed, yes, 26), std::move(onYes));
+  onClick(ui::button("NoButton", panel, {130, 110}, {220, 80}, ArtId::ButtonGreen, "CANCEL", 26),
+          [w] { InitMenuScript::showPanel(w, false); });
+  return w;
+}
+
+Object* pageWindow(Object* root, const std::string& name, const std::string& title, engine::Text*& text,
+                   std::function<void()> openInBrowser) {
+  Object* w = animatedWindow(name, root, {640, 900}, title);
+  Object* panel = body(w);
+  text = caption(panel, "Text", {0, -20}, {560, 640}, "", 24);
+  text->alignment = engine::TextAlignment::UpperLeft;
+  text->fontStyle = engine::FontStyle::Normal;
+  onClick(ui::button("BrowserButton", panel, {0, 370}, {360, 80}, ArtId::ButtonBlue, "OPEN IN BROWSER", 24),
+          std::move(openInBrowser));
+  return w;
+}
+
+void buildSmallWindows(Object* root, InitMenuScript& menu) {
+  menu.aboutUsPanel = pageWindow(root, "aboutUsPanel", "About", menu.aboutUsText, [&menu] { menu.OpenPageInBrowser(2); });
+  menu.policyPanel =
+      pageWindow(root, "policyPanel", "Privacy policy", menu.policyText, [&menu] { menu.OpenPageInBrowser(1); });
+
+  Object* rename = animatedWindow("changeDialog", root, {600, 460}, "Change name");
+  menu.changeDialog = rename;
+  Object* renamePanel = body(rename);
+  menu.inputNewName = ui::input("inputNewName", renamePanel, {0, -40}, {500, 76}, "New name", engine::ContentType::Standard, 24);
+  menu.tooShortText = caption(renamePanel, "tooShortText", {0, 30}, {540, 40}, "Name is too short", 24, ui::kError);
+  menu.tooShortText->gameObject().setActive(false);
+  onClick(ui::button("OkButton", renamePanel, {0, 130}, {260, 84}, ArtId::ButtonGreen, "OK", 30),
+          [&menu] { menu.changeUserName(); });
+  rename->addComponent<ReturnSubmits>([&menu] { menu.changeUserName(); }, std::vector{menu.inputNewName});
+
+  menu.LogoutMenu = confirmWindow(root, "LogoutMenu", "Log out", "Log out, or sign in as someone else?", "LOG OUT",
+                                  [&menu] { menu.LogOut(); });
+  Object* switchButton = ui::button("SwitchUserButton", body(menu.LogoutMenu), {0, 200}, {300, 64}, ArtId::ButtonBlue,
+                                    "SWITCH USER", 22);
+  onClick(switchButton, [&menu] { menu.switchUser(); });
+  menu.ExitMenu = confirmWindow(root, "ExitMenu", "Leave the game?", "Your coins and settings are kept.", "EXIT",
+                                [&menu] { menu.ExitApplication(); });
+
+  Object* noCoins = animatedWindow("dialog", root, {600, 380}, "Not enough coins");
+  caption(body(noCoins), "Body", {0, 20}, {540, 90}, "Win a match or watch a video to get more coins.", 26);
+  menu.dialog = noCoins;
+
+  Object* video = animatedWindow("DailyVideo", root, {600, 420}, "Free coins");
+  menu.DailyVideo = video;
+  menu.rewardDialogText = caption(body(video), "Text", {0, -30}, {540, 60}, "", 30);
+  onClick(ui::button("WatchButton", body(video), {0, 100}, {300, 84}, ArtId::ButtonGreen, "WATCH", 30),
+          [&menu] { menu.ShowRewardedAd(); });
+
+  Object* update = animatedWindow("updatePanel", root, {600, 380}, "A new version is out");
+  caption(body(update), "Body", {0, 20}, {540, 90}, "Update the game to keep playing online.", 26);
+  menu.updatePanel = update;
+}
+
+}  // namespace
+
+void MenuSceneBuilder::registerOn(engine::Device& device) {
+  device.scenes().registerScene(kSceneName, [] { build(); });
+}
+
+MenuSceneLayout MenuSceneBuilder::build() {
+  ensureSharedImages();
+  MenuSceneLayout layout;
+  Object* root = ui::make("Canvas", nullptr, {0, 0}, {720, 1280});
+  layout.root = root;
+  ui::decoration("Background", root, {360, 640}, {720, 1280}, ArtLibrary::sprite(ArtId::Background));
+  auto* menu = root->addComponent<InitMenuScript>();
+  layout.menu = menu;
+  buildTopBar(root, *menu);
+  buildMainButtons(root, *menu);
+  buildOnlineSetup(root, *menu);
+  buildOfflineSetup(root, *menu);
+  buildSettings(root, *menu);
+  buildPlayerInfo(root, *menu);
+  buildProfileEditor(root, *menu);
+  buildSmallWindows(root, *menu);
+  return layout;
+}
+
+}  // namespace ludo::scenes
