@@ -39,12 +39,17 @@ class RestStore {
 
   // The "Authorization" value: the stored "Auth" as it is, or "" when none.
   [[nodiscard]] std::string authorization() const;
-  [[nodiscard]] bool signedIn() const;  // "Auth" is stored
+  // "Auth" is stored and holds a token (a blank one is no sign-in).
+  [[nodiscard]] bool signedIn() const;
+  [[nodiscard]] static bool hasToken(const std::string& auth);
   [[nodiscard]] std::string userKey() const;
   void setUserKey(const std::string& uk);
   // Keeps the tokens of a one-time-password answer, whatever its code:
   // "Token", "RToken", "TokenType", and "Auth" = type, one space, token.
+  // An answer without a token stores nothing.
   void storeTokens(const AuthSave& tokens);
+  // Forgets the sign-in: every credential, and the signed-in flag.
+  void signOut();
 
   engine::Prefs& prefs() { return prefs_; }
 

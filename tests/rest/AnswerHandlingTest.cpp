@@ -11,6 +11,7 @@
 #include "engine/CredentialStore.h"
 #include "engine/Device.h"
 #include "engine/Prefs.h"
+#include "rest/RestStore.h"
 #include "tests/accounts/support/ClientDevice.h"
 #include "tests/platform/http/support/LocalCertificate.h"
 #include "tests/platform/http/support/TestHttpsServer.h"
@@ -367,6 +368,55 @@ TEST_F(AnswerHandling, ResendWithCodeTwoReturnsToThePhoneEntry) {
   EXPECT_FALSE(api.otpPanel->activeSelf());
   EXPECT_TRUE(api.SignupPanel->activeSelf());
   EXPECT_NE(server->seen().back().body.find(R"("otp":"")"), std::string::npos);
+}
+
+TEST_F(AnswerHandling, AWrongCodeWithoutATokenStoresNothingAndNobodyCountsAsSignedIn) {
+  APIManager& api = open();
+  engine::CredentialStore& credentials = phone->device->credentials();
+  backend.set("/api/Auth/VerifyOtp", {200, R"({"rs":107,"res":{"tkn":"","token_type":"","refresh_token":""}})"});
+  api.sMobilenumber = "9876543210";
+  api.Otp->setText("000000");
+  api.OtpVerify();
+  awaitRequests("Auth/VerifyOtp", 1);
+  EXPECT_EQ(api.errorMsg2->text, "Invalid Otp");
+  EXPECT_FALSE(credentials.has("Auth"));
+  // A blank value left by an older build counts as signed out: the phone entry shows.
+  ASSERT_EQ(credentials.set("Auth", " "), engine::StoreResult::Stored);
+  EXPECT_FALSE(RestStore::current().signedIn());
+  api.SignupPanel->setActive(false);
+  api.LoginMenu();
+  EXPECT_TRUE(api.SignupPanel->activeSelf());
+  EXPECT_EQ(requestsTo("Ludo/GetUserData"), 0u);
+}
+
+TEST_F(AnswerHandling, AResendSaysANewCodeWasSentAndSignsNobodyIn) {
+  APIManager& api = open();
+  engine::CredentialStore& credentials = phone->device->credentials();
+  api.otpPanel->setActive(true);
+  // The server answers a resend with "code sent" and no token.
+  backend.set("/api/Auth/ResendOtpForLoginSignUp", {200, R"({"rs":104,"res":{"uk":"k"}})"});
+  api.ResendOtp();
+  awaitRequests("Auth/ResendOtpForLoginSignUp", 1);
+  EXPECT_EQ(api.errorMsg2->text, "A new code was sent");
+  EXPECT_TRUE(api.otpPanel->activeSelf());
+  EXPECT_FALSE(credentials.has("Auth"));
+  EXPECT_FALSE(phone->device->prefs().hasKey(":HasLoggedInPrecious:"));
+  EXPECT_EQ(requestsTo("Ludo/GetUserData"), 0u);
+}
+
+TEST_F(AnswerHandling, ARefusedSignInGoesBackToThePhoneEntryInsteadOfRetryingForever) {
+  APIManager& api = open();
+  engine::CredentialStore& credentials = phone->device->credentials();
+  ASSERT_EQ(credentials.set("Auth", "Bearer stale"), engine::StoreResult::Stored);
+  phone->device->prefs().setInt(":HasLoggedInPrecious:", 1);
+  backend.set("/api/Ludo/GetUserData", {401, R"({"message":"unauthorized"})"});
+  api.SignupPanel->setActive(false);
+  api.OnPlayerProfileData();
+  awaitRequests("Ludo/GetUserData", 1);
+  EXPECT_FALSE(api.Retry->activeSelf());
+  EXPECT_TRUE(api.SignupPanel->activeSelf());
+  EXPECT_FALSE(credentials.has("Auth"));
+  EXPECT_EQ(phone->device->prefs().getInt(":HasLoggedInPrecious:", 0), 0);
 }
 
 }  // namespace
