@@ -1,8 +1,8 @@
 #include "accounts/DiceRecord.h"
 
 #include <charconv>
-#include <optional>
 #include <numeric>
+#include <optional>
 
 #include "engine/Prefs.h"
 

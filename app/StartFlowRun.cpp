@@ -67,9 +67,8 @@ int StartFlowRun::run() {
   if (autoplay) {
     engine::Object* walker = engine::Object::create("StartFlowAutoplayer");
     walker->dontDestroyOnLoad();
-    walker->addComponent<StartFlowAutoplayer>(services_.referralCode, [notifier] {
-      return notifier ? notifier->lastCode() : std::string();
-    });
+    walker->addComponent<StartFlowAutoplayer>(services_.referralCode,
+                                              [notifier] { return notifier ? notifier->lastCode() : std::string(); });
   }
   if (!app_.options().headless) DigitKeys::install();
   const int code = app_.run(scenes::LoginSplashBuilder::kSceneName);
@@ -84,8 +83,7 @@ std::string StartFlowRun::summaryJson() const {
   if (InitMenuScript* menu = InitMenuScript::Instance(); menu && menu->coinsText) {
     try {
       coins = std::stoi(menu->coinsText->text);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
   }
   nlohmann::json summary;
   summary["scenes"] = scenes_;

@@ -81,8 +81,7 @@ void EditProfileController::Save() {
         picture = staticController->avatars[n];
         session.avatarMyIndex = static_cast<int>(n);
       }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
   }
   if (picture) {
     session.avatarMy = picture;

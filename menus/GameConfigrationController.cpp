@@ -45,7 +45,9 @@ struct PlayerCount {
 };
 }  // namespace
 
-uint8_t& GameConfigrationController::NumberOfPlayers() { return engine::Device::current().statics<PlayerCount>().value; }
+uint8_t& GameConfigrationController::NumberOfPlayers() {
+  return engine::Device::current().statics<PlayerCount>().value;
+}
 
 void GameConfigrationController::awake() { NumberOfPlayers() = 2; }
 

@@ -39,7 +39,9 @@ const std::string kMuted = "Muted";
 const std::string kGuestPlayerName = "GuestPlayerName";
 const std::string kGameRated = "GameRated";
 
-std::string storeListing() { return "https://play.google.com/store/apps/details?id=" + StaticStrings::AndroidPackageName; }
+std::string storeListing() {
+  return "https://play.google.com/store/apps/details?id=" + StaticStrings::AndroidPackageName;
+}
 
 bool isShown(const engine::Object* o) { return o && o->activeSelf(); }
 
@@ -139,9 +141,10 @@ void InitMenuScript::VibrateToggleSound() {
 // [SECTION] Back and exit
 
 void InitMenuScript::OpenExitMenu() {
-  const std::array<engine::Object*, 12> windows{aboutUsPanel, policyPanel,  settingsPanel,    profilePanel,
-                                                GameConfigurationScreen, LocalAndOfflinePage, dialog, storeCanvas,
-                                                playerInfoWindow, changeDialog, LogoutMenu, DailyVideo};
+  const std::array<engine::Object*, 12> windows{
+      aboutUsPanel,        policyPanel, settingsPanel, profilePanel,     GameConfigurationScreen,
+      LocalAndOfflinePage, dialog,      storeCanvas,   playerInfoWindow, changeDialog,
+      LogoutMenu,          DailyVideo};
   for (engine::Object* window : windows)
     if (isShown(window)) {
       showPanel(window, false);
@@ -259,9 +262,7 @@ void InitMenuScript::checkVersionUpdate() {
   int version = 0;
   try {
     version = std::stoi(rest->appVersion);
-  } catch (const std::exception&) {
-    return;
-  }
+  } catch (const std::exception&) { return; }
   if (version < device().prefs().getInt(RestStore::kMaxVersion, 0)) showPanel(updatePanel, true);
 }
 

@@ -56,7 +56,7 @@ class InitMenuScript : public engine::Component {
   engine::Text* refferalCode = nullptr;
   engine::Text* aboutUsText = nullptr;
   engine::Text* policyText = nullptr;
-  engine::Text* noticeText = nullptr;  // one line of news at the foot of the menu
+  engine::Text* noticeText = nullptr;    // one line of news at the foot of the menu
   engine::Object* guiSliders = nullptr;  // the video button
   engine::Object* soundOnIcon = nullptr;
   engine::Object* soundOffIcon = nullptr;

@@ -26,7 +26,9 @@ void MatchStart::prepare(Kind kind, int opponents) {
   opponents = std::clamp(opponents, 1, 3);
   session.offlineMode = true;
   session.LocalMode = kind == Kind::Local;
-  session.type = opponents == 1 ? MyGameType::TwoPlayer : opponents == 2 ? MyGameType::ThreePlayer : MyGameType::FourPlayer;
+  session.type = opponents == 1   ? MyGameType::TwoPlayer
+                 : opponents == 2 ? MyGameType::ThreePlayer
+                                  : MyGameType::FourPlayer;
   session.requiredPlayers = opponents + 1;
   GameGUIController::offlinePlayer() = opponents;
   // Bots play from the same kind of script an online room shares; offline it is made here.

@@ -72,7 +72,8 @@ std::string PlayerInfoController::winRate(int wins, int played) {
 
 void PlayerInfoController::FillData(const SpriteRef& avatarSprite, const std::string& name, const MyPlayerData& data) {
   if (avatar)
-    if (auto* image = avatar->getComponent<engine::Image>()) image->sprite = avatarSprite ? avatarSprite : defaultAvatar;
+    if (auto* image = avatar->getComponent<engine::Image>())
+      image->sprite = avatarSprite ? avatarSprite : defaultAvatar;
   setText(playername, name);
   setText(TotalEarningsValue, std::to_string(data.GetTotalEarnings()));
   setText(GamesPlayedValue, std::to_string(data.GetPlayedGamesCount()));

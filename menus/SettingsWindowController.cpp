@@ -39,7 +39,8 @@ void SettingsWindowController::start() {
   }
   if (ColourSymbols) {
     ColourSymbols->onValueChanged.removeAllListeners();
-    ColourSymbols->onValueChanged.addListener([this](bool on) { device().prefs().setInt(ColourSymbolsKey, on ? 1 : 0); });
+    ColourSymbols->onValueChanged.addListener(
+        [this](bool on) { device().prefs().setInt(ColourSymbolsKey, on ? 1 : 0); });
   }
 }
 

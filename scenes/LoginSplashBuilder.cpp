@@ -24,7 +24,9 @@ using engine::Color;
 using engine::Object;
 using engine::Vec2;
 
-void onClick(Object* o, std::function<void()> fn) { o->getComponent<engine::Button>()->onClick.addListener(std::move(fn)); }
+void onClick(Object* o, std::function<void()> fn) {
+  o->getComponent<engine::Button>()->onClick.addListener(std::move(fn));
+}
 
 engine::Text* messageLine(Object* parent, Vec2 position) {
   Object* o = ui::textObject("Message", parent, position, {560, 44}, "", 24, ui::kError);
@@ -92,7 +94,8 @@ LoginSplashLayout LoginSplashBuilder::build() {
   layout.signupPanel = signup;
   rest.SignupPanel = signup;
   ui::textObject("Caption", signup, {0, -90}, {560, 40}, "We send you a one-time code", 26, ui::kMuted);
-  rest._mobileNumber = ui::input("MobileNumber", signup, {0, -20}, {520, 76}, "Mobile number", engine::ContentType::Standard, 16);
+  rest._mobileNumber =
+      ui::input("MobileNumber", signup, {0, -20}, {520, 76}, "Mobile number", engine::ContentType::Standard, 16);
   rest.errorMsg = messageLine(signup, {0, 44});
   Object* send = ui::button("SendButton", signup, {0, 140}, {360, 90}, ArtId::ButtonGreen, "SEND CODE", 32);
   onClick(send, [&rest] { rest.OnRegisterBtnClick(); });
@@ -104,10 +107,12 @@ LoginSplashLayout LoginSplashBuilder::build() {
   rest.ResetPanel = profile;
   rest._profileMobileNumber = ui::input("ProfileMobileNumber", profile, {0, -150}, {520, 72}, "Mobile number",
                                         engine::ContentType::Standard, 16);
-  rest._profileName = ui::input("ProfileName", profile, {0, -60}, {520, 72}, "Your name", engine::ContentType::Standard, 24);
-  rest._refferalCode = ui::input("RefferalCode", profile, {0, 30}, {520, 72}, "Referral code",
-                                 engine::ContentType::Alphanumeric, 16);
-  Object* hint = ui::textObject("ReferralHint", profile, {0, 88}, {560, 36}, "A friend's referral code", 22, ui::kMuted);
+  rest._profileName =
+      ui::input("ProfileName", profile, {0, -60}, {520, 72}, "Your name", engine::ContentType::Standard, 24);
+  rest._refferalCode =
+      ui::input("RefferalCode", profile, {0, 30}, {520, 72}, "Referral code", engine::ContentType::Alphanumeric, 16);
+  Object* hint =
+      ui::textObject("ReferralHint", profile, {0, 88}, {560, 36}, "A friend's referral code", 22, ui::kMuted);
   layout.referralHint = hint->getComponent<engine::Text>();
   rest.errorMsg3 = messageLine(profile, {0, 136});
   Object* create = ui::button("ContinueButton", profile, {0, 230}, {360, 90}, ArtId::ButtonGreen, "CONTINUE", 32);

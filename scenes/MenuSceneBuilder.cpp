@@ -39,7 +39,9 @@ using engine::Vec2;
 
 // [SECTION] Helpers
 
-void onClick(Object* o, std::function<void()> fn) { o->getComponent<engine::Button>()->onClick.addListener(std::move(fn)); }
+void onClick(Object* o, std::function<void()> fn) {
+  o->getComponent<engine::Button>()->onClick.addListener(std::move(fn));
+}
 
 // A window with its pop animation and a close button in the panel's corner.
 Object* animatedWindow(const std::string& name, Object* root, Vec2 size, const std::string& title) {
@@ -254,13 +256,14 @@ void buildPlayerInfo(Object* root, InitMenuScript& menu) {
   caption(panel, "DiceCaption", {0, 200}, {560, 36}, "Faces rolled", 24, ui::kMuted);
   info->DiceFacesValue = ui::textObject("DiceFaces", panel, {0, 236}, {580, 40}, "", 24, ui::kInk);
   info->DiceVerdictValue = ui::textObject("DiceVerdict", panel, {0, 276}, {580, 40}, "", 26, ui::kInk);
-  info->editProfileButton = ui::button("EditProfileButton", panel, {0, 370}, {320, 84}, ArtId::ButtonGreen,
-                                       "EDIT PROFILE", 28);
+  info->editProfileButton =
+      ui::button("EditProfileButton", panel, {0, 370}, {320, 84}, ArtId::ButtonGreen, "EDIT PROFILE", 28);
   onClick(info->editProfileButton, [&menu, w] {
     w->setActive(false);
     InitMenuScript::showPanel(menu.profilePanel, true);
   });
-  info->addFriendButton = ui::button("AddFriendButton", panel, {0, 370}, {320, 84}, ArtId::ButtonBlue, "ADD FRIEND", 28);
+  info->addFriendButton =
+      ui::button("AddFriendButton", panel, {0, 370}, {320, 84}, ArtId::ButtonBlue, "ADD FRIEND", 28);
   info->addFriendButton->setActive(false);
 }
 
@@ -272,7 +275,8 @@ void buildProfileEditor(Object* root, InitMenuScript& menu) {
   // its own object that is shown with the window.
   Object* editorObject = ui::make("Editor", panel, {0, 0}, {660, 940});
   auto* editor = editorObject->addComponent<EditProfileController>();
-  editor->changeName = ui::input("Name", editorObject, {0, -320}, {520, 76}, "Your name", engine::ContentType::Standard, 24);
+  editor->changeName =
+      ui::input("Name", editorObject, {0, -320}, {520, 76}, "Your name", engine::ContentType::Standard, 24);
   editor->message = caption(editorObject, "Message", {0, -262}, {560, 36}, "", 22, ui::kError);
   Object* grid = ui::make("gridView", editorObject, {0, -10}, {600, 460});
   grid->addComponent<GridLayout>(Vec2{120, 120}, Vec2{16, 16}, 4);
@@ -341,14 +345,16 @@ Object* pageWindow(Object* root, const std::string& name, const std::string& tit
 }
 
 void buildSmallWindows(Object* root, InitMenuScript& menu) {
-  menu.aboutUsPanel = pageWindow(root, "aboutUsPanel", "About", menu.aboutUsText, [&menu] { menu.OpenPageInBrowser(2); });
+  menu.aboutUsPanel =
+      pageWindow(root, "aboutUsPanel", "About", menu.aboutUsText, [&menu] { menu.OpenPageInBrowser(2); });
   menu.policyPanel =
       pageWindow(root, "policyPanel", "Privacy policy", menu.policyText, [&menu] { menu.OpenPageInBrowser(1); });
 
   Object* rename = animatedWindow("changeDialog", root, {600, 460}, "Change name");
   menu.changeDialog = rename;
   Object* renamePanel = body(rename);
-  menu.inputNewName = ui::input("inputNewName", renamePanel, {0, -40}, {500, 76}, "New name", engine::ContentType::Standard, 24);
+  menu.inputNewName =
+      ui::input("inputNewName", renamePanel, {0, -40}, {500, 76}, "New name", engine::ContentType::Standard, 24);
   menu.tooShortText = caption(renamePanel, "tooShortText", {0, 30}, {540, 40}, "Name is too short", 24, ui::kError);
   menu.tooShortText->gameObject().setActive(false);
   onClick(ui::button("OkButton", renamePanel, {0, 130}, {260, 84}, ArtId::ButtonGreen, "OK", 30),
@@ -357,8 +363,8 @@ void buildSmallWindows(Object* root, InitMenuScript& menu) {
 
   menu.LogoutMenu = confirmWindow(root, "LogoutMenu", "Log out", "Log out, or sign in as someone else?", "LOG OUT",
                                   [&menu] { menu.LogOut(); });
-  Object* switchButton = ui::button("SwitchUserButton", body(menu.LogoutMenu), {0, 200}, {300, 64}, ArtId::ButtonBlue,
-                                    "SWITCH USER", 22);
+  Object* switchButton =
+      ui::button("SwitchUserButton", body(menu.LogoutMenu), {0, 200}, {300, 64}, ArtId::ButtonBlue, "SWITCH USER", 22);
   onClick(switchButton, [&menu] { menu.switchUser(); });
   menu.ExitMenu = confirmWindow(root, "ExitMenu", "Leave the game?", "Your coins and settings are kept.", "EXIT",
                                 [&menu] { menu.ExitApplication(); });

@@ -50,7 +50,8 @@ Object* button(const std::string& name, Object* parent, Vec2 position, Vec2 size
   o->addComponent<engine::Image>(ArtLibrary::sprite(art));
   auto* b = o->addComponent<engine::Button>();
   engine::Device* device = &o->device();
-  b->onClick.addListener([device] { device->audio().play(ArtLibrary::sound(SoundKind::Click), 1.0f, engine::Looping::No); });
+  b->onClick.addListener(
+      [device] { device->audio().play(ArtLibrary::sound(SoundKind::Click), 1.0f, engine::Looping::No); });
   if (!text.empty()) textObject("Text", o, {0, -2}, size, text, fontSize);
   return o;
 }
@@ -123,7 +124,9 @@ void addWindowAnimations(Object& window) {
   engine::AnimatorState hide;
   hide.name = "HideScreen";
   hide.length = kSeconds;
-  hide.sample = [panel](float t) { panel->setLocalScale(std::max(0.0f, 1.0f - engine::ease(engine::Ease::InQuad, t))); };
+  hide.sample = [panel](float t) {
+    panel->setLocalScale(std::max(0.0f, 1.0f - engine::ease(engine::Ease::InQuad, t)));
+  };
   Object* self = &window;
   hide.events.push_back({kSeconds, "DisableGameObject", [self, panel] {
                            panel->setLocalScale(1.0f);

@@ -1,0 +1,104 @@
+// Three matches in a row started from the menu's buttons — against the
+// computer, pass-and-play, against the computer again — each played to its
+// end by the autoplayer and left through the result window: every one starts
+// from a clean session, whatever the one before left behind (the test leaves
+// a stale roster entry and a grown name list between matches).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "app/Autoplayer.h"
+#include "core/GameManager.h"
+#include "engine/Device.h"
+#include "engine/Object.h"
+#include "match/GameGUIController.h"
+#include "match/LudoPawnController.h"
+#include "match/PlayerObject.h"
+#include "scenes/GameSceneBuilder.h"
+#include "scenes/GameSceneLayout.h"
+#include "scenes/MenuSceneBuilder.h"
+#include "tests/support/World.h"
+
+namespace ludo {
+namespace {
+
+struct Start {
+  const char* button;  // the menu's way into the setup
+  int opponents;
+  const char* startButton;
+};
+
+TEST(MatchesInARow, EachMatchFromTheMenuStartsClean) {
+  test::World world;
+  engine::Device& device = world.device();
+  world.on(0, [&] {
+    GameManager::Instance().nameMy = "Asha";
+    scenes::MenuSceneBuilder::registerOn(device);
+    scenes::GameSceneBuilder::registerOn(device, [](scenes::GameSceneLayout& layout) {
+      layout.root->addComponent<Autoplayer>(Autoplayer::Mode::Autoplay, layout.finishLeaveButton);
+    });
+    device.scenes().loadScene("MenuScene");
+  });
+  world.run(0.5);
+  const Start starts[] = {{"Canvas/menuCanvas/PlayComputerButton", 3, "OfflineButton"},
+                          {"Canvas/menuCanvas/PassAndPlayButton", 2, "LocalButton"},
+                          {"Canvas/menuCanvas/PlayComputerButton", 1, "OfflineButton"}};
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.startButton + std::to_string(start.opponents));
+    ASSERT_EQ(device.scenes().activeScene(), "MenuScene");
+    ASSERT_TRUE(world.click(start.button));
+    world.run(0.3);
+    const std::string page = "Canvas/LocalAndOfflinePage/Panel/";
+    ASSERT_TRUE(world.click(page + "Opponents" + std::to_string(start.opponents)));
+    ASSERT_TRUE(world.click(page + start.startButton));
+    world.runFrames(3);
+    ASSERT_EQ(device.scenes().activeScene(), "GameScene");
+
+    world.on(0, [&] {
+      const GameManager& session = GameManager::Instance();
+      ASSERT_EQ(session.playerObjects.size(), static_cast<size_t>(start.opponents + 1));
+      std::set<std::string> names, ids;
+      for (const auto& seat : session.playerObjects) {
+        EXPECT_FALSE(seat->name.empty());
+        names.insert(seat->name);
+        ids.insert(seat->id);
+        for (engine::Object* pawn : seat->pawns)
+          EXPECT_EQ(pawn->getComponent<LudoPawnController>()->currentPosition, -1);
+      }
+      EXPECT_EQ(names.size(), session.playerObjects.size());
+      EXPECT_EQ(ids.size(), session.playerObjects.size());
+      EXPECT_EQ(names.count("Asha"), 1u);
+      EXPECT_EQ(names.count("Stale"), 0u);
+      auto* gui = engine::Object::find("Canvas")->getComponentInChildren<GameGUIController>(
+          engine::Search::IncludeInactive);
+      ASSERT_NE(gui, nullptr);
+      EXPECT_TRUE(gui->playersFinished.empty());
+      EXPECT_EQ(session.LocalMode, std::string(start.startButton) == "LocalButton");
+    });
+    device.time().setTimeScale(8);
+    // Played to its end: the result window opens, then the autoplayer leaves through it.
+    ASSERT_TRUE(world.runUntil(
+        [&] {
+          engine::Object* canvas = world.find("Canvas");
+          auto* gui = canvas ? canvas->getComponentInChildren<GameGUIController>(engine::Search::IncludeInactive)
+                             : nullptr;
+          return gui && gui->FinishWindowActive;
+        },
+        900));
+    ASSERT_TRUE(world.runUntil([&] { return device.scenes().activeScene() == "MenuScene"; }, 120));
+    device.time().setTimeScale(1);
+    world.run(0.3);
+    // Whatever a match may leave in the session (a roster entry, a name list
+    // grown in place) must not reach the next one.
+    world.on(0, [] {
+      GameManager& session = GameManager::Instance();
+      session.opponentsNames.insert(session.opponentsNames.begin(), "Stale");
+      session.opponentsIDs.insert(session.opponentsIDs.begin(), "_BOT9");
+      session.playerObjects.push_back(PlayerObject::create("Stale", "_BOT9", nullptr));
+    });
+  }
+}
+
+}  // namespace
+}  // namespace ludo

@@ -1,0 +1,140 @@
+// The main menu as a player meets it: built by its scene builder on a test
+// device, poked through clicks, typing and the back key.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/GameManager.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/InputField.h"
+#include "engine/Object.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+#include "menus/InitMenuScript.h"
+#include "menus/SettingsWindowController.h"
+#include "platform/device/DeviceServices.h"
+#include "platform/device/RecordingShareSheet.h"
+#include "platform/device/RecordingUrlOpener.h"
+#include "scenes/MenuSceneBuilder.h"
+#include "tests/support/World.h"
+
+namespace ludo {
+namespace {
+
+class MenuScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.on(0, [&] {
+      auto& services = platform::DeviceServices::current();
+      services.urlOpener = links;
+      services.shareSheet = shares;
+      GameManager::Instance().nameMy = "Asha";
+      device().prefs().setString("RefferalCode", "ABC123");
+      device().scenes().registerScene("LoginSplash", [] {});
+      scenes::MenuSceneBuilder::registerOn(device());
+      device().scenes().loadScene("MenuScene");
+    });
+    world.run(0.5);
+  }
+  engine::Device& device() { return world.device(); }
+  bool shown(const char* path) {
+    engine::Object* o = world.find(path);
+    return o && o->activeInHierarchy();
+  }
+  std::string text(const char* path) { return world.find(path)->getComponent<engine::Text>()->text; }
+
+  test::World world{test::WorldOptions{.storage = test::Storage::TempDir}};
+  std::shared_ptr<platform::RecordingUrlOpener> links = std::make_shared<platform::RecordingUrlOpener>();
+  std::shared_ptr<platform::RecordingShareSheet> shares = std::make_shared<platform::RecordingShareSheet>();
+};
+
+TEST_F(MenuScene, ShowsThePlayerAndFollowsTheStoredBalanceEveryFrame) {
+  EXPECT_EQ(text("Canvas/TopBar/PlayerName"), "Asha");
+  device().prefs().setString("CoinUpdate", "250");
+  world.frame();
+  EXPECT_EQ(text("Canvas/TopBar/Coins/CoinsText"), "250");
+  world.on(0, [] { EXPECT_EQ(GameManager::Instance().coinsCount, 250); });
+}
+
+TEST_F(MenuScene, TheBackKeyClosesTheTopWindowFirstAndThenTogglesTheExitMenu) {
+  ASSERT_TRUE(world.click("Canvas/TopBar/SettingsButton"));
+  world.run(0.3);
+  EXPECT_TRUE(shown("Canvas/settingsPanel"));
+  world.pressBack();
+  world.run(0.3);  // the window shrinks away, then hides
+  EXPECT_FALSE(shown("Canvas/settingsPanel"));
+  EXPECT_FALSE(shown("Canvas/ExitMenu"));
+  world.pressBack();
+  world.run(0.3);
+  EXPECT_TRUE(shown("Canvas/ExitMenu"));
+  ASSERT_TRUE(world.click("Canvas/ExitMenu/Panel/YesButton"));
+  EXPECT_TRUE(device().quitRequested());
+}
+
+TEST_F(MenuScene, SoundVibrationAndSettingsSwitchesStoreTheirPreference) {
+  ASSERT_TRUE(world.click("Canvas/TopBar/SoundButton"));
+  EXPECT_EQ(device().prefs().getInt("Muted"), 1);
+  EXPECT_FLOAT_EQ(device().audio().masterVolume(), 0.0f);
+  EXPECT_TRUE(shown("Canvas/TopBar/SoundButton/Off"));
+  ASSERT_TRUE(world.click("Canvas/TopBar/VibrateButton"));
+  EXPECT_EQ(device().prefs().getInt("EnableVibrations"), 1);
+
+  ASSERT_TRUE(world.click("Canvas/TopBar/SettingsButton"));
+  world.run(0.3);
+  // Opening the window stored nothing; the vibration switch shows the stored "off".
+  EXPECT_FALSE(world.find("Canvas/settingsPanel/Panel/Vibrations/Switch")->getComponent<engine::Toggle>()->isOn());
+  EXPECT_FALSE(device().prefs().hasKey("EnableNotifications"));
+  ASSERT_TRUE(world.click("Canvas/settingsPanel/Panel/Notifications/Switch"));
+  EXPECT_EQ(device().prefs().getInt("EnableNotifications"), 1);
+  EXPECT_TRUE(world.logContains("Clear notifications!"));
+  ASSERT_TRUE(world.click("Canvas/settingsPanel/Panel/ColourSymbols/Switch"));
+  EXPECT_EQ(device().prefs().getInt(SettingsWindowController::ColourSymbolsKey), 1);
+}
+
+TEST_F(MenuScene, BadNamesGetTheirMessageAndChangeNothingStored) {
+  ASSERT_TRUE(world.click("Canvas/Links/RenameButton"));
+  world.run(0.3);
+  auto* field = world.find("Canvas/changeDialog/Panel/inputNewName")->getComponent<engine::InputField>();
+  // The field itself keeps 24 characters and drops control characters.
+  field->setText("tab\there and a name much longer than that");
+  EXPECT_EQ(field->text(), "tabhere and a name much ");
+  for (const char* bad : {"", "   ", "\xff\xfe"}) {
+    field->setText(bad);
+    ASSERT_TRUE(world.click("Canvas/changeDialog/Panel/OkButton")) << bad;
+    EXPECT_TRUE(shown("Canvas/changeDialog/Panel/tooShortText")) << bad;
+    EXPECT_FALSE(device().prefs().hasKey("GuestPlayerName")) << bad;
+    EXPECT_EQ(text("Canvas/TopBar/PlayerName"), "Asha") << bad;
+  }
+  field->setText("Ravi");
+  world.pressKey(engine::Key::Return);
+  world.run(0.3);
+  EXPECT_FALSE(shown("Canvas/changeDialog"));
+  EXPECT_EQ(device().prefs().getString("GuestPlayerName"), "Ravi");
+  EXPECT_EQ(text("Canvas/TopBar/PlayerName"), "Ravi");
+}
+
+TEST_F(MenuScene, ShareAndRateGoThroughThePlatformAndLogOutForgetsEverything) {
+  ASSERT_TRUE(world.click("Canvas/Links/ShareButton"));
+  ASSERT_EQ(shares->shares.size(), 1u);
+  EXPECT_EQ(shares->shares[0].subject, "Game Link");
+  EXPECT_NE(shares->shares[0].text.find("  Join my game by my refferal codeABC123"), std::string::npos);
+  ASSERT_TRUE(world.click("Canvas/Links/RateButton"));
+  ASSERT_EQ(links->opened.size(), 1u);
+  EXPECT_NE(links->opened[0].find("com.tallyboard.ludo"), std::string::npos);
+  EXPECT_EQ(device().prefs().getInt("GameRated"), 1);
+
+  ASSERT_EQ(device().credentials().set("Auth", "Bearer t"), engine::StoreResult::Stored);
+  ASSERT_TRUE(world.click("Canvas/Links/LogOutButton"));
+  world.run(0.3);
+  ASSERT_TRUE(world.click("Canvas/LogoutMenu/Panel/YesButton"));
+  world.frame();
+  EXPECT_EQ(device().scenes().activeScene(), "LoginSplash");
+  EXPECT_FALSE(device().prefs().hasKey("RefferalCode"));
+  EXPECT_FALSE(device().prefs().hasKey("GameRated"));
+  EXPECT_FALSE(device().credentials().has("Auth"));
+  world.on(0, [] { EXPECT_EQ(GameManager::Instance().nameMy, ""); });
+}
+
+}  // namespace
+}  // namespace ludo
