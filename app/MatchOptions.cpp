@@ -23,13 +23,16 @@ void MatchOptions::addTo(CLI::App& cli) {
   cli.add_flag("--autoplay", autoplay, "The local seats play by themselves, through taps on the die and pawns");
   cli.add_flag("--until-result", untilResult, "Stop once the result window has been open for a second");
   cli.add_option("--log", logFile, "Write the match log (JSON Lines) to FILE");
-  cli.add_option("--show", show, "Open a window shortly before the run ends, for screenshots: chat or quit")
-      ->check(CLI::IsMember({"chat", "quit"}));
+  cli.add_option("--show", show,
+                 "For screenshots: in a match, open a window shortly before the run ends (chat or quit); "
+                 "otherwise stop the start flow at that screen (signup, profile, otp, menu, settings, online, "
+                 "offline, local, playerinfo, editprofile, rename, logout, exit, about, privacy)");
 }
 
 std::optional<std::string> MatchOptions::validate(bool runLengthGiven) const {
   if (offlineBots > 0 && localSeats > 0)
     return "--offline and --local cannot be combined: choose bots or pass-and-play";
+  if (wantsMatch() && !show.empty() && show != "chat" && show != "quit") return "--show in a match opens chat or quit";
   if (!show.empty() && !runLengthGiven)
     return "--show needs --run SECONDS: the window opens shortly before the run ends";
   return std::nullopt;

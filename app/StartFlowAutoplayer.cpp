@@ -5,9 +5,31 @@
 #include "engine/InputField.h"
 #include "engine/Object.h"
 
+#include <utility>
+#include <vector>
+
 namespace ludo {
 
 namespace {
+
+// The taps that open each screen of the menu, in order.
+const std::vector<std::pair<std::string, std::vector<std::string>>>& menuScreens() {
+  static const std::vector<std::pair<std::string, std::vector<std::string>>> screens{
+      {"menu", {}},
+      {"settings", {"Canvas/TopBar/SettingsButton"}},
+      {"online", {"Canvas/menuCanvas/PlayOnlineButton"}},
+      {"offline", {"Canvas/menuCanvas/PlayComputerButton"}},
+      {"local", {"Canvas/menuCanvas/PassAndPlayButton"}},
+      {"playerinfo", {"Canvas/TopBar/Avatar"}},
+      {"editprofile", {"Canvas/TopBar/Avatar", "Canvas/PlayerInfoWindow/Panel/EditProfileButton"}},
+      {"rename", {"Canvas/Links/RenameButton"}},
+      {"logout", {"Canvas/Links/LogOutButton"}},
+      {"about", {"Canvas/Links/AboutButton"}},
+      {"privacy", {"Canvas/Links/PrivacyButton"}},
+      {"exit", {"back"}},
+  };
+  return screens;
+}
 
 engine::Object* findShown(const std::string& path) {
   engine::Object* o = engine::Object::find(path);
@@ -15,6 +37,13 @@ engine::Object* findShown(const std::string& path) {
 }
 
 }  // namespace
+
+bool StartFlowAutoplayer::knownScreen(const std::string& show) {
+  if (show == "signup" || show == "profile" || show == "otp") return true;
+  for (const auto& [name, taps] : menuScreens())
+    if (name == show) return true;
+  return false;
+}
 
 bool StartFlowAutoplayer::shown(const std::string& path) const { return findShown(path) != nullptr; }
 
@@ -49,6 +78,8 @@ void StartFlowAutoplayer::update() {
 void StartFlowAutoplayer::login() {
   // Something is in flight or failed: the screen decides what comes next.
   if (shown("Canvas/splashCanvas") || shown("Canvas/Retry")) return;
+  if (show_ == "signup") return;
+  if ((show_ == "profile" && shown("Canvas/ResetPanel")) || (show_ == "otp" && shown("Canvas/otpPanel"))) return;
   if (shown("Canvas/SignupPanel")) {
     const std::string number = "+1555" + std::to_string(1000000 + device().random().range(0, 8999999));
     if (typeInto("Canvas/SignupPanel/MobileNumber", number)) return;
@@ -71,7 +102,25 @@ void StartFlowAutoplayer::login() {
   }
 }
 
+bool StartFlowAutoplayer::openShownScreen() {
+  for (const auto& [name, taps] : menuScreens()) {
+    if (name != show_) continue;
+    if (showStep_ >= taps.size()) return true;
+    const std::string& next = taps[showStep_];
+    if (next == "back") {
+      device().input().keyDown(engine::Key::Back);
+      waitUntil_ = device().time().unscaledTime() + kThinkSeconds;
+      ++showStep_;
+    } else if (tap(next)) {
+      ++showStep_;
+    }
+    return true;
+  }
+  return false;
+}
+
 void StartFlowAutoplayer::menu() {
+  if (!show_.empty() && openShownScreen()) return;
   if (matchPlayed_) {
     if (backInMenuAt_ < 0) backInMenuAt_ = device().time().unscaledTime();
     if (device().time().unscaledTime() - backInMenuAt_ >= kMenuLinger) device().requestQuit(0);

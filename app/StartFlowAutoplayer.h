@@ -4,7 +4,8 @@
 // the code as it arrives, then in the menu opens the computer setup, picks
 // three opponents and starts; the match's own autoplayer plays and leaves;
 // back in the menu it waits a moment and ends the run. A player already
-// signed in goes straight to the menu. Persistent; depends on the engine's
+// signed in goes straight to the menu. It can also stop at one screen, so
+// every screen can be put on show from the command line. Persistent; depends on the engine's
 // Input and the app's Autoplayer taps.
 #pragma once
 
@@ -21,8 +22,14 @@ class StartFlowAutoplayer : public engine::Component {
   static constexpr double kMenuLinger = 1.5;    // seconds in the menu after the match
 
   // `code` gives the newest one-time password that reached this machine ("" for none yet).
-  StartFlowAutoplayer(std::string referralCode, std::function<std::string()> code)
-      : referralCode_(std::move(referralCode)), code_(std::move(code)) {}
+  // `show` names a screen to stop at instead of playing (for screenshots):
+  // signup, profile, otp, menu, settings, online, offline, local, playerinfo,
+  // editprofile, rename, logout, exit, about, privacy; empty plays through.
+  StartFlowAutoplayer(std::string referralCode, std::function<std::string()> code, std::string show = {})
+      : referralCode_(std::move(referralCode)), code_(std::move(code)), show_(std::move(show)) {}
+
+  // True for the names `show` accepts.
+  static bool knownScreen(const std::string& show);
 
   void update() override;
 
@@ -32,9 +39,12 @@ class StartFlowAutoplayer : public engine::Component {
   bool shown(const std::string& path) const;
   void login();
   void menu();
+  bool openShownScreen();
 
   std::string referralCode_;
   std::function<std::string()> code_;
+  std::string show_;
+  size_t showStep_ = 0;
   std::string typedCode_;
   double waitUntil_ = 0;
   bool matchPlayed_ = false;

@@ -35,6 +35,13 @@ StartFlowRun::~StartFlowRun() {
 }
 
 int StartFlowRun::run() {
+  if (!options_.show.empty() && !StartFlowAutoplayer::knownScreen(options_.show)) {
+    std::fprintf(stderr,
+                 "--show %s: no such screen (signup, profile, otp, menu, settings, online, offline, local, "
+                 "playerinfo, editprofile, rename, logout, exit, about, privacy)\n",
+                 options_.show.c_str());
+    return 1;
+  }
   engine::Device& device = app_.device();
   engine::Device::Scope scope(device);
   if (!services_.httpOrigin.empty()) {
@@ -64,11 +71,11 @@ int StartFlowRun::run() {
 
   LocalCodeNotifier* notifier = nullptr;
   if (!services_.outbox.empty()) notifier = LocalCodeNotifier::install(services_.outbox);
-  if (autoplay) {
+  if (autoplay || !options_.show.empty()) {
     engine::Object* walker = engine::Object::create("StartFlowAutoplayer");
     walker->dontDestroyOnLoad();
-    walker->addComponent<StartFlowAutoplayer>(services_.referralCode,
-                                              [notifier] { return notifier ? notifier->lastCode() : std::string(); });
+    walker->addComponent<StartFlowAutoplayer>(
+        services_.referralCode, [notifier] { return notifier ? notifier->lastCode() : std::string(); }, options_.show);
   }
   if (!app_.options().headless) DigitKeys::install();
   const int code = app_.run(scenes::LoginSplashBuilder::kSceneName);

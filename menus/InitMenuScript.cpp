@@ -303,10 +303,12 @@ void InitMenuScript::SetNoOfPlayers(int index) {
 }
 
 void InitMenuScript::ShowOfflineSetup() {
+  setText(offlineTitle, "Play vs computer");
   if (offlineGame) offlineGame->EnableOfflineMode();
 }
 
 void InitMenuScript::ShowLocalSetup() {
+  setText(offlineTitle, "Pass and play");
   if (offlineGame) offlineGame->EnablelocalMode();
 }
 

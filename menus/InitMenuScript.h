@@ -57,6 +57,7 @@ class InitMenuScript : public engine::Component {
   engine::Text* aboutUsText = nullptr;
   engine::Text* policyText = nullptr;
   engine::Text* noticeText = nullptr;    // one line of news at the foot of the menu
+  engine::Text* offlineTitle = nullptr;  // the offline setup's title: computer or pass-and-play
   engine::Object* guiSliders = nullptr;  // the video button
   engine::Object* soundOnIcon = nullptr;
   engine::Object* soundOffIcon = nullptr;

@@ -1,5 +1,6 @@
 #include "menus/PlayerInfoController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "accounts/DiceRecord.h"
@@ -15,6 +16,9 @@
 namespace ludo {
 
 namespace {
+
+// A record without a count reads as a negative number; the window shows 0.
+std::string count(int value) { return std::to_string(value < 0 ? 0 : value); }
 
 void setText(engine::Object* o, const std::string& value) {
   if (!o) return;
@@ -75,17 +79,17 @@ void PlayerInfoController::FillData(const SpriteRef& avatarSprite, const std::st
     if (auto* image = avatar->getComponent<engine::Image>())
       image->sprite = avatarSprite ? avatarSprite : defaultAvatar;
   setText(playername, name);
-  setText(TotalEarningsValue, std::to_string(data.GetTotalEarnings()));
-  setText(GamesPlayedValue, std::to_string(data.GetPlayedGamesCount()));
-  setText(CurrentMoneyValue, std::to_string(data.GetCoins()));
-  const int wins = data.GetTwoPlayerWins() + data.GetFourPlayerWins();
-  const int played = data.GetPlayedGamesCount();
-  setText(GamesWonValue, std::to_string(wins));
+  setText(TotalEarningsValue, count(data.GetTotalEarnings()));
+  setText(GamesPlayedValue, count(data.GetPlayedGamesCount()));
+  setText(CurrentMoneyValue, count(data.GetCoins()));
+  const int wins = std::max(0, data.GetTwoPlayerWins()) + std::max(0, data.GetFourPlayerWins());
+  const int played = std::max(0, data.GetPlayedGamesCount());
+  setText(GamesWonValue, count(wins));
   engine::debugLog("WON: " + std::to_string(wins));
   engine::debugLog("played: " + std::to_string(played));
   setText(WinRateValue, winRate(wins, played));
-  setText(TwoPlayerWinsValue, std::to_string(data.GetTwoPlayerWins()));
-  setText(FourPlayerWinsValue, std::to_string(data.GetFourPlayerWins()));
+  setText(TwoPlayerWinsValue, count(data.GetTwoPlayerWins()));
+  setText(FourPlayerWinsValue, count(data.GetFourPlayerWins()));
   fillDice();
 }
 

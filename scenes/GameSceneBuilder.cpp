@@ -3,6 +3,7 @@
 // addComponent, before the first frame runs.
 #include "scenes/GameSceneBuilder.h"
 
+#include "accounts/DiceRecord.h"
 #include "core/GameManager.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
@@ -20,11 +21,15 @@
 #include "match/LudoPawnController.h"
 #include "match/Pause.h"
 #include "match/PlayerAvatarController.h"
+#include "match/PlayerObject.h"
 #include "match/UIManagerGame.h"
 #include "match/UpdatePlayerTimer.h"
 #include "match/rules/BoardLayout.h"
+#include "menus/PlayerInfoController.h"
+#include "menus/SettingsWindowController.h"
 #include "scenes/ArtLibrary.h"
 #include "scenes/GameSceneLayout.h"
+#include "scenes/PlayerInfoWindow.h"
 #include "scenes/SceneAnimations.h"
 #include "scenes/SharedImages.h"
 
@@ -280,6 +285,49 @@ void addScreenControls(GameSceneLayout& layout, GameGUIController& gui) {
   Object::create("GameInitScript", layout.root)->addComponent<GameInitScript>();
 }
 
+// [SECTION] Player info and colour symbols
+
+// A tapped avatar opens the player-info window with that seat's record and
+// the dice it rolled on this device.
+void addPlayerInfo(GameSceneLayout& layout, GameGUIController& gui) {
+  PlayerInfoController* info = buildPlayerInfoWindow(layout.root, {});
+  GameGUIController* flow = &gui;
+  gui.ShowPlayerInfo = [info, flow](const SpriteRef& avatar, const std::string& name, const MyPlayerData& data) {
+    const GameManager& session = GameManager::Instance();
+    const auto& roster = session.playerObjects;
+    const bool own = !session.LocalMode && session.myPlayerIndex >= 0 &&
+                     session.myPlayerIndex < static_cast<int>(roster.size()) &&
+                     roster[static_cast<size_t>(session.myPlayerIndex)]->id == flow->CurrentPlayerID;
+    info->recordId = own ? DiceRecord::kLocalPlayer : flow->CurrentPlayerID;
+    info->ShowPlayerInfo(avatar, name, data);
+  };
+}
+
+// One shape per colour, on its pawns and its home column, so colours can be
+// told apart without seeing them. The order follows the seat colours above.
+void addColourSymbols(GameSceneLayout& layout, int rotation) {
+  const std::array<const char*, 4> shapes{"\u25B2", "\u25A0", "\u25CF", "\u25C6"};  // yellow, green, red, blue
+  const engine::Color ink = engine::Color::hex(0x1b1b2f, 0.85f);
+  for (int s = 0; s < 4; ++s) {
+    const std::string shape = shapes[static_cast<size_t>((s + rotation) % 4)];
+    for (Object* pawn : layout.seats[s].pawns) {
+      if (!pawn) continue;
+      Object* mark = Object::create("ColourSymbol", pawn);
+      mark->setSize({pawn->size().x * 0.6f, pawn->size().y * 0.6f});
+      mark->setLocalPosition({0, -pawn->size().y * 0.08f});
+      mark->addComponent<engine::Text>(shape, static_cast<int>(pawn->size().y * 0.34f), ink);
+    }
+    for (int k = 0; k < 5; ++k) {
+      Object* field = layout.homeColumns[s][static_cast<size_t>(k)];
+      if (!field) continue;
+      Object* mark = Object::create("ColourSymbol", field);
+      mark->setSize(field->size());
+      mark->addComponent<engine::Text>(shape, static_cast<int>(field->size().y * 0.5f),
+                                       engine::Color::hex(0x1b1b2f, 0.45f));
+    }
+  }
+}
+
 }  // namespace
 
 GameSceneLayout GameSceneBuilder::build() {
@@ -297,6 +345,8 @@ GameSceneLayout GameSceneBuilder::build() {
   addResultWindow(layout);
   addChatWindow(layout);
   addScreenControls(layout, gui);
+  addPlayerInfo(layout, gui);
+  if (SettingsWindowController::colourSymbolsOn()) addColourSymbols(layout, GameGUIController::rotation());
   return layout;
 }
 

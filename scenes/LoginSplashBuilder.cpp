@@ -12,6 +12,7 @@
 #include "rest/RestStore.h"
 #include "scenes/ArtLibrary.h"
 #include "scenes/KeyActions.h"
+#include "scenes/MenuWidgets.h"
 #include "scenes/SharedImages.h"
 #include "scenes/Spin.h"
 #include "scenes/UiKit.h"
@@ -23,10 +24,6 @@ namespace {
 using engine::Color;
 using engine::Object;
 using engine::Vec2;
-
-void onClick(Object* o, std::function<void()> fn) {
-  o->getComponent<engine::Button>()->onClick.addListener(std::move(fn));
-}
 
 engine::Text* messageLine(Object* parent, Vec2 position) {
   Object* o = ui::textObject("Message", parent, position, {560, 44}, "", 24, ui::kError);

@@ -2,7 +2,7 @@
 // title, a column of big buttons into a match, the video button and a row of
 // small links at the foot. Windows are built hidden on top, in drawing order.
 //
-// Index: [SECTION] Helpers, [SECTION] Top bar and buttons, [SECTION] Setup
+// Index: [SECTION] Top bar and buttons, [SECTION] Setup
 // windows, [SECTION] Player windows, [SECTION] Small windows.
 #include "scenes/MenuSceneBuilder.h"
 
@@ -26,6 +26,8 @@
 #include "scenes/ArtLibrary.h"
 #include "scenes/GridLayout.h"
 #include "scenes/KeyActions.h"
+#include "scenes/MenuWidgets.h"
+#include "scenes/PlayerInfoWindow.h"
 #include "scenes/SharedImages.h"
 #include "scenes/UiKit.h"
 
@@ -36,39 +38,6 @@ namespace {
 using engine::Color;
 using engine::Object;
 using engine::Vec2;
-
-// [SECTION] Helpers
-
-void onClick(Object* o, std::function<void()> fn) {
-  o->getComponent<engine::Button>()->onClick.addListener(std::move(fn));
-}
-
-// A window with its pop animation and a close button in the panel's corner.
-Object* animatedWindow(const std::string& name, Object* root, Vec2 size, const std::string& title) {
-  Object* w = ui::window(name, root, size, title);
-  ui::addWindowAnimations(*w);
-  w->addComponent<WindowTransitionController>();
-  Object* panel = w->findChild("Panel");
-  Object* close = ui::iconButton("CloseButton", panel, {size.x / 2 - 46, -size.y / 2 + 46}, Icon::Close);
-  onClick(close, [w] { InitMenuScript::showPanel(w, false); });
-  return w;
-}
-
-Object* body(Object* window) { return window->findChild("Panel"); }
-
-engine::Text* caption(Object* parent, const std::string& name, Vec2 position, Vec2 size, const std::string& text,
-                      int fontSize, Color colour = ui::kInk) {
-  return ui::textObject(name, parent, position, size, text, fontSize, colour)->getComponent<engine::Text>();
-}
-
-// A statistics row of the player-info window: caption left, value right.
-Object* statRow(Object* parent, const std::string& name, float y, const std::string& text) {
-  engine::Text* left = caption(parent, name + "Text", {-110, y}, {300, 40}, text, 26, ui::kMuted);
-  left->alignment = engine::TextAlignment::MiddleLeft;
-  Object* value = ui::textObject(name + "Value", parent, {170, y}, {200, 40}, "0", 28, ui::kInk);
-  value->getComponent<engine::Text>()->alignment = engine::TextAlignment::MiddleRight;
-  return value;
-}
 
 // [SECTION] Top bar and buttons
 
@@ -143,10 +112,10 @@ void buildMainButtons(Object* root, InitMenuScript& menu) {
       {"RenameButton", "Rename", [&menu] { menu.showChangeDialog(); }},
       {"LogOutButton", "Log out", [&menu] { InitMenuScript::showPanel(menu.LogoutMenu, true); }},
   };
-  float x = -300;
+  float x = -290;
   for (const Link& l : row) {
-    onClick(ui::button(l.name, links, {x, 0}, {112, 60}, ArtId::ButtonBlue, l.text, 20), l.action);
-    x += 120;
+    onClick(ui::button(l.name, links, {x, 0}, {108, 60}, ArtId::ButtonBlue, l.text, 20), l.action);
+    x += 116;
   }
   menu.noticeText = caption(root, "Notice", {360, 1120}, {680, 40}, "", 24, Color::white());
 }
@@ -160,6 +129,7 @@ void buildOfflineSetup(Object* root, InitMenuScript& menu) {
   auto* offline = w->addComponent<OfflineGame>();
   offline->Menu = w;
   menu.offlineGame = offline;
+  menu.offlineTitle = panel->findChild("Title")->getComponent<engine::Text>();
   caption(panel, "Caption", {0, -180}, {560, 44}, "Opponents", 28, ui::kMuted);
   for (int n = 1; n <= 3; ++n) {
     Object* choice = ui::make("Opponents" + std::to_string(n), panel, {(n - 2) * 150.0f, -100}, {120, 90});
@@ -175,7 +145,7 @@ void buildOfflineSetup(Object* root, InitMenuScript& menu) {
       if (isOn) offline->SetNumberOfPlayer(n);
     });
   }
-  caption(panel, "Help", {0, 0}, {560, 80}, "Against the computer, or pass the device around.", 24, ui::kMuted);
+  caption(panel, "Help", {0, 0}, {560, 80}, "Every player gets a colour; the first home wins.", 24, ui::kMuted);
   offline->OfflineButton = ui::button("OfflineButton", panel, {0, 140}, {400, 100}, ArtId::ButtonGreen, "START", 36);
   onClick(offline->OfflineButton, [offline] { offline->LoadOfflineMode(); });
   offline->LocalButton = ui::button("LocalButton", panel, {0, 140}, {400, 100}, ArtId::ButtonGold, "START", 36);
@@ -235,36 +205,8 @@ void buildOnlineSetup(Object* root, InitMenuScript& menu) {
 // [SECTION] Player windows
 
 void buildPlayerInfo(Object* root, InitMenuScript& menu) {
-  Object* w = animatedWindow("PlayerInfoWindow", root, {640, 900}, "");
-  menu.playerInfoWindow = w;
-  Object* panel = body(w);
-  auto* info = w->addComponent<PlayerInfoController>();
-  info->window = w;
-  menu.playerInfo = info;
-  Object* avatar = ui::make("Avatar", panel, {0, -330}, {150, 150});
-  ui::decoration("Frame", avatar, {0, 0}, {150, 150}, ArtLibrary::sprite(ArtId::AvatarFrame));
-  info->avatar = ui::decoration("Picture", avatar, {0, 0}, {116, 116}, ArtLibrary::avatar(0));
-  info->playername = ui::textObject("Name", panel, {0, -220}, {560, 50}, "", 36, ui::kInk);
-  info->TotalEarningsValue = statRow(panel, "TotalEarnings", -160, "Total earnings");
-  info->GamesPlayedValue = statRow(panel, "GamesPlayed", -110, "Games played");
-  info->CurrentMoneyValue = statRow(panel, "CurrentMoney", -60, "Coins");
-  info->GamesWonValue = statRow(panel, "GamesWon", -10, "Games won");
-  info->WinRateValue = statRow(panel, "WinRate", 40, "Win rate");
-  info->TwoPlayerWinsValue = statRow(panel, "TwoPlayerWins", 90, "Two-player wins");
-  info->FourPlayerWinsValue = statRow(panel, "FourPlayerWins", 140, "Four-player wins");
-  info->FourPlayerWinsText = panel->findChild("FourPlayerWinsText");
-  caption(panel, "DiceCaption", {0, 200}, {560, 36}, "Faces rolled", 24, ui::kMuted);
-  info->DiceFacesValue = ui::textObject("DiceFaces", panel, {0, 236}, {580, 40}, "", 24, ui::kInk);
-  info->DiceVerdictValue = ui::textObject("DiceVerdict", panel, {0, 276}, {580, 40}, "", 26, ui::kInk);
-  info->editProfileButton =
-      ui::button("EditProfileButton", panel, {0, 370}, {320, 84}, ArtId::ButtonGreen, "EDIT PROFILE", 28);
-  onClick(info->editProfileButton, [&menu, w] {
-    w->setActive(false);
-    InitMenuScript::showPanel(menu.profilePanel, true);
-  });
-  info->addFriendButton =
-      ui::button("AddFriendButton", panel, {0, 370}, {320, 84}, ArtId::ButtonBlue, "ADD FRIEND", 28);
-  info->addFriendButton->setActive(false);
+  menu.playerInfo = buildPlayerInfoWindow(root, [&menu] { InitMenuScript::showPanel(menu.profilePanel, true); });
+  menu.playerInfoWindow = menu.playerInfo->window;
 }
 
 void buildProfileEditor(Object* root, InitMenuScript& menu) {

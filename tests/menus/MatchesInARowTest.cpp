@@ -70,8 +70,8 @@ TEST(MatchesInARow, EachMatchFromTheMenuStartsClean) {
       EXPECT_EQ(ids.size(), session.playerObjects.size());
       EXPECT_EQ(names.count("Asha"), 1u);
       EXPECT_EQ(names.count("Stale"), 0u);
-      auto* gui = engine::Object::find("Canvas")->getComponentInChildren<GameGUIController>(
-          engine::Search::IncludeInactive);
+      auto* gui =
+          engine::Object::find("Canvas")->getComponentInChildren<GameGUIController>(engine::Search::IncludeInactive);
       ASSERT_NE(gui, nullptr);
       EXPECT_TRUE(gui->playersFinished.empty());
       EXPECT_EQ(session.LocalMode, std::string(start.startButton) == "LocalButton");
@@ -81,8 +81,8 @@ TEST(MatchesInARow, EachMatchFromTheMenuStartsClean) {
     ASSERT_TRUE(world.runUntil(
         [&] {
           engine::Object* canvas = world.find("Canvas");
-          auto* gui = canvas ? canvas->getComponentInChildren<GameGUIController>(engine::Search::IncludeInactive)
-                             : nullptr;
+          auto* gui =
+              canvas ? canvas->getComponentInChildren<GameGUIController>(engine::Search::IncludeInactive) : nullptr;
           return gui && gui->FinishWindowActive;
         },
         900));

@@ -46,8 +46,8 @@ TEST(TextChecks, PhoneNumbersAndCodesAreDigits) {
 TEST(DesktopUrlOpener, HandsOnlyPlainWebAddressesToTheDesktop) {
   EXPECT_TRUE(platform::DesktopUrlOpener::acceptable("https://example.org/page?x=1"));
   EXPECT_TRUE(platform::DesktopUrlOpener::acceptable("http://127.0.0.1:8080/api/Ludo/GetStaticPages?pagetype=2"));
-  for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "--help", "https://a b", "https://a\nb", "ftp://x",
-                          ""})
+  for (const char* bad :
+       {"file:///etc/passwd", "javascript:alert(1)", "--help", "https://a b", "https://a\nb", "ftp://x", ""})
     EXPECT_FALSE(platform::DesktopUrlOpener::acceptable(bad)) << bad;
 }
 
