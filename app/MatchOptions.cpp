@@ -26,14 +26,14 @@ void MatchOptions::addTo(CLI::App& cli) {
   cli.add_option("--show", show,
                  "For screenshots: in a match, open a window shortly before the run ends (chat or quit); "
                  "otherwise stop the start flow at that screen (signup, profile, otp, menu, settings, online, "
-                 "offline, local, playerinfo, editprofile, rename, logout, exit, about, privacy)");
+                 "offline, local, playerinfo, editprofile, rename, logout, exit, about, privacy, quit)");
 }
 
 std::optional<std::string> MatchOptions::validate(bool runLengthGiven) const {
   if (offlineBots > 0 && localSeats > 0)
     return "--offline and --local cannot be combined: choose bots or pass-and-play";
   if (wantsMatch() && !show.empty() && show != "chat" && show != "quit") return "--show in a match opens chat or quit";
-  if (!show.empty() && !runLengthGiven)
+  if (wantsMatch() && !show.empty() && !runLengthGiven)
     return "--show needs --run SECONDS: the window opens shortly before the run ends";
   return std::nullopt;
 }

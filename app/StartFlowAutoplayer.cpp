@@ -1,9 +1,14 @@
 #include "app/StartFlowAutoplayer.h"
 
 #include "app/Autoplayer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
 #include "engine/Device.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
+#include "engine/Renderer.h"
 
 #include <utility>
 #include <vector>
@@ -39,7 +44,7 @@ engine::Object* findShown(const std::string& path) {
 }  // namespace
 
 bool StartFlowAutoplayer::knownScreen(const std::string& show) {
-  if (show == "signup" || show == "profile" || show == "otp") return true;
+  if (show == "signup" || show == "profile" || show == "otp" || show == "quit") return true;
   for (const auto& [name, taps] : menuScreens())
     if (name == show) return true;
   return false;
@@ -52,7 +57,7 @@ bool StartFlowAutoplayer::tap(const std::string& path) {
   if (!target) return false;
   const auto point = Autoplayer::reachablePoint(*target, device().input());
   if (!point) return false;
-  device().input().click(*point);
+  clickAt(*point);
   waitUntil_ = device().time().unscaledTime() + kThinkSeconds;
   return true;
 }
@@ -63,15 +68,88 @@ bool StartFlowAutoplayer::typeInto(const std::string& path, const std::string& t
   auto* field = target->getComponent<engine::InputField>();
   if (!field || !field->text().empty()) return false;
   if (!tap(path)) return false;
-  device().input().typeText(text);
+  typeText(text);
   return true;
 }
+
+// [SECTION] Delivery
+
+void StartFlowAutoplayer::clickAt(engine::Vec2 logical) {
+  engine::Renderer* renderer = device().renderer();
+  SDL_Window* window = renderer ? renderer->window() : nullptr;
+  if (delivery_ == Delivery::Input || !window) {
+    device().input().click(logical);
+    return;
+  }
+  // The window shows the 720x1280 screen scaled to fit and centred.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  const float scale = std::min(w / 720.0f, h / 1280.0f);
+  const int x = static_cast<int>((w - 720 * scale) / 2 + logical.x * scale);
+  const int y = static_cast<int>((h - 1280 * scale) / 2 + logical.y * scale);
+  const Uint32 id = SDL_GetWindowID(window);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = id;
+  motion.motion.x = x;
+  motion.motion.y = y;
+  SDL_PushEvent(&motion);
+  for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+}
+
+void StartFlowAutoplayer::typeText(const std::string& text) {
+  engine::Renderer* renderer = device().renderer();
+  SDL_Window* window = renderer ? renderer->window() : nullptr;
+  if (delivery_ == Delivery::Input || !window) {
+    device().input().typeText(text);
+    return;
+  }
+  // One text event per character, as a keyboard types them.
+  for (char c : text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(window);
+    e.text.text[0] = c;
+    SDL_PushEvent(&e);
+  }
+}
+
+void StartFlowAutoplayer::pressBack() {
+  engine::Renderer* renderer = device().renderer();
+  SDL_Window* window = renderer ? renderer->window() : nullptr;
+  waitUntil_ = device().time().unscaledTime() + kThinkSeconds;
+  if (delivery_ == Delivery::Input || !window) {
+    device().input().keyDown(engine::Key::Back);
+    return;
+  }
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = SDL_GetWindowID(window);
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+// [SECTION] Walking the screens
 
 void StartFlowAutoplayer::update() {
   if (device().time().unscaledTime() < waitUntil_) return;
   const std::string& scene = device().scenes().activeScene();
   if (scene == "LoginSplash") login();
-  if (scene == "GameScene") matchPlayed_ = true;
+  if (scene == "GameScene") match();
   if (scene == "MenuScene") menu();
 }
 
@@ -102,14 +180,26 @@ void StartFlowAutoplayer::login() {
   }
 }
 
+void StartFlowAutoplayer::match() {
+  matchPlayed_ = true;
+  if (show_ != "quit") return;  // the match's own autoplayer plays it out
+  constexpr double kPlayBeforeLeaving = 4.0;
+  if (matchSeenAt_ < 0) matchSeenAt_ = device().time().unscaledTime();
+  if (device().time().unscaledTime() - matchSeenAt_ < kPlayBeforeLeaving) return;
+  if (shown("Canvas/QuitPanel")) {
+    tap("Canvas/QuitPanel/QuitPopup/YesButton");
+    return;
+  }
+  pressBack();
+}
+
 bool StartFlowAutoplayer::openShownScreen() {
   for (const auto& [name, taps] : menuScreens()) {
     if (name != show_) continue;
     if (showStep_ >= taps.size()) return true;
     const std::string& next = taps[showStep_];
     if (next == "back") {
-      device().input().keyDown(engine::Key::Back);
-      waitUntil_ = device().time().unscaledTime() + kThinkSeconds;
+      pressBack();
       ++showStep_;
     } else if (tap(next)) {
       ++showStep_;
@@ -120,7 +210,7 @@ bool StartFlowAutoplayer::openShownScreen() {
 }
 
 void StartFlowAutoplayer::menu() {
-  if (!show_.empty() && openShownScreen()) return;
+  if (!show_.empty() && show_ != "quit" && openShownScreen()) return;
   if (matchPlayed_) {
     if (backInMenuAt_ < 0) backInMenuAt_ = device().time().unscaledTime();
     if (device().time().unscaledTime() - backInMenuAt_ >= kMenuLinger) device().requestQuit(0);

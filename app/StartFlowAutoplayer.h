@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Vec2.h"
 
 namespace ludo {
 
@@ -21,12 +22,19 @@ class StartFlowAutoplayer : public engine::Component {
   static constexpr double kThinkSeconds = 0.4;  // between actions, so a watcher can follow
   static constexpr double kMenuLinger = 1.5;    // seconds in the menu after the match
 
+  // How taps and typing reach the game: straight into the engine's Input, or
+  // as events pushed into the window's own queue, as the window system
+  // would deliver a real mouse and keyboard.
+  enum class Delivery { Input, WindowEvents };
+
   // `code` gives the newest one-time password that reached this machine ("" for none yet).
   // `show` names a screen to stop at instead of playing (for screenshots):
   // signup, profile, otp, menu, settings, online, offline, local, playerinfo,
-  // editprofile, rename, logout, exit, about, privacy; empty plays through.
-  StartFlowAutoplayer(std::string referralCode, std::function<std::string()> code, std::string show = {})
-      : referralCode_(std::move(referralCode)), code_(std::move(code)), show_(std::move(show)) {}
+  // editprofile, rename, logout, exit, about, privacy; "quit" leaves the
+  // match through its quit popup a few seconds in; empty plays through.
+  StartFlowAutoplayer(std::string referralCode, std::function<std::string()> code, std::string show = {},
+                      Delivery delivery = Delivery::Input)
+      : referralCode_(std::move(referralCode)), code_(std::move(code)), show_(std::move(show)), delivery_(delivery) {}
 
   // True for the names `show` accepts.
   static bool knownScreen(const std::string& show);
@@ -35,6 +43,10 @@ class StartFlowAutoplayer : public engine::Component {
 
  private:
   bool tap(const std::string& path);
+  void clickAt(engine::Vec2 point);
+  void typeText(const std::string& text);
+  void pressBack();
+  void match();
   bool typeInto(const std::string& path, const std::string& text);
   bool shown(const std::string& path) const;
   void login();
@@ -44,6 +56,8 @@ class StartFlowAutoplayer : public engine::Component {
   std::string referralCode_;
   std::function<std::string()> code_;
   std::string show_;
+  Delivery delivery_;
+  double matchSeenAt_ = -1;
   size_t showStep_ = 0;
   std::string typedCode_;
   double waitUntil_ = 0;

@@ -17,7 +17,7 @@
 #include "engine/Text.h"
 #include "menus/InitMenuScript.h"
 #include "platform/http/HttpClient.h"
-#include "rest/RestBackend.h"
+#include "platform/services/Services.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/LoginSplashBuilder.h"
@@ -28,32 +28,26 @@ namespace ludo {
 StartFlowRun::StartFlowRun(App& app, MatchOptions options, ServicesAddress services)
     : app_(app), options_(std::move(options)), services_(std::move(services)) {}
 
-StartFlowRun::~StartFlowRun() {
-  engine::Device::Scope scope(app_.device());
-  RestBackend::current().http = nullptr;
-  http_.reset();  // no answer may arrive once the run is over
-}
+StartFlowRun::~StartFlowRun() = default;
 
 int StartFlowRun::run() {
   if (!options_.show.empty() && !StartFlowAutoplayer::knownScreen(options_.show)) {
     std::fprintf(stderr,
                  "--show %s: no such screen (signup, profile, otp, menu, settings, online, offline, local, "
-                 "playerinfo, editprofile, rename, logout, exit, about, privacy)\n",
+                 "playerinfo, editprofile, rename, logout, exit, about, privacy, quit)\n",
                  options_.show.c_str());
     return 1;
   }
   engine::Device& device = app_.device();
   engine::Device::Scope scope(device);
   if (!services_.httpOrigin.empty()) {
-    http_ = std::make_unique<platform::HttpClient>(device.mainThread());
-    RestBackend::current().http = http_.get();
+    platform::HttpClient* http = &device.services().http.emplace<platform::HttpClient>(device.mainThread());
     // The server answers both REST hosts under one /api/ prefix.
     StaticUrlScript::base_URL = services_.httpOrigin + "/api/";
     StaticUrlScript::base_URL2 = services_.httpOrigin + "/api/";
     // Headless frames take no real time; a request in flight holds the
     // virtual clock until its answer is in (up to a limit, then time goes on
     // as it would for a player whose network is slow).
-    platform::HttpClient* http = http_.get();
     app_.setHeadlessFrameGate([http] {
       const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
       while (http->inFlight() > 0 && std::chrono::steady_clock::now() < giveUp)

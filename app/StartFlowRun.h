@@ -17,10 +17,6 @@
 
 namespace ludo {
 
-namespace platform {
-class HttpClient;
-}
-
 struct ServicesAddress {
   std::string httpOrigin;        // "http://127.0.0.1:PORT"; empty: no services (offline only)
   std::filesystem::path outbox;  // the embedded server's message folder; empty with a remote server
@@ -40,7 +36,6 @@ class StartFlowRun {
   App& app_;
   MatchOptions options_;
   ServicesAddress services_;
-  std::unique_ptr<platform::HttpClient> http_;
   std::vector<std::string> scenes_;
 };
 

@@ -8,7 +8,6 @@
 
 #include <array>
 
-#include "accounts/AccountBackend.h"
 #include "accounts/MyPlayerData.h"
 #include "core/GameManager.h"
 #include "core/StaticStrings.h"
@@ -25,8 +24,8 @@
 #include "menus/TextChecks.h"
 #include "menus/WindowTransitionController.h"
 #include "online/PlayFabManager.h"
-#include "platform/device/DeviceServices.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/services/Services.h"
 #include "rest/APIManager.h"
 #include "rest/RestClient.h"
 #include "rest/RestStore.h"
@@ -168,16 +167,14 @@ void InitMenuScript::LogOut() {
   // Signing out must leave nothing that still signs in: the REST and e-mail
   // credentials go with the preferences.
   (void)device().credentials().clear();
-  if (auto* accounts = AccountBackend::current().client) accounts->forgetSession();
+  if (auto* accounts = device().services().accounts.get()) accounts->forgetSession();
   device().scenes().loadScene("LoginSplash");
 }
 
 void InitMenuScript::switchUser() {
   GameManager& session = GameManager::Instance();
-  if (session.playfabManager) {
-    if (auto* room = session.playfabManager->roomClient) room->disconnect();
-    engine::Object::destroy(&session.playfabManager->gameObject());
-  }
+  if (auto* room = device().services().room.get()) room->disconnect();
+  if (session.playfabManager) engine::Object::destroy(&session.playfabManager->gameObject());
   session.avatarMy.reset();
   session.resetAllData();
   LogOut();
@@ -207,7 +204,7 @@ void InitMenuScript::changeUserName() {
     GameManager::Instance().nameMy = name;
     if (InitMenuScript* menu = Instance()) setText(menu->playerName, name);
   };
-  platform::AccountClient* accounts = AccountBackend::current().client;
+  platform::AccountClient* accounts = device().services().accounts.get();
   GameManager& session = GameManager::Instance();
   if (!accounts || !accounts->isClientLoggedIn() || !session.playfabManager) {
     // Not signed in to the account backend (offline play): the name is this device's own.
@@ -227,13 +224,12 @@ void InitMenuScript::changeUserName() {
 
 void InitMenuScript::QuitApp() {
   device().prefs().setInt(kGameRated, 1);
-  platform::DeviceServices::current().urlOpener->open(storeListing());
+  device().services().urlOpener->open(storeListing());
 }
 
 void InitMenuScript::ShareLink() {
   const std::string code = device().prefs().getString(RestStore::kReferralCode, "");
-  platform::DeviceServices::current().shareSheet->shareText(
-      "Game Link", storeListing() + "  Join my game by my refferal code" + code);
+  device().services().shareSheet->shareText("Game Link", storeListing() + "  Join my game by my refferal code" + code);
   showNotice("Link copied: paste it to a friend");
 }
 
@@ -241,8 +237,7 @@ void InitMenuScript::AboutUs() { openStaticPage(2, aboutUsPanel, aboutUsText); }
 void InitMenuScript::PrivacyPolicy() { openStaticPage(1, policyPanel, policyText); }
 
 void InitMenuScript::OpenPageInBrowser(int pagetype) {
-  platform::DeviceServices::current().urlOpener->open(
-      RestClient::gameApi("Ludo/GetStaticPages?pagetype=" + std::to_string(pagetype)));
+  device().services().urlOpener->open(RestClient::gameApi("Ludo/GetStaticPages?pagetype=" + std::to_string(pagetype)));
 }
 
 void InitMenuScript::openStaticPage(int pagetype, engine::Object* panel, engine::Text* text) {

@@ -9,7 +9,9 @@ namespace ludo::scenes {
 using engine::Object;
 using engine::Vec2;
 
-void onClick(Object* o, std::function<void()> fn) { o->getComponent<engine::Button>()->onClick.addListener(std::move(fn)); }
+void onClick(Object* o, std::function<void()> fn) {
+  o->getComponent<engine::Button>()->onClick.addListener(std::move(fn));
+}
 
 Object* animatedWindow(const std::string& name, Object* root, Vec2 size, const std::string& title) {
   Object* w = ui::window(name, root, size, title);

@@ -56,5 +56,4 @@ PlayerInfoController* buildPlayerInfoWindow(Object* root, std::function<void()> 
   return info;
 }
 
-
 }  // namespace ludo::scenes

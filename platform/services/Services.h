@@ -1,7 +1,7 @@
 // The outside services of one running app, owned by its engine::Device
 // (device.services()) and destroyed with it, after its objects and statics:
 // the HTTP client and the account, room and chat clients, the social network
-// SDK, and the device's share sheet, connectivity and vibration. The App fills
+// SDK, and the device's share sheet, connectivity, vibration and link opener. The App fills
 // the slots from its command line, the test World and the tests with fakes or
 // in-process clients; slots with a desktop default make it on first use.
 // Adding a service is one slot here. Depends on every service interface and
@@ -12,8 +12,10 @@
 #include "platform/device/Connectivity.h"
 #include "platform/device/DesktopConnectivity.h"
 #include "platform/device/DesktopShareSheet.h"
+#include "platform/device/DesktopUrlOpener.h"
 #include "platform/device/DesktopVibration.h"
 #include "platform/device/ShareSheet.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/device/Vibration.h"
 #include "platform/http/HttpClient.h"
 #include "platform/rooms/ChatClient.h"
@@ -35,6 +37,7 @@ class Services {
   Service<ShareSheet, DesktopShareSheet> shareSheet;
   Service<Connectivity, DesktopConnectivity> connectivity;
   Service<Vibration, DesktopVibration> vibration;
+  Service<UrlOpener, DesktopUrlOpener> urlOpener;
 };
 
 }  // namespace ludo::platform

@@ -13,9 +13,9 @@
 #include "engine/Toggle.h"
 #include "menus/InitMenuScript.h"
 #include "menus/SettingsWindowController.h"
-#include "platform/device/DeviceServices.h"
 #include "platform/device/RecordingShareSheet.h"
 #include "platform/device/RecordingUrlOpener.h"
+#include "platform/services/Services.h"
 #include "scenes/MenuSceneBuilder.h"
 #include "tests/support/World.h"
 
@@ -26,9 +26,8 @@ class MenuScene : public ::testing::Test {
  protected:
   void SetUp() override {
     world.on(0, [&] {
-      auto& services = platform::DeviceServices::current();
-      services.urlOpener = links;
-      services.shareSheet = shares;
+      links = &device().services().urlOpener.emplace<platform::RecordingUrlOpener>();
+      shares = &device().services().shareSheet.emplace<platform::RecordingShareSheet>();
       GameManager::Instance().nameMy = "Asha";
       device().prefs().setString("RefferalCode", "ABC123");
       device().scenes().registerScene("LoginSplash", [] {});
@@ -45,8 +44,8 @@ class MenuScene : public ::testing::Test {
   std::string text(const char* path) { return world.find(path)->getComponent<engine::Text>()->text; }
 
   test::World world{test::WorldOptions{.storage = test::Storage::TempDir}};
-  std::shared_ptr<platform::RecordingUrlOpener> links = std::make_shared<platform::RecordingUrlOpener>();
-  std::shared_ptr<platform::RecordingShareSheet> shares = std::make_shared<platform::RecordingShareSheet>();
+  platform::RecordingUrlOpener* links = nullptr;
+  platform::RecordingShareSheet* shares = nullptr;
 };
 
 TEST_F(MenuScene, ShowsThePlayerAndFollowsTheStoredBalanceEveryFrame) {
