@@ -157,6 +157,14 @@ void APIManager::OnRegisterBtnClick() {
                    show(otpPanel, true);
                    setInput(_mobileNumber, "");
                    timeLeft = 30.0f;
+                 } else {
+                   // Any other answer (a number the server can't use, too many codes
+                   // asked for) brings the phone entry back with the server's reason,
+                   // instead of leaving the loading screen up for good.
+                   showLoading(false);
+                   show(SignupPanel, true);
+                   setText(errorMsg, ludo::getResponseMessgare(answer.rs));
+                   restartErrorClose();
                  }
                }),
                guarded([this](const RestFailure& failure) {
@@ -191,6 +199,7 @@ void APIManager::OnResetPanelBtnClick() {
                               show(ResetPanel, false);
                               show(otpPanel, true);
                             } else {
+                              showLoading(false);
                               setText(errorMsg3, ludo::getResponseMessgare(answer.rs));
                             }
                           }),

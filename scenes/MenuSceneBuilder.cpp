@@ -265,11 +265,11 @@ void buildSettings(Object* root, InitMenuScript& menu) {
 
 Object* confirmWindow(Object* root, const std::string& name, const std::string& title, const std::string& text,
                       const std::string& yes, std::function<void()> onYes) {
-  Object* w = animatedWindow(name, root, {600, 420}, title);
+  Object* w = animatedWindow(name, root, {600, 460}, title);
   Object* panel = body(w);
-  caption(panel, "Body", {0, -30}, {540, 90}, text, 26);
-  onClick(ui::button("YesButton", panel, {-130, 110}, {220, 80}, ArtId::ButtonRed, yes, 26), std::move(onYes));
-  onClick(ui::button("NoButton", panel, {130, 110}, {220, 80}, ArtId::ButtonGreen, "CANCEL", 26),
+  caption(panel, "Body", {0, -50}, {540, 90}, text, 26);
+  onClick(ui::button("YesButton", panel, {-130, 80}, {220, 80}, ArtId::ButtonRed, yes, 26), std::move(onYes));
+  onClick(ui::button("NoButton", panel, {130, 80}, {220, 80}, ArtId::ButtonGreen, "CANCEL", 26),
           [w] { InitMenuScript::showPanel(w, false); });
   return w;
 }
@@ -306,7 +306,7 @@ void buildSmallWindows(Object* root, InitMenuScript& menu) {
   menu.LogoutMenu = confirmWindow(root, "LogoutMenu", "Log out", "Log out, or sign in as someone else?", "LOG OUT",
                                   [&menu] { menu.LogOut(); });
   Object* switchButton =
-      ui::button("SwitchUserButton", body(menu.LogoutMenu), {0, 200}, {300, 64}, ArtId::ButtonBlue, "SWITCH USER", 22);
+      ui::button("SwitchUserButton", body(menu.LogoutMenu), {0, 175}, {300, 64}, ArtId::ButtonBlue, "SWITCH USER", 22);
   onClick(switchButton, [&menu] { menu.switchUser(); });
   menu.ExitMenu = confirmWindow(root, "ExitMenu", "Leave the game?", "Your coins and settings are kept.", "EXIT",
                                 [&menu] { menu.ExitApplication(); });
