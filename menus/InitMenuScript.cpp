@@ -197,6 +197,7 @@ void InitMenuScript::changeUserName() {
     return;
   }
   showPanel(changeDialog, false);
+  // The name is the player's, whether or not this menu still shows when the answers come.
   auto apply = [name] {
     engine::Device& device = engine::Device::current();
     device.prefs().setString(kGuestPlayerName, name);
@@ -242,12 +243,10 @@ void InitMenuScript::OpenPageInBrowser(int pagetype) {
 
 void InitMenuScript::openStaticPage(int pagetype, engine::Object* panel, engine::Text* text) {
   RestClient::current().GetStaticPages(
-      pagetype,
-      [this, panel, text](const std::string& body) {
-        if (Instance() != this) return;  // the menu is gone; so is the panel
+      pagetype, guarded([panel, text](const std::string& body) {
         setText(text, body);
         showPanel(panel, true);
-      },
+      }),
       [](const RestFailure& failure) { engine::debugLogWarning("Static page not loaded: " + failure.message); });
 }
 

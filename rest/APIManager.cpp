@@ -249,32 +249,31 @@ void APIManager::OtpVerify() {
 void APIManager::ResendOtp() {
   RestClient rest = RestClient::current();
   ludo::Otp body{sMobilenumber, std::string(), rest.store().userKey(), parseClientCode(type)};
-  rest.ResendOtpForLoginSignUp(
-      body, guarded([this](const OtpAnswer& answer) {
-        // A resend answer needs no token; one that carries a readable token still stores it.
-        if (answer.tokens) RestStore::current().storeTokens(answer.tokens->res);
-        // A resend only sends a new code: whatever it answers, nobody is
-        // signed in by it, and the player stays on the code panel to type it.
-        if (answer.sinup.rs == static_cast<int>(optApiResponse::Success) ||
-            answer.sinup.rs == static_cast<int>(optApiResponse::OtpVerificationRequired)) {
-          showLoading(false);
-          setText(errorMsg2, "A new code was sent");
-          restartErrorClose();
-        } else if (answer.sinup.rs == static_cast<int>(optApiResponse::Exception)) {
-          showLoading(false);
-          show(otpPanel, false);
-          setInput(Otp, "");
-          switchOnlineManager(false);
-          show(SignupPanel, true);
-        } else {
-          showLoading(false);
-          setText(errorMsg2, "Invalid Otp");
-          restartErrorClose();
-        }
-      }),
-      guarded([this](const RestFailure& failure) {
-        if (offersRetry(failure)) showRetry([this] { ResendOtp(); });
-      }));
+  rest.ResendOtpForLoginSignUp(body, guarded([this](const OtpAnswer& answer) {
+                                 // A resend answer needs no token; one that carries a readable token still stores it.
+                                 if (answer.tokens) RestStore::current().storeTokens(answer.tokens->res);
+                                 // A resend only sends a new code: whatever it answers, nobody is
+                                 // signed in by it, and the player stays on the code panel to type it.
+                                 if (answer.sinup.rs == static_cast<int>(optApiResponse::Success) ||
+                                     answer.sinup.rs == static_cast<int>(optApiResponse::OtpVerificationRequired)) {
+                                   showLoading(false);
+                                   setText(errorMsg2, "A new code was sent");
+                                   restartErrorClose();
+                                 } else if (answer.sinup.rs == static_cast<int>(optApiResponse::Exception)) {
+                                   showLoading(false);
+                                   show(otpPanel, false);
+                                   setInput(Otp, "");
+                                   switchOnlineManager(false);
+                                   show(SignupPanel, true);
+                                 } else {
+                                   showLoading(false);
+                                   setText(errorMsg2, "Invalid Otp");
+                                   restartErrorClose();
+                                 }
+                               }),
+                               guarded([this](const RestFailure& failure) {
+                                 if (offersRetry(failure)) showRetry([this] { ResendOtp(); });
+                               }));
 }
 
 // [SECTION] Profile fetch
