@@ -1,7 +1,7 @@
 // The login screen as built for the game, against a real ludo-server on
 // loopback, driven by taps and typing: phone sign-up with the code from the
 // server's outbox, a wrong code, a resend, bad input in every field, and
-// log-out followed by a sign-in as someone else.
+// log-out followed by a sign-in as someone else, by keyboard alone.
 #include <gtest/gtest.h>
 
 #include "app/Autoplayer.h"
@@ -51,6 +51,14 @@ class LoginSplash : public testing::ServerPhoneTest {
     auto* field = find(path)->getComponent<engine::InputField>();
     field->setText("");
     tap(path);
+    phone->device->input().typeText(typed);
+    phone->runFrames(2);
+  }
+  void key(engine::Key k) {
+    phone->device->input().keyDown(k);
+    phone->runFrames(2);
+  }
+  void typeText(const std::string& typed) {
     phone->device->input().typeText(typed);
     phone->runFrames(2);
   }
@@ -116,9 +124,21 @@ TEST_F(LoginSplash, PhoneSignUpWrongCodeResendAndLogOutThenAnotherPlayer) {
   EXPECT_FALSE(signedIn());
   EXPECT_FALSE(phone->device->credentials().has("UK"));
 
-  upToTheCode("9000000102", "Ravi");
-  type("Canvas/otpPanel/Otp", lastOtp());
-  tap("Canvas/otpPanel/VerifyButton");
+  // The second player signs up by keyboard alone: Tab moves to the next field, Return submits.
+  key(engine::Key::Tab);
+  typeText("9000000102");
+  key(engine::Key::Return);
+  ASSERT_TRUE(phone->runUntil([&] { return shown("Canvas/ResetPanel"); }));
+  key(engine::Key::Tab);  // the number, filled in already
+  key(engine::Key::Tab);
+  typeText("Ravi");
+  key(engine::Key::Tab);
+  typeText("LUDO2024");
+  key(engine::Key::Return);
+  ASSERT_TRUE(phone->runUntil([&] { return shown("Canvas/otpPanel"); }));
+  key(engine::Key::Tab);
+  typeText(lastOtp());
+  key(engine::Key::Return);
   ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "MenuScene"; }));
   phone->runFrames(3);
   EXPECT_EQ(text("Canvas/TopBar/PlayerName"), "Ravi");
