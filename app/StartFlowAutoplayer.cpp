@@ -32,6 +32,8 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& menuScreens
       {"about", {"Canvas/Links/AboutButton"}},
       {"privacy", {"Canvas/Links/PrivacyButton"}},
       {"exit", {"back"}},
+      {"shop", {"Canvas/menuCanvas/ShopButton"}},
+      {"shop-emoji", {"Canvas/menuCanvas/ShopButton", "Canvas/storeCanvas/Panel/TabEmoji"}},
   };
   return screens;
 }

@@ -34,7 +34,7 @@ int StartFlowRun::run() {
   if (!options_.show.empty() && !StartFlowAutoplayer::knownScreen(options_.show)) {
     std::fprintf(stderr,
                  "--show %s: no such screen (signup, profile, otp, menu, settings, online, offline, local, "
-                 "playerinfo, editprofile, rename, logout, exit, about, privacy, quit)\n",
+                 "playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, quit)\n",
                  options_.show.c_str());
     return 1;
   }

@@ -2,7 +2,7 @@
 // title, a column of big buttons into a match, the video button and a row of
 // small links at the foot. Windows are built hidden on top, in drawing order.
 //
-// Index: [SECTION] Top bar and buttons, [SECTION] Setup
+// Index: [SECTION] Top bar and buttons, [SECTION] Shop, [SECTION] Setup
 // windows, [SECTION] Player windows, [SECTION] Small windows.
 #include "scenes/MenuSceneBuilder.h"
 
@@ -15,12 +15,15 @@
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "match/AddChatBubbles.h"
+#include "match/AddEmojiBubbles.h"
 #include "menus/EditProfileController.h"
 #include "menus/GameConfigrationController.h"
 #include "menus/InitMenuScript.h"
 #include "menus/OfflineGame.h"
 #include "menus/PlayerInfoController.h"
 #include "menus/SettingsWindowController.h"
+#include "menus/ShopCards.h"
 #include "menus/WindowTransitionController.h"
 #include "rest/APIManager.h"
 #include "scenes/ArtLibrary.h"
@@ -92,10 +95,12 @@ void buildMainButtons(Object* root, InitMenuScript& menu) {
     onClick(ui::button(e.name, column, {0, y}, {480, 104}, e.art, e.text, 36), e.action);
     y += 130;
   }
-  Object* video = ui::button("guiSliders", column, {0, y + 10}, {300, 80}, ArtId::ButtonGold, "", 28);
+  Object* video = ui::button("guiSliders", column, {-120, y + 10}, {220, 80}, ArtId::ButtonGold, "", 28);
+  onClick(ui::button("ShopButton", column, {120, y + 10}, {220, 80}, ArtId::ButtonBlue, "SHOP", 30),
+          [&menu] { InitMenuScript::showPanel(menu.storeCanvas, true); });
   menu.guiSliders = video;
-  ui::decoration("Coin", video, {-90, 0}, {44, 44}, ArtLibrary::sprite(ArtId::Coin));
-  menu.videoRewardText = caption(video, "Text", {30, -2}, {200, 60}, "", 30, Color::white());
+  ui::decoration("Coin", video, {-60, 0}, {44, 44}, ArtLibrary::sprite(ArtId::Coin));
+  menu.videoRewardText = caption(video, "Text", {30, -2}, {140, 60}, "", 30, Color::white());
   onClick(video, [&menu] { InitMenuScript::showPanel(menu.DailyVideo, true); });
 
   Object* links = ui::make("Links", root, {360, 1190}, {720, 80});
@@ -261,6 +266,90 @@ void buildSettings(Object* root, InitMenuScript& menu) {
           ui::kMuted);
 }
 
+// [SECTION] Shop
+
+Object* shopCard(Object* parent, float height, ArtId art = ArtId::PanelDark) {
+  Object* card = ui::make("Card", parent, {0, 0}, {600, height});
+  card->addComponent<engine::Image>(ArtLibrary::sprite(art))->raycastTarget = false;
+  return card;
+}
+
+engine::Text* priceLabel(Object* card, Vec2 at) {
+  ui::decoration("Coin", card, {at.x - 60, at.y}, {30, 30}, ArtLibrary::sprite(ArtId::Coin));
+  engine::Text* price = caption(card, "Price", {at.x + 10, at.y}, {110, 36}, "", 26, Color::hex(0xffd23f));
+  price->alignment = engine::TextAlignment::MiddleLeft;
+  return price;
+}
+
+void buildShop(Object* root, InitMenuScript& menu) {
+  Object* w = animatedWindow("storeCanvas", root, {660, 1060}, "Shop");
+  menu.storeCanvas = w;
+  Object* panel = body(w);
+  auto* tabsBar = w->addComponent<ChangeStoreTabsColor>();
+  tabsBar->otherColor = Color::hex(0x8890b8);
+  const char* tabNames[] = {"Coins", "Emoji", "Chats"};
+  std::vector<Object*> pages;
+  for (int t = 0; t < 3; ++t) {
+    Object* tab = ui::button(std::string("Tab") + tabNames[t], panel, {(t - 1) * 200.0f, -400}, {190, 64},
+                             ArtId::ButtonBlue, tabNames[t], 26);
+    tabsBar->tabs.push_back(tab);
+    Object* page = ui::make(std::string(tabNames[t]) + "Page", panel, {0, 60}, {620, 860});
+    pages.push_back(page);
+  }
+  for (int t = 0; t < 3; ++t)
+    onClick(tabsBar->tabs[static_cast<size_t>(t)], [tabsBar, pages, t] {
+      tabsBar->SetSelectectedTab(t);
+      for (size_t p = 0; p < pages.size(); ++p) pages[p]->setActive(static_cast<int>(p) == t);
+    });
+  pages[0]->setActive(false);
+  pages[1]->setActive(false);
+  caption(pages[0], "Text", {0, -300}, {560, 120}, "Coins come from winning matches and from videos.", 26);
+
+  Object* chats = ui::make("List", pages[2], {0, 0}, {620, 860});
+  chats->addComponent<GridLayout>(Vec2{600, 132}, Vec2{0, 10}, 1);
+  auto* chatList = chats->addComponent<AddChatBubbles>();
+  chatList->parent = chats;
+  chatList->cardTemplate = [](Object* parent, int i) {
+    Object* card = shopCard(parent, 132);
+    auto* shop = card->addComponent<ChatShopController>();
+    shop->chatName = caption(card, "Name", {-130, -40}, {320, 40}, "", 26, Color::white());
+    shop->chatName->alignment = engine::TextAlignment::MiddleLeft;
+    shop->priceText = priceLabel(card, {130, -40});
+    Object* buy = ui::button("BuyButton", card, {235, -40}, {110, 48}, ArtId::ButtonGreen, "BUY", 22);
+    shop->button = buy->getComponent<engine::Button>();
+    shop->buttonText = buy->findChild("Text")->getComponent<engine::Text>();
+    onClick(buy, [shop] { shop->buyChat(); });
+    for (int j = 0; j < 6; ++j) {
+      Object* bubble = ui::make("Bubble" + std::to_string(j), card, {-250.0f + j * 100.0f, 26}, {94, 56});
+      bubble->addComponent<engine::Image>(ArtLibrary::sprite(ArtId::ChatPhrase))->raycastTarget = false;
+      ui::textObject("Text", bubble, {0, 0}, {88, 52}, "", 13, ui::kInk);
+      shop->bubbles[static_cast<size_t>(j)] = bubble;
+    }
+    shop->fillData(i);
+    return card;
+  };
+
+  Object* emoji = ui::make("List", pages[1], {0, 0}, {620, 860});
+  emoji->addComponent<GridLayout>(Vec2{600, 150}, Vec2{0, 12}, 1);
+  auto* emojiList = emoji->addComponent<AddEmojiBubbles>();
+  emojiList->parent = emoji;
+  emojiList->cardTemplate = [](Object* parent, int i) {
+    Object* card = shopCard(parent, 150);
+    auto* shop = card->addComponent<EmojiShopController>();
+    shop->priceText = priceLabel(card, {-160, -48});
+    Object* buy = ui::button("BuyButton", card, {235, -48}, {110, 48}, ArtId::ButtonGreen, "BUY", 22);
+    shop->button = buy->getComponent<engine::Button>();
+    shop->buttonText = buy->findChild("Text")->getComponent<engine::Text>();
+    onClick(buy, [shop] { shop->buyEmoji(); });
+    Object* pictures = ui::make("Emoji", card, {0, 22}, {580, 56});
+    pictures->addComponent<GridLayout>(Vec2{52, 52}, Vec2{6, 0}, 10);
+    shop->parent = pictures;
+    shop->emojiPrefab = [](Object* under) { return ui::decoration("Emoji", under, {0, 0}, {52, 52}, nullptr); };
+    shop->fillData(i);
+    return card;
+  };
+}
+
 // [SECTION] Small windows
 
 Object* confirmWindow(Object* root, const std::string& name, const std::string& title, const std::string& text,
@@ -347,6 +436,7 @@ MenuSceneLayout MenuSceneBuilder::build() {
   buildSettings(root, *menu);
   buildPlayerInfo(root, *menu);
   buildProfileEditor(root, *menu);
+  buildShop(root, *menu);
   buildSmallWindows(root, *menu);
   return layout;
 }

@@ -4,15 +4,18 @@
 
 #include <memory>
 
+#include "accounts/MyPlayerData.h"
 #include "core/GameManager.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
+#include "engine/Input.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "menus/InitMenuScript.h"
 #include "menus/SettingsWindowController.h"
+#include "menus/ShopCards.h"
 #include "platform/device/RecordingShareSheet.h"
 #include "platform/device/RecordingUrlOpener.h"
 #include "platform/services/Services.h"
@@ -133,6 +136,48 @@ TEST_F(MenuScene, ShareAndRateGoThroughThePlatformAndLogOutForgetsEverything) {
   EXPECT_FALSE(device().prefs().hasKey("GameRated"));
   EXPECT_FALSE(device().credentials().has("Auth"));
   world.on(0, [] { EXPECT_EQ(GameManager::Instance().nameMy, ""); });
+}
+
+TEST(ShopPrices, GroupDigitsByThreeWithASpace) {
+  EXPECT_EQ(shopPriceText(500), "500");
+  EXPECT_EQ(shopPriceText(1500), "1 500");
+  EXPECT_EQ(shopPriceText(2750), "2 750");
+  EXPECT_EQ(shopPriceText(5), "05");  // at least two digits
+  EXPECT_EQ(shopPriceText(1234567), "1 234 567");
+}
+
+TEST_F(MenuScene, APackCostingTheWholeBalanceIsBoughtAndADearerOneShowsTheNoCoinsDialog) {
+  world.on(0, [] {
+    platform::UserDataRecords records;
+    records[MyPlayerData::CoinsKey].Value = "500";
+    records[MyPlayerData::ChatsKey].Value = "";
+    GameManager::Instance().myPlayerData.data = records;
+  });
+  ASSERT_TRUE(world.click("Canvas/menuCanvas/ShopButton"));
+  world.run(0.5);
+  engine::Object* list = world.find("Canvas/storeCanvas/Panel/ChatsPage/List");
+  ASSERT_EQ(list->childCount(), 6u);
+  auto price = [&](size_t card) { return list->child(card)->findChild("Price")->getComponent<engine::Text>()->text; };
+  EXPECT_EQ(price(0), "500");
+  EXPECT_EQ(price(2), "1 500");
+  auto buy = [&](size_t card) {
+    engine::Input& input = device().input();
+    input.click(list->child(card)->findChild("BuyButton")->position());
+    world.frame();
+    return list->child(card)->findChild("BuyButton/Text")->getComponent<engine::Text>()->text;
+  };
+  EXPECT_EQ(buy(1), "BUY");  // 1 000 coins: too dear
+  world.run(0.3);
+  EXPECT_TRUE(shown("Canvas/dialog"));
+  world.on(0, [] { EXPECT_EQ(GameManager::Instance().myPlayerData.GetCoins(), 500); });
+  world.pressBack();
+  world.run(0.3);
+  EXPECT_EQ(buy(0), "Owned");  // exactly the balance
+  world.on(0, [] {
+    const MyPlayerData& record = GameManager::Instance().myPlayerData;
+    EXPECT_EQ(record.GetCoins(), 0);
+    EXPECT_TRUE(MyPlayerData::OwnsItem(record.GetChats(), 0));
+  });
 }
 
 }  // namespace
