@@ -14,8 +14,15 @@ struct EmbeddedServer::Running {
 EmbeddedServer::EmbeddedServer() : running_(std::make_unique<Running>()) {}
 
 std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const std::filesystem::path& dataDir, std::string& error) {
-  ServerConfig config;
+  return start(dataDir, ServerConfig{}, error);
+}
+
+std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const std::filesystem::path& dataDir, const ServerConfig& limits,
+                                                      std::string& error) {
+  ServerConfig config = limits;
   config.listen = "127.0.0.1:0";
+  config.tls.reset();
+  config.secretFile.clear();
   config.dataDir = dataDir;
   auto app = ServerApp::create(config, error);
   if (!app) return nullptr;

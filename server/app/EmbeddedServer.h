@@ -10,12 +10,16 @@
 namespace ludo::server {
 
 class ServerApp;
+struct ServerConfig;
 
 class EmbeddedServer {
  public:
   // Starts the server on 127.0.0.1 with a free port on its own thread, data
   // (secret, databases) in `dataDir`. Null with `error` set on failure.
   static std::unique_ptr<EmbeddedServer> start(const std::filesystem::path& dataDir, std::string& error);
+  // The same with the connection and room caps of `config` (its address and data folder are ignored).
+  static std::unique_ptr<EmbeddedServer> start(const std::filesystem::path& dataDir, const ServerConfig& config,
+                                               std::string& error);
   // Stops the server and joins its thread.
   ~EmbeddedServer();
 

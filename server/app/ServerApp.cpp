@@ -1,7 +1,5 @@
 #include "server/app/ServerApp.h"
 
-#include <sodium.h>
-
 #include <charconv>
 
 #include "server/app/SecretFile.h"
@@ -27,12 +25,6 @@ bool splitListen(const std::string& listen, std::string& host, uint16_t& port) {
   return true;
 }
 
-uint64_t randomSeed() {
-  uint64_t seed = 0;
-  if (sodium_init() >= 0) randombytes_buf(&seed, sizeof seed);
-  return seed;
-}
-
 }  // namespace
 
 struct ServerApp::Parts {
@@ -53,6 +45,7 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
     return nullptr;
   }
   options.tls = config.tls;
+  options.limits = config.connectionLimits;
 
   std::unique_ptr<ServerApp> app(new ServerApp());
   auto& parts = *app->parts_;
@@ -77,7 +70,7 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
   parts.http = std::make_unique<HttpServer>(options);
   RoomServerConfig roomConfig;
   roomConfig.secret = parts.secret;
-  roomConfig.seed = randomSeed();
+  roomConfig.limits = config.roomLimits;
   parts.rooms = std::make_unique<CoreService<RoomServer>>(roomConfig);
   ChatServerConfig chatConfig;
   chatConfig.secret = parts.secret;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/net/HttpServer.h"
+#include "server/rooms/RoomServer.h"
 
 namespace ludo::server {
 
@@ -19,6 +20,8 @@ struct ServerConfig {
   std::optional<TlsFiles> tls;
   std::filesystem::path dataDir;     // created when missing (mode 0700)
   std::filesystem::path secretFile;  // empty: <dataDir>/realtime.secret
+  ConnectionLimits connectionLimits;
+  RoomLimits roomLimits;
 };
 
 class ServerApp {

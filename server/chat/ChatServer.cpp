@@ -53,6 +53,11 @@ void ChatServer::receiveFrame(ConnectionId id, std::string_view frame, TimePoint
   }
 }
 
+void ChatServer::refuseOversized(ConnectionId id, TimePoint now) {
+  if (auto it = connections_.find(id); it != connections_.end())
+    disconnect(it->second, DisconnectCause::ProtocolError, "message larger than the server accepts", now);
+}
+
 void ChatServer::receive(ConnectionId id, const ChatRequest& request, TimePoint now) {
   auto it = connections_.find(id);
   if (it == connections_.end()) return;
@@ -194,6 +199,9 @@ void ChatServer::handle(Connection& c, const SendPrivateMessage& m, TimePoint) {
 }
 
 void ChatServer::handle(Connection& c, const Ping& m, TimePoint now) {
+  // A message packed with pings is answered once, not once per ping.
+  if (c.lastPong == now) return;
+  c.lastPong = now;
   outbox_.send(c.id, ChatReply{Pong{m.clientTimeMs, millisSinceEpoch(now)}});
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ class ChatServer {
   void open(ConnectionId id, TimePoint now);
   void receiveFrame(ConnectionId id, std::string_view frame, TimePoint now);
   void receive(ConnectionId id, const protocol::ChatRequest& request, TimePoint now);
+  // The transport saw a message over its size limit: a protocol error, and the connection ends.
+  void refuseOversized(ConnectionId id, TimePoint now);
   // The user goes offline for its followers. Unknown ids are ignored.
   void closed(ConnectionId id, TimePoint now);
   void tick(TimePoint now);
@@ -51,6 +54,7 @@ class ChatServer {
     std::set<std::string> following;  // user ids
     TimePoint opened;
     TimePoint lastHeard;
+    std::optional<TimePoint> lastPong;  // pings that arrive together get one answer
   };
 
   void handle(Connection& c, const protocol::Authenticate& m, TimePoint now);

@@ -37,6 +37,10 @@ class CoreService final : public WebSocketService {
     }
     flush();
   }
+  void onOversizedMessage(ConnectionId id) override {
+    core_.refuseOversized(id, now());
+    flush();
+  }
   void onClose(ConnectionId id) override {
     core_.closed(id, now());
     flush();

@@ -12,14 +12,16 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <sys/resource.h>
+
 #include <atomic>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
 #include "protocol/FrameCodec.h"
+#include "server/net/OutgoingQueue.h"
 
 namespace ludo::server {
 
@@ -32,13 +34,42 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// A client that does not read must not make us hold its frames forever.
-constexpr size_t kMaxQueuedBytesPerConnection = 4 * 1024 * 1024;
 constexpr auto kHttpIdleTimeout = std::chrono::seconds(30);
+constexpr auto kRefusalTimeout = std::chrono::seconds(2);
+// Descriptors kept free below the open-file limit for the store, logs and refusals.
+constexpr size_t kReservedDescriptors = 64;
+// A WebSocket message is read in pieces of at most this, so an oversized one
+// is noticed before it is all in memory.
+constexpr size_t kReadPieceBytes = 16 * 1024;
 
 std::string pathOf(std::string_view target) {
   const auto q = target.find('?');
   return std::string(target.substr(0, q));
+}
+
+bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
+
+size_t connectionsAllowed(const ConnectionLimits& limits) {
+  rlimit files{};
+  size_t allowed = limits.total;
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    const size_t usable =
+        files.rlim_cur > kReservedDescriptors * 2 ? files.rlim_cur - kReservedDescriptors : files.rlim_cur / 2;
+    if (allowed == 0 || allowed > usable) allowed = usable;
+  }
+  return allowed == 0 ? SIZE_MAX : allowed;
+}
+
+// A parse error of the request itself, as opposed to the peer going away or timing out.
+bool isMalformedRequest(const beast::error_code& ec) {
+  return &ec.category() == &http::make_error_code(http::error::bad_method).category() &&
+         ec != http::error::end_of_stream && ec != http::error::partial_message;
 }
 
 bool isLoopback(const asio::ip::address& address) {
@@ -53,7 +84,7 @@ bool isLoopback(const asio::ip::address& address) {
 class WebSocketSessionBase {
  public:
   virtual ~WebSocketSessionBase() = default;
-  virtual void queue(std::shared_ptr<const std::string> frame) = 0;
+  virtual void queue(SharedFrame frame) = 0;
   virtual void closeAfterQueue() = 0;
   virtual void abort() = 0;
 };
@@ -99,13 +130,50 @@ class PendingAnswers {
   uint64_t next_ = 1;
 };
 
+// Open connections per peer address and in all. Each accepted connection holds
+// a slot for its whole life, through the upgrade to WebSocket.
+class ConnectionCounts {
+ public:
+  class Slot {
+   public:
+    Slot(ConnectionCounts& counts, std::string address) : counts_(&counts), address_(std::move(address)) {
+      ++counts_->perAddress_[address_];
+      ++counts_->total_;
+    }
+    Slot(Slot&& other) noexcept : counts_(std::exchange(other.counts_, nullptr)), address_(std::move(other.address_)) {}
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+    Slot& operator=(Slot&&) = delete;
+    ~Slot() {
+      if (!counts_) return;
+      --counts_->total_;
+      if (auto it = counts_->perAddress_.find(address_); it != counts_->perAddress_.end() && --it->second == 0)
+        counts_->perAddress_.erase(it);
+    }
+
+   private:
+    ConnectionCounts* counts_;
+    std::string address_;
+  };
+
+  size_t total() const { return total_; }
+  size_t from(const std::string& address) const {
+    auto it = perAddress_.find(address);
+    return it == perAddress_.end() ? 0 : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, size_t> perAddress_;
+  size_t total_ = 0;
+};
+
 class HttpServer::Impl : public WebSocketPeers {
  public:
-  explicit Impl(HttpServerOptions o) : options(std::move(o)), acceptor(ioc), ticker(ioc) {}
+  explicit Impl(HttpServerOptions o) : options(std::move(o)), acceptor(ioc), ticker(ioc), acceptRetry(ioc) {}
   ~Impl() { answers->close(); }
 
   // WebSocketPeers
-  void send(ConnectionId id, std::shared_ptr<const std::string> frame) override {
+  void send(ConnectionId id, SharedFrame frame) override {
     if (auto it = sessions.find(id); it != sessions.end())
       if (auto s = it->second.lock()) s->queue(std::move(frame));
   }
@@ -115,12 +183,13 @@ class HttpServer::Impl : public WebSocketPeers {
   }
 
   void accept();
+  void accepted(tcp::socket socket);
   void tick();
   const HttpHandler* handlerFor(const std::string& path) const {
     const HttpHandler* best = nullptr;
     size_t bestLength = 0;
     for (const auto& [prefix, handler] : handlers)
-      if (path.compare(0, prefix.size(), prefix) == 0 && (prefix.size() >= bestLength || !best)) {
+      if (startsWithIgnoringCase(path, prefix) && (prefix.size() >= bestLength || !best)) {
         best = &handler;
         bestLength = prefix.size();
       }
@@ -128,10 +197,15 @@ class HttpServer::Impl : public WebSocketPeers {
   }
 
   HttpServerOptions options;
+  // Before the I/O context: sessions still queued in it release their slots when it goes.
+  ConnectionCounts counts;
+  size_t connectionsAllowed = SIZE_MAX;
+  size_t queuedBytes = 0;  // in all WebSocket write queues
   asio::io_context ioc{1};
   std::optional<ssl::context> tls;
   tcp::acceptor acceptor;
   asio::steady_timer ticker;
+  asio::steady_timer acceptRetry;
   std::vector<std::pair<std::string, HttpHandler>> handlers;
   std::map<std::string, WebSocketService*> services;
   std::unordered_map<ConnectionId, std::weak_ptr<WebSocketSessionBase>> sessions;
@@ -147,12 +221,20 @@ class HttpServer::Impl : public WebSocketPeers {
 template <class Stream>
 class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_from_this<WebSocketSession<Stream>> {
  public:
-  WebSocketSession(HttpServer::Impl& server, Stream&& stream, WebSocketService& service, std::string remote)
-      : server_(server), ws_(std::move(stream)), service_(service), remote_(std::move(remote)) {}
+  WebSocketSession(HttpServer::Impl& server, Stream&& stream, WebSocketService& service, std::string remote,
+                   ConnectionCounts::Slot slot)
+      : server_(server),
+        ws_(std::move(stream)),
+        service_(service),
+        remote_(std::move(remote)),
+        slot_(std::move(slot)),
+        outgoing_(protocol::kMaxFrameBytes) {}
+  ~WebSocketSession() override { server_.queuedBytes -= outgoing_.clear(); }
 
   void start(http::request<http::string_body> request) {
     ws_.binary(true);
-    ws_.read_message_max(server_.options.maxWebSocketMessageBytes);
+    // The size limit is ours to check (see read), so the peer hears why it is closed.
+    ws_.read_message_max(0);
     beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
@@ -161,21 +243,20 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
     });
   }
 
-  // Frames queued while a write is in flight are packed into the next
-  // message, so a busy connection costs one write for many frames.
-  void queue(std::shared_ptr<const std::string> frame) override {
+  // Frames are held, not copied: a relayed frame is one buffer for all its receivers.
+  void queue(SharedFrame frame) override {
     if (closing_ || done_) return;
-    queuedBytes_ += frame->size();
-    if (queuedBytes_ > kMaxQueuedBytesPerConnection) {
-      abort();
+    const auto& limits = server_.options.limits;
+    const size_t size = frame->size();
+    const bool behind = !outgoing_.empty();
+    if (outgoing_.bytes() + size > limits.queuedBytesPerConnection ||
+        (behind && server_.queuedBytes + size > limits.queuedBytesTotal)) {
+      abort();  // a receiver that does not read must not make us hold its frames forever
       return;
     }
-    const bool idle = outgoing_.empty();
-    if (outgoing_.size() >= 2 && outgoing_.back().size() + frame->size() <= protocol::kMaxFrameBytes)
-      outgoing_.back() += *frame;
-    else
-      outgoing_.push_back(*frame);
-    if (idle) writeNext();
+    server_.queuedBytes += size;
+    outgoing_.push(std::move(frame));
+    if (!behind) writeNext();
   }
 
   void closeAfterQueue() override {
@@ -201,12 +282,23 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
   }
 
   void read() {
-    ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+    ws_.async_read_some(buffer_, kReadPieceBytes, [self = this->shared_from_this()](beast::error_code ec, size_t) {
       if (ec) {
         self->finish();
         return;
       }
       if (self->done_) return;
+      if (self->buffer_.size() > self->server_.options.maxWebSocketMessageBytes) {
+        // Stop reading: the service says why, and the close follows what it sends.
+        self->buffer_.clear();
+        self->service_.onOversizedMessage(self->id_);
+        self->closeAfterQueue();
+        return;
+      }
+      if (!self->ws_.is_message_done()) {
+        self->read();
+        return;
+      }
       const auto data = self->buffer_.cdata();
       const std::string_view frame(static_cast<const char*>(data.data()), data.size());
       if (!self->ws_.got_binary()) {
@@ -221,9 +313,10 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
   }
 
   void writeNext() {
-    ws_.async_write(asio::buffer(outgoing_.front()), [self = this->shared_from_this()](beast::error_code ec, size_t) {
-      self->queuedBytes_ -= self->outgoing_.front().size();
-      self->outgoing_.pop_front();
+    writing_.clear();
+    for (const auto& frame : outgoing_.front().frames) writing_.push_back(asio::buffer(*frame));
+    ws_.async_write(writing_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+      self->server_.queuedBytes -= self->outgoing_.popFront();
       if (ec) {
         self->abort();
         return;
@@ -253,9 +346,10 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
   websocket::stream<Stream> ws_;
   WebSocketService& service_;
   std::string remote_;
+  ConnectionCounts::Slot slot_;
   beast::flat_buffer buffer_;
-  std::deque<std::string> outgoing_;  // the front one is being written
-  size_t queuedBytes_ = 0;
+  OutgoingQueue outgoing_;                   // the front message is being written
+  std::vector<asio::const_buffer> writing_;  // the front message as one buffer sequence
   ConnectionId id_ = 0;
   bool closing_ = false;
   bool done_ = false;
@@ -266,21 +360,34 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
 template <class Stream>
 class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
  public:
-  HttpSession(HttpServer::Impl& server, Stream&& stream, std::string remote)
-      : server_(server), stream_(std::move(stream)), remote_(std::move(remote)) {}
+  // A session without a slot is over a connection cap: it answers 503 at once and closes.
+  HttpSession(HttpServer::Impl& server, Stream&& stream, std::string remote, std::optional<ConnectionCounts::Slot> slot)
+      : server_(server), stream_(std::move(stream)), remote_(std::move(remote)), slot_(std::move(slot)) {}
 
   void start() {
     if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
-      beast::get_lowest_layer(stream_).expires_after(kHttpIdleTimeout);
+      beast::get_lowest_layer(stream_).expires_after(slot_ ? kHttpIdleTimeout : kRefusalTimeout);
       stream_.async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
-        if (!ec) self->read();
+        if (!ec) self->begin();
       });
     } else {
-      read();
+      begin();
     }
   }
 
  private:
+  void begin() {
+    if (slot_) {
+      read();
+      return;
+    }
+    beast::get_lowest_layer(stream_).expires_after(kRefusalTimeout);
+    respond(
+        HttpResponse{
+            503, "application/json", R"({"error":"too many connections; try again shortly"})", {{"Retry-After", "5"}}},
+        false);
+  }
+
   void read() {
     parser_.emplace();
     parser_->body_limit(server_.options.maxRequestBodyBytes);
@@ -294,7 +401,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
       respond(HttpResponse{413, "application/json", R"({"error":"request body too large"})", {}}, false);
       return;
     }
-    if (ec) return;  // closed, timed out or garbage: drop the connection
+    if (isMalformedRequest(ec)) {
+      respond(HttpResponse{400, "application/json", R"({"error":"malformed HTTP request"})", {}}, false);
+      return;
+    }
+    if (ec) return;  // closed or timed out
     auto request = parser_->release();
     const std::string path = pathOf(std::string_view(request.target().data(), request.target().size()));
     if (websocket::is_upgrade(request)) {
@@ -303,7 +414,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         respond(HttpResponse{404, "application/json", R"({"error":"no WebSocket service here"})", {}}, false);
         return;
       }
-      std::make_shared<WebSocketSession<Stream>>(server_, std::move(stream_), *service->second, remote_)
+      std::make_shared<WebSocketSession<Stream>>(server_, std::move(stream_), *service->second, remote_,
+                                                 std::move(*slot_))
           ->start(std::move(request));
       return;
     }
@@ -364,6 +476,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   HttpServer::Impl& server_;
   Stream stream_;
   std::string remote_;
+  std::optional<ConnectionCounts::Slot> slot_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
 };
@@ -373,22 +486,37 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 void HttpServer::Impl::accept() {
   acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
     if (stopping) return;
-    if (!ec) {
-      beast::error_code ignored;
-      socket.set_option(tcp::no_delay(true), ignored);
-      const auto endpoint = socket.remote_endpoint(ignored);
-      std::string remote = ignored ? std::string() : endpoint.address().to_string();
-      if (tls) {
-        std::make_shared<HttpSession<beast::ssl_stream<beast::tcp_stream>>>(
-            *this, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls), std::move(remote))
-            ->start();
-      } else {
-        std::make_shared<HttpSession<beast::tcp_stream>>(*this, beast::tcp_stream(std::move(socket)), std::move(remote))
-            ->start();
-      }
+    if (ec) {
+      // Out of descriptors (or memory) stays so for a while: retrying at once would spin a core.
+      acceptRetry.expires_after(options.limits.acceptBackoff);
+      acceptRetry.async_wait([this](beast::error_code waited) {
+        if (!waited && !stopping) accept();
+      });
+      return;
     }
+    accepted(std::move(socket));
     accept();
   });
+}
+
+void HttpServer::Impl::accepted(tcp::socket socket) {
+  beast::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  const auto endpoint = socket.remote_endpoint(ignored);
+  std::string remote = ignored ? std::string() : endpoint.address().to_string();
+  std::optional<ConnectionCounts::Slot> slot;
+  if (counts.total() < connectionsAllowed && counts.from(remote) < options.limits.perAddress)
+    slot.emplace(counts, remote);
+  if (tls) {
+    std::make_shared<HttpSession<beast::ssl_stream<beast::tcp_stream>>>(
+        *this, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls), std::move(remote),
+        std::move(slot))
+        ->start();
+  } else {
+    std::make_shared<HttpSession<beast::tcp_stream>>(*this, beast::tcp_stream(std::move(socket)), std::move(remote),
+                                                     std::move(slot))
+        ->start();
+  }
 }
 
 void HttpServer::Impl::tick() {
@@ -434,6 +562,7 @@ ListenResult HttpServer::start() {
   if (!ec) impl_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) return {false, "cannot listen on " + o.host + ":" + std::to_string(o.port) + ": " + ec.message()};
   impl_->port = impl_->acceptor.local_endpoint().port();
+  impl_->connectionsAllowed = connectionsAllowed(o.limits);
   impl_->host = address.to_string();
   impl_->accept();
   impl_->tick();
@@ -455,6 +584,7 @@ void HttpServer::stop() {
     beast::error_code ignored;
     impl->acceptor.close(ignored);
     impl->ticker.cancel();
+    impl->acceptRetry.cancel();
     auto sessions = impl->sessions;
     for (auto& [id, weak] : sessions)
       if (auto s = weak.lock()) s->abort();

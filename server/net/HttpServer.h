@@ -1,6 +1,6 @@
 // The network front of ludo-server: one listening port that speaks HTTP(S)
 // and upgrades to WebSocket. Plain HTTP requests go to the HttpHandler whose
-// prefix matches longest; upgrade requests go to the WebSocketService
+// prefix matches longest, ignoring case as paths do; upgrade requests go to the WebSocketService
 // registered for that exact path. Boost.Asio/Beast live only in HttpServer.cpp.
 //
 //   HttpServer http(options);
@@ -27,13 +27,26 @@ struct TlsFiles {
   std::string privateKeyFile;   // PEM
 };
 
+// What the peers may make the front hold. A connection over a cap is answered
+// 503 and closed; a receiver that falls too far behind is dropped.
+struct ConnectionLimits {
+  size_t perAddress = 256;  // open connections from one peer address
+  // Open connections in all; 0: the open-file limit less a reserve, so the
+  // server always has descriptors left to answer (and refuse) with.
+  size_t total = 0;
+  size_t queuedBytesPerConnection = 4 * 1024 * 1024;
+  size_t queuedBytesTotal = 256 * 1024 * 1024;   // a lagging receiver is dropped past this
+  std::chrono::milliseconds acceptBackoff{100};  // pause after accept fails (out of descriptors)
+};
+
 struct HttpServerOptions {
   std::string host = "127.0.0.1";
   uint16_t port = 0;                            // 0 picks a free port
   std::optional<TlsFiles> tls;                  // absent: plain HTTP/WebSocket, loopback only
   size_t maxRequestBodyBytes = 1 << 20;         // larger requests get 413
-  size_t maxWebSocketMessageBytes = 64 * 1024;  // larger messages close the connection
+  size_t maxWebSocketMessageBytes = 64 * 1024;  // larger messages get a protocol error and a close
   std::chrono::milliseconds tickInterval{50};   // how often services get onTick
+  ConnectionLimits limits;
 };
 
 struct ListenResult {

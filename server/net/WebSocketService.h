@@ -29,6 +29,9 @@ class WebSocketService {
   virtual ~WebSocketService() = default;
   virtual void onOpen(ConnectionId id, WebSocketPeers& peers, const std::string& remoteAddress) = 0;
   virtual void onMessage(ConnectionId id, std::string_view frame) = 0;
+  // The peer sent a message over the size limit; the server closes the
+  // connection after whatever the service sends now (its protocol error).
+  virtual void onOversizedMessage(ConnectionId id) = 0;
   // The transport is gone (either side closed, or it dropped); no sends after this.
   virtual void onClose(ConnectionId id) = 0;
   // Called every HttpServerOptions::tickInterval for timers (time-to-live, keep-alive, coalesced updates).

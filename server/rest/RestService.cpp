@@ -187,7 +187,8 @@ RestService::RestService(Store& store, const BackendConfig& config, MailOutbox& 
 
 HttpResponse RestService::handle(const HttpRequest& request) {
   auto target = parseRequestTarget(request.target);
-  if (!target || target->path.rfind("/api/", 0) != 0) return refusal(404, kInvalidRequest, "Invalid request");
+  if (!target || target->path.size() < 5 || !equalsIgnoreCase(std::string_view(target->path).substr(0, 5), "/api/"))
+    return refusal(404, kInvalidRequest, "Invalid request");
   const std::string route = target->path.substr(5);
   const bool post = request.method == "POST";
   const bool get = request.method == "GET";

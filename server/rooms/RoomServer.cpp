@@ -3,6 +3,8 @@
 // is what makes events reliable and ordered per sender to each receiver.
 #include "server/rooms/RoomServer.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -60,6 +62,21 @@ bool validProperties(const Properties& properties, size_t budget = kMaxRoomPrope
 
 bool sameValue(const Value& a, const Value& b) { return a == b; }
 
+size_t listedPropertyBytes(const RoomOptions& options) {
+  size_t bytes = 0;
+  for (const auto& key : options.lobbyProperties)
+    if (auto p = options.customProperties.find(key); p != options.customProperties.end())
+      bytes += key.size() + valueBytes(p->second);
+  return bytes;
+}
+
+// What one room adds to an encoded room list, a little generously.
+size_t listedRoomBytes(const RoomInfo& info) {
+  size_t bytes = 32 + info.name.size();
+  for (const auto& [key, value] : info.properties) bytes += 8 + key.size() + valueBytes(value);
+  return bytes;
+}
+
 bool listsInLobby(const RoomOptions& options, const std::string& key) {
   return std::find(options.lobbyProperties.begin(), options.lobbyProperties.end(), key) !=
          options.lobbyProperties.end();
@@ -76,13 +93,7 @@ uint64_t millisSinceEpoch(TimePoint t) {
 
 }  // namespace
 
-RoomServer::RoomServer(RoomServerConfig config) : config_(std::move(config)), random_(config_.seed) {}
-
-size_t RoomServer::roomCount() const {
-  size_t count = 0;
-  for (const auto& [key, partition] : partitions_) count += partition.rooms.size();
-  return count;
-}
+RoomServer::RoomServer(RoomServerConfig config) : config_(std::move(config)) {}
 
 // [SECTION] Connections
 
@@ -112,6 +123,11 @@ void RoomServer::receiveFrame(ConnectionId id, std::string_view frame, TimePoint
   }
 }
 
+void RoomServer::refuseOversized(ConnectionId id, TimePoint now) {
+  if (auto it = connections_.find(id); it != connections_.end())
+    disconnect(it->second, DisconnectCause::ProtocolError, "message larger than the server accepts", now);
+}
+
 void RoomServer::receive(ConnectionId id, const RoomRequest& request, TimePoint now) {
   auto it = connections_.find(id);
   if (it == connections_.end()) return;
@@ -130,7 +146,19 @@ void RoomServer::closed(ConnectionId id, TimePoint now) {
   Connection& c = it->second;
   if (!c.room.empty()) removeFromRoom(c, Departure::Drop, now);
   if (c.inLobby) partitions_[c.partition].lobby.erase(c.id);
+  if (c.authenticated)
+    if (auto u = connectionsByUser_.find(c.userId); u != connectionsByUser_.end() && --u->second == 0)
+      connectionsByUser_.erase(u);
+  const std::string partition = c.partition;
   connections_.erase(it);
+  dropPartitionIfIdle(partition);
+}
+
+void RoomServer::dropPartitionIfIdle(const std::string& key) {
+  auto it = partitions_.find(key);
+  if (it == partitions_.end() || !it->second.rooms.empty() || !it->second.lobby.empty()) return;
+  timed_.erase(key);
+  partitions_.erase(it);
 }
 
 void RoomServer::fail(Connection& c, Operation op, ErrorCode code, std::string message) {
@@ -162,6 +190,18 @@ void RoomServer::handle(Connection& c, const Authenticate& m, TimePoint now) {
     disconnect(c, admission.cause, admission.message, now);
     return;
   }
+  auto& open = connectionsByUser_[m.userId];
+  if (open >= config_.limits.connectionsPerUser) {
+    if (open == 0) connectionsByUser_.erase(m.userId);
+    outbox_.send(c.id,
+                 RoomReply{OperationFailed{Operation::Authenticate, ErrorCode::InvalidOperation,
+                                           "this account has " + std::to_string(open) +
+                                               " connections open, the most it may have; close one first"}},
+                 AfterSend::Close);
+    closed(c.id, now);
+    return;
+  }
+  ++open;
   c.authenticated = true;
   c.userId = m.userId;
   c.nickname = m.nickname;
@@ -170,6 +210,9 @@ void RoomServer::handle(Connection& c, const Authenticate& m, TimePoint now) {
 }
 
 void RoomServer::handle(Connection& c, const Ping& m, TimePoint now) {
+  // A message packed with pings is answered once, not once per ping.
+  if (c.lastPong == now) return;
+  c.lastPong = now;
   outbox_.send(c.id, RoomReply{Pong{m.clientTimeMs, millisSinceEpoch(now)}});
 }
 
@@ -197,6 +240,7 @@ void RoomServer::handle(Connection& c, const LeaveLobby&, TimePoint) {
   c.inLobby = false;
   partitions_[c.partition].lobby.erase(c.id);
   outbox_.send(c.id, RoomReply{LobbyLeft{}});
+  dropPartitionIfIdle(c.partition);
 }
 
 void RoomServer::markListDirty(Partition& partition, const Room& room) {
@@ -204,7 +248,9 @@ void RoomServer::markListDirty(Partition& partition, const Room& room) {
 }
 
 RoomList RoomServer::roomListOf(const Partition& partition) const {
+  // Trimmed to a size every lobby member can be sent, however many rooms there are.
   RoomList list;
+  size_t bytes = 0;
   for (const auto& [name, room] : partition.rooms) {
     if (!room.options.visible) continue;
     if (list.rooms.size() == kMaxListedRooms) break;
@@ -213,6 +259,8 @@ RoomList RoomServer::roomListOf(const Partition& partition) const {
     for (const auto& key : room.options.lobbyProperties)
       if (auto p = room.options.customProperties.find(key); p != room.options.customProperties.end())
         info.properties[key] = p->second;
+    bytes += listedRoomBytes(info);
+    if (bytes > config_.limits.lobbyMessageBytes) break;
     list.rooms.push_back(std::move(info));
   }
   return list;
@@ -229,9 +277,11 @@ void RoomServer::sendRoomList(Partition& partition, TimePoint now) {
 // [SECTION] Create, join, random join, rejoin
 
 std::string RoomServer::freshRoomName(const Partition& partition) {
+  // From the system's secure source, so names seen give nothing away about the next.
   static constexpr char kDigits[] = "0123456789abcdef";
   for (;;) {
-    uint64_t bits = random_();
+    uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) continue;
     std::string name(16, '0');
     for (auto& ch : name) {
       ch = kDigits[bits & 15];
@@ -239,6 +289,23 @@ std::string RoomServer::freshRoomName(const Partition& partition) {
     }
     if (!partition.rooms.count(name)) return name;
   }
+}
+
+std::string RoomServer::roomCapReached(const Connection& c, const CreateRoom& m) const {
+  const auto& limits = config_.limits;
+  if (m.options.playerTtlMs > limits.maxPlayerTtlMs)
+    return "the player time-to-live may be at most " + std::to_string(limits.maxPlayerTtlMs) + " ms";
+  if (m.options.emptyRoomTtlMs > limits.maxEmptyRoomTtlMs)
+    return "the empty-room time-to-live may be at most " + std::to_string(limits.maxEmptyRoomTtlMs) + " ms";
+  if (listedPropertyBytes(m.options) > limits.listedPropertyBytesPerRoom)
+    return "the lobby-listed properties may hold at most " + std::to_string(limits.listedPropertyBytesPerRoom) +
+           " bytes";
+  if (auto mine = roomsByCreator_.find(c.userId); mine != roomsByCreator_.end() && mine->second >= limits.roomsPerUser)
+    return "this account has " + std::to_string(mine->second) + " rooms, the most it may have";
+  if (auto p = partitions_.find(c.partition); p != partitions_.end() && p->second.rooms.size() >= limits.roomsPerApp)
+    return "this application has " + std::to_string(p->second.rooms.size()) + " rooms, the most it may have";
+  if (roomCount_ >= limits.rooms) return "the service holds the most rooms it may; try again later";
+  return {};
 }
 
 void RoomServer::handle(Connection& c, const CreateRoom& m, TimePoint) {
@@ -251,6 +318,10 @@ void RoomServer::handle(Connection& c, const CreateRoom& m, TimePoint) {
     fail(c, Operation::CreateRoom, ErrorCode::InvalidArguments, "room name or properties too large");
     return;
   }
+  if (auto cap = roomCapReached(c, m); !cap.empty()) {
+    fail(c, Operation::CreateRoom, ErrorCode::InvalidArguments, std::move(cap));
+    return;
+  }
   auto& partition = partitions_[c.partition];
   const std::string name = m.name.empty() ? freshRoomName(partition) : m.name;
   if (partition.rooms.count(name)) {
@@ -259,6 +330,10 @@ void RoomServer::handle(Connection& c, const CreateRoom& m, TimePoint) {
   }
   Room& room = partition.rooms[name];
   room.name = name;
+  room.creator = c.userId;
+  ++roomsByCreator_[c.userId];
+  ++roomCount_;
+  timed_.insert(c.partition);
   room.order = nextRoomOrder_++;
   room.options = m.options;
   // None values mean "absent"; they are not stored.
@@ -441,6 +516,9 @@ void RoomServer::removeRoomIfDone(Partition& partition, const std::string& name,
   if (now - *room.emptySince < std::chrono::milliseconds(room.options.emptyRoomTtlMs)) return;
   // Inactive players of a room that ran empty lose their places with it.
   if (room.options.visible) partition.listDirty = true;
+  if (auto mine = roomsByCreator_.find(room.creator); mine != roomsByCreator_.end() && --mine->second == 0)
+    roomsByCreator_.erase(mine);
+  --roomCount_;
   partition.rooms.erase(it);
 }
 
@@ -473,15 +551,21 @@ void RoomServer::handle(Connection& c, const SetRoomProperties& m, TimePoint) {
     fail(c, Operation::SetRoomProperties, ErrorCode::InvalidOperation, "not in a room");
     return;
   }
-  Properties merged = room->options.customProperties;
-  applyPropertyChanges(merged, m.changes);
-  if (!validProperties(m.changes) || !validProperties(merged)) {
+  RoomOptions merged = room->options;
+  applyPropertyChanges(merged.customProperties, m.changes);
+  if (!validProperties(m.changes) || !validProperties(merged.customProperties)) {
     fail(c, Operation::SetRoomProperties, ErrorCode::InvalidArguments, "properties too large");
+    return;
+  }
+  if (listedPropertyBytes(merged) > config_.limits.listedPropertyBytesPerRoom) {
+    fail(c, Operation::SetRoomProperties, ErrorCode::InvalidArguments,
+         "the lobby-listed properties may hold at most " + std::to_string(config_.limits.listedPropertyBytesPerRoom) +
+             " bytes");
     return;
   }
   bool lobbyRelevant = false;
   for (const auto& [key, value] : m.changes) lobbyRelevant |= listsInLobby(room->options, key);
-  room->options.customProperties = std::move(merged);
+  room->options.customProperties = std::move(merged.customProperties);
   if (m.visible && *m.visible != room->options.visible) {
     room->options.visible = *m.visible;
     partitions_[c.partition].listDirty = true;  // appears in or vanishes from the list
@@ -556,7 +640,15 @@ void RoomServer::tick(TimePoint now) {
     if (auto it = connections_.find(id); it != connections_.end())
       disconnect(it->second, DisconnectCause::InvalidAuthentication, "authentication took too long", now);
 
-  for (auto& [key, partition] : partitions_) {
+  // Only namespaces with rooms or a pending list have timers; idle ones are never walked.
+  const std::vector<std::string> timed(timed_.begin(), timed_.end());
+  for (const auto& key : timed) {
+    auto found = partitions_.find(key);
+    if (found == partitions_.end()) {
+      timed_.erase(key);
+      continue;
+    }
+    Partition& partition = found->second;
     std::vector<std::string> toCheck;
     for (auto& [name, room] : partition.rooms) {
       // Inactive players whose time-to-live ran out.
@@ -575,6 +667,10 @@ void RoomServer::tick(TimePoint now) {
     if (partition.listDirty &&
         (!partition.lastListSent || now - *partition.lastListSent >= config_.lobbyUpdateInterval))
       sendRoomList(partition, now);
+    if (partition.rooms.empty() && !partition.listDirty) {
+      timed_.erase(key);
+      dropPartitionIfIdle(key);
+    }
   }
 }
 

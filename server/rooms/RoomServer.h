@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,12 +23,25 @@ namespace ludo::server {
 
 using TimePoint = protocol::WallClock::time_point;
 
+// What one account, one application or the whole service may make the room
+// core hold. Over a cap a request gets OperationFailed saying which cap.
+struct RoomLimits {
+  size_t listedPropertyBytesPerRoom = 2 * 1024;  // the lobby-listed properties of one room
+  size_t lobbyMessageBytes = 256 * 1024;         // one room list; rooms past it are left out
+  size_t roomsPerUser = 8;                       // rooms an account created that still exist
+  size_t roomsPerApp = 10'000;                   // per application id and version
+  size_t rooms = 50'000;                         // in the whole service
+  size_t connectionsPerUser = 8;                 // authenticated connections of one account
+  uint32_t maxPlayerTtlMs = 5 * 60'000;
+  uint32_t maxEmptyRoomTtlMs = 5 * 60'000;
+};
+
 struct RoomServerConfig {
   std::string secret;                                       // the realtime token key
   std::chrono::milliseconds silenceTimeout{20'000};         // drop connections silent for longer
   std::chrono::milliseconds authenticationTimeout{10'000};  // drop connections that never authenticate
   std::chrono::milliseconds lobbyUpdateInterval{250};       // room lists go out at most this often
-  uint64_t seed = 1;                                        // for service-chosen room names
+  RoomLimits limits;
 };
 
 class RoomServer {
@@ -40,6 +52,8 @@ class RoomServer {
   // Decodes and handles one frame; malformed frames end the connection.
   void receiveFrame(ConnectionId id, std::string_view frame, TimePoint now);
   void receive(ConnectionId id, const protocol::RoomRequest& request, TimePoint now);
+  // The transport saw a message over its size limit: a protocol error, and the connection ends.
+  void refuseOversized(ConnectionId id, TimePoint now);
   // The transport is gone. A player in a room becomes inactive (or leaves at
   // once without a player time-to-live). Unknown ids are ignored.
   void closed(ConnectionId id, TimePoint now);
@@ -49,8 +63,9 @@ class RoomServer {
   Outbox<protocol::RoomReply>& outbox() { return outbox_; }
 
   // [Introspection for tests and the load figures]
-  size_t roomCount() const;
+  size_t roomCount() const { return roomCount_; }
   size_t connectionCount() const { return connections_.size(); }
+  size_t partitionCount() const { return partitions_.size(); }
 
  private:
   struct Connection {
@@ -65,6 +80,7 @@ class RoomServer {
     int32_t actor = 0;
     TimePoint opened;
     TimePoint lastHeard;
+    std::optional<TimePoint> lastPong;  // pings that arrive together get one answer
   };
   struct Player {
     protocol::PlayerInfo info;
@@ -73,7 +89,8 @@ class RoomServer {
   };
   struct Room {
     std::string name;
-    uint64_t order = 0;  // creation order: random join fills the oldest room first
+    std::string creator;  // user id, for the per-account room cap
+    uint64_t order = 0;   // creation order: random join fills the oldest room first
     protocol::RoomOptions options;
     std::vector<Player> players;  // actor order
     int32_t nextActor = 1;
@@ -108,12 +125,16 @@ class RoomServer {
   void removeFromRoom(Connection& c, Departure how, TimePoint now);
   void updateMaster(Room& room, ConnectionId except);
   void removeRoomIfDone(Partition& partition, const std::string& name, TimePoint now);
+  // Why `c` may not create one more room; empty when it may.
+  std::string roomCapReached(const Connection& c, const protocol::CreateRoom& m) const;
+  // Forgets a namespace that has neither rooms nor lobby members.
+  void dropPartitionIfIdle(const std::string& key);
   protocol::RoomSnapshot snapshot(const Room& room, int32_t localActor) const;
   void broadcast(const Room& room, const std::shared_ptr<const protocol::RoomReply>& message, ConnectionId except = 0);
   void markListDirty(Partition& partition, const Room& room);
   protocol::RoomList roomListOf(const Partition& partition) const;
   void sendRoomList(Partition& partition, TimePoint now);
-  std::string freshRoomName(const Partition& partition);
+  static std::string freshRoomName(const Partition& partition);
 
   // [Connections]
   void fail(Connection& c, protocol::Operation op, protocol::ErrorCode code, std::string message);
@@ -123,8 +144,12 @@ class RoomServer {
   RoomServerConfig config_;
   std::map<ConnectionId, Connection> connections_;
   std::map<std::string, Partition> partitions_;
+  // Namespaces with rooms or a list to send: the only ones the tick visits.
+  std::set<std::string> timed_;
+  std::map<std::string, size_t> roomsByCreator_;     // user id -> rooms it created that exist
+  std::map<std::string, size_t> connectionsByUser_;  // user id -> authenticated connections
+  size_t roomCount_ = 0;
   Outbox<protocol::RoomReply> outbox_;
-  std::mt19937_64 random_;
   uint64_t nextRoomOrder_ = 1;
 };
 

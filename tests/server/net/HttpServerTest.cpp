@@ -139,6 +139,7 @@ class EchoService : public WebSocketService {
   void onMessage(ConnectionId id, std::string_view frame) override {
     peers_->send(id, std::make_shared<const std::string>(frame));
   }
+  void onOversizedMessage(ConnectionId) override {}
   void onClose(ConnectionId) override {}
   void onTick() override {}
 
