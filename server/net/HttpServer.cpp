@@ -85,6 +85,7 @@ class WebSocketSessionBase {
  public:
   virtual ~WebSocketSessionBase() = default;
   virtual void queue(SharedFrame frame) = 0;
+  virtual size_t backlog() const = 0;  // bytes queued and not yet written
   virtual void closeAfterQueue() = 0;
   virtual void abort() = 0;
 };
@@ -182,6 +183,18 @@ class HttpServer::Impl : public WebSocketPeers {
       if (auto s = it->second.lock()) s->closeAfterQueue();
   }
 
+  // Drops the receivers furthest behind until `bytes` more fit under the total cap.
+  void makeRoomFor(size_t bytes) {
+    while (queuedBytes + bytes > options.limits.queuedBytesTotal) {
+      std::shared_ptr<WebSocketSessionBase> furthest;
+      for (auto& [id, weak] : sessions)
+        if (auto s = weak.lock(); s && s->backlog() > 0 && (!furthest || s->backlog() > furthest->backlog()))
+          furthest = std::move(s);
+      if (!furthest) return;
+      furthest->abort();
+    }
+  }
+
   void accept();
   void accepted(tcp::socket socket);
   void tick();
@@ -229,7 +242,7 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
         remote_(std::move(remote)),
         slot_(std::move(slot)),
         outgoing_(protocol::kMaxFrameBytes) {}
-  ~WebSocketSession() override { server_.queuedBytes -= outgoing_.clear(); }
+  ~WebSocketSession() override { uncount(counted_); }
 
   void start(http::request<http::string_body> request) {
     ws_.binary(true);
@@ -246,18 +259,20 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
   // Frames are held, not copied: a relayed frame is one buffer for all its receivers.
   void queue(SharedFrame frame) override {
     if (closing_ || done_) return;
-    const auto& limits = server_.options.limits;
     const size_t size = frame->size();
-    const bool behind = !outgoing_.empty();
-    if (outgoing_.bytes() + size > limits.queuedBytesPerConnection ||
-        (behind && server_.queuedBytes + size > limits.queuedBytesTotal)) {
+    if (outgoing_.bytes() + size > server_.options.limits.queuedBytesPerConnection) {
       abort();  // a receiver that does not read must not make us hold its frames forever
       return;
     }
+    server_.makeRoomFor(size);
+    if (done_) return;
+    const bool idle = outgoing_.empty();
     server_.queuedBytes += size;
+    counted_ += size;
     outgoing_.push(std::move(frame));
-    if (!behind) writeNext();
+    if (idle) writeNext();
   }
+  size_t backlog() const override { return done_ ? 0 : outgoing_.bytes(); }
 
   void closeAfterQueue() override {
     if (closing_ || done_) return;
@@ -267,6 +282,8 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
 
   void abort() override {
     if (done_) return;
+    // Its frames stay alive until the write in flight ends, but no longer count against the others.
+    uncount(counted_);
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(ws_).socket().close(ignored);
@@ -316,7 +333,7 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
     writing_.clear();
     for (const auto& frame : outgoing_.front().frames) writing_.push_back(asio::buffer(*frame));
     ws_.async_write(writing_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
-      self->server_.queuedBytes -= self->outgoing_.popFront();
+      self->uncount(self->outgoing_.popFront());
       if (ec) {
         self->abort();
         return;
@@ -326,6 +343,12 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
       else if (self->closing_)
         self->sendClose();
     });
+  }
+
+  void uncount(size_t bytes) {
+    bytes = std::min(bytes, counted_);
+    counted_ -= bytes;
+    server_.queuedBytes -= bytes;
   }
 
   void sendClose() {
@@ -349,6 +372,7 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
   ConnectionCounts::Slot slot_;
   beast::flat_buffer buffer_;
   OutgoingQueue outgoing_;                   // the front message is being written
+  size_t counted_ = 0;                       // of its bytes, those in the server's total
   std::vector<asio::const_buffer> writing_;  // the front message as one buffer sequence
   ConnectionId id_ = 0;
   bool closing_ = false;

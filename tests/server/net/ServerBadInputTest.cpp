@@ -82,7 +82,8 @@ TEST_F(ServerBadInput, EachBadPeerGetsAnErrorOrIsClosedWhileAMatchGoesOn) {
        ErrorCode::InvalidOperation, DisconnectCause::None},
       {"before authenticating", false, encodeFrame(RoomRequest{JoinRoom{"match", JoinMode::Join}}), false,
        ErrorCode::NotAuthenticated, DisconnectCause::None},
-      {"oversized message", true, oversized, true, ErrorCode::None, DisconnectCause::None},
+      {"oversized message", true, oversized, true, ErrorCode::None, DisconnectCause::ProtocolError},
+      {"oversized before authenticating", false, oversized, true, ErrorCode::None, DisconnectCause::ProtocolError},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,6 +126,23 @@ TEST_F(ServerBadInput, EachBadPeerGetsAnErrorOrIsClosedWhileAMatchGoesOn) {
   EXPECT_EQ(std::get<EventReceived>(atB.back()).code, 50);
   EXPECT_FALSE(a->closed());
   EXPECT_FALSE(b->closed());
+}
+
+TEST_F(ServerBadInput, AMessagePackedWithPingsGetsOnePong) {
+  auto peer = player("pinger");
+  ASSERT_EQ(peer->replies(1).size(), 1u);
+  const std::string ping = encodeFrame(RoomRequest{Ping{}});
+  std::string flood;
+  while (flood.size() + ping.size() <= 64 * 1024) flood += ping;
+  ASSERT_GE(flood.size() / ping.size(), 21'845u);
+  peer->sendBytes(flood);
+  peer->send(Ping{9});
+  // Replies keep their order: any extra pong for the flood would arrive before the last one.
+  const auto replies = peer->replies(3);
+  ASSERT_EQ(replies.size(), 3u);
+  EXPECT_TRUE(std::holds_alternative<Pong>(replies[1]));
+  EXPECT_EQ(std::get<Pong>(replies[2]).clientTimeMs, 9u);
+  EXPECT_FALSE(peer->closed());
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
+#include "tests/server/net/PlainSocket.h"
 #include "tests/server/net/RawPeer.h"
 
 namespace ludo::server::testing {
@@ -101,6 +104,59 @@ TEST(ServerProcess, ExitsWithAReasonForAnUnusableCommandLine) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
   }
   std::filesystem::remove_all("/tmp/ludo-never-used");
+}
+
+// User plus system CPU time of a process so far.
+std::chrono::milliseconds cpuTime(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::stol(field);
+  return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+TEST(ServerProcess, OutOfDescriptorsItStillAnswersWithoutSpinningAndRecovers) {
+  const auto dir = std::filesystem::temp_directory_path() / ("ludo-fds-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string command = "ulimit -n 200 && exec " + std::string(LUDO_SERVER_BINARY) +
+                              " --listen 127.0.0.1:0 --data " + (dir / "data").string();
+  auto child = spawn({"/bin/sh", "-c", command});
+  ASSERT_GT(child.pid, 0);
+  char line[256] = {};
+  ASSERT_NE(fgets(line, sizeof line, child.out), nullptr);
+  std::cmatch match;
+  ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on 127\.0\.0\.1:(\d+)\n)"))) << line;
+  const auto port = static_cast<uint16_t>(std::stoi(match[1].str()));
+  const std::string health = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+  {
+    // More idle connections than the server has descriptors.
+    std::vector<std::unique_ptr<PlainSocket>> flood;
+    for (int i = 0; i < 240; ++i) flood.push_back(std::make_unique<PlainSocket>(port));
+    PlainSocket late(port);
+    late.write(health);
+    const std::string answer = late.readUntil("\r\n\r\n");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 503", 0), 0u) << "answered, if only with a refusal: " << answer;
+
+    const auto before = cpuTime(child.pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT((cpuTime(child.pid) - before).count(), 100) << "a server at its limit waits, it does not spin";
+  }
+  bool served = false;
+  for (int attempt = 0; attempt < 100 && !served; ++attempt) {
+    PlainSocket probe(port);
+    probe.write(health);
+    served = probe.readUntil("\r\n\r\n").find("200 OK") != std::string::npos;
+    if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(served) << "served again once the flood is gone";
+  kill(child.pid, SIGTERM);
+  EXPECT_NE(waitExit(child.pid, std::chrono::seconds(5)), -1);
+  fclose(child.out);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -334,6 +334,39 @@ TEST_F(RoomRules, EmptyRoomsOutliveTheirLastPlayerOnlyForTheirEmptyTimeToLive) {
   EXPECT_EQ(core_.roomCount(), 0u);
 }
 
+TEST_F(RoomRules, NamespacesOfManyAppVersionsAreForgottenOnceEmpty) {
+  // Each app id and version is a namespace; thousands of short visits must leave nothing behind.
+  for (int i = 0; i < 300; ++i) {
+    const std::string version = "9." + std::to_string(i);
+    const ConnectionId id = i % 2 ? create("u" + std::to_string(i), "", publicRoom("x"), version)
+                                  : connect("u" + std::to_string(i), version);
+    if (i % 2 == 0) send(id, JoinLobby{});
+    drop(id);
+  }
+  EXPECT_GT(core_.partitionCount(), 0u) << "rooms keep their namespace while their players may come back";
+  advance(31s);
+  EXPECT_EQ(core_.roomCount(), 0u);
+  EXPECT_EQ(core_.partitionCount(), 0u);
+}
+
+TEST_F(RoomRules, ServiceChosenNamesDoNotRepeatFromOneServerToTheNext) {
+  // Two servers started alike must not pick the same names: they come from the system's secure source.
+  auto firstName = [&](RoomServer& core) {
+    core.open(1, now());
+    core.receive(1, Authenticate{"app", "1.4", "a", {{"Token", mintRealtimeToken(kSecret, "a", now() + 1h)}}, "a"},
+                 now());
+    core.receive(1, CreateRoom{"", {}}, now());
+    for (auto& d : core.outbox().take())
+      if (const auto* created = std::get_if<RoomCreated>(d.message.get())) return created->name;
+    return std::string();
+  };
+  RoomServer one(RoomServerConfig{kSecret});
+  RoomServer two(RoomServerConfig{kSecret});
+  const std::string a = firstName(one), b = firstName(two);
+  EXPECT_EQ(a.size(), 16u);
+  EXPECT_NE(a, b);
+}
+
 // [Events]
 
 TEST_F(RoomRules, EventsReachTheChosenReceiversInTheOrderSent) {
