@@ -3,9 +3,13 @@
 // twice a second, a move to "others" every second, a keep-alive ping every
 // 2 s), every timer started at a random phase. Prints the relay latency
 // percentiles and message rates as one line of JSON. Bounded in time and count.
+// With --mixed, REST players and abusive clients run beside the rooms (see
+// MixedLoad.h), and the figures add the REST latency, the server's memory at
+// start and end, and the players whose balance differs from their ledger.
 //
 //   ludo-loadgen --server 127.0.0.1:PORT --secret-file DATA/realtime.secret
 //                --rooms 100 --seconds 30 --json [--server-pid PID]
+//   ludo-loadgen ... --mixed --data DATA [--rest-clients 8 --abusers 4]
 #include <CLI/CLI.hpp>
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -17,11 +21,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <random>
 #include <thread>
 
+#include "bench/rooms/MixedLoad.h"
 #include "platform/rooms/WebSocketConnection.h"
 #include "protocol/FrameCodec.h"
 #include "protocol/RealtimeToken.h"
@@ -306,7 +312,18 @@ int main(int argc, char** argv) {
   cli.add_option("--threads", threads, "client I/O threads (1 to 32)")->check(CLI::Range(1, 32));
   cli.add_option("--server-pid", serverPid, "the server's pid, to report its memory per connection");
   cli.add_flag("--json", json, "print one line of JSON");
+  bool mixed = false;
+  std::string dataDir;
+  loadgen::MixedOptions mixedOptions;
+  cli.add_flag("--mixed", mixed, "add REST players and abusive clients (needs --data)");
+  cli.add_option("--data", dataDir, "the server's data directory: its outbox and database");
+  cli.add_option("--rest-clients", mixedOptions.restClients, "REST players (0 to 64)")->check(CLI::Range(0, 64));
+  cli.add_option("--abusers", mixedOptions.abusers, "abusive clients (0 to 64)")->check(CLI::Range(0, 64));
   CLI11_PARSE(cli, argc, argv);
+  if (mixed && dataDir.empty()) {
+    std::fprintf(stderr, "ludo-loadgen: --mixed needs --data, the server's data directory\n");
+    return 2;
+  }
 
   const auto colon = server.rfind(':');
   boost::system::error_code ec;
@@ -324,6 +341,15 @@ int main(int argc, char** argv) {
   }
 
   const long idleKb = serverPid ? residentKb(serverPid) : -1;
+  std::unique_ptr<loadgen::MixedLoad> mixedLoad;
+  if (mixed) {
+    mixedOptions.host = server.substr(0, colon);
+    mixedOptions.port = server.substr(colon + 1);
+    mixedOptions.secret = secret;
+    mixedOptions.outbox = std::filesystem::path(dataDir) / "outbox";
+    mixedLoad = std::make_unique<loadgen::MixedLoad>(mixedOptions);
+    mixedLoad->start();
+  }
   LoadGenerator generator("ws://" + server + "/realtime", secret, rooms, threads);
   long loadedKb = -1;
   std::thread sampler;
@@ -338,6 +364,36 @@ int main(int argc, char** argv) {
   }
   const bool ready = generator.run(seconds);
   if (sampler.joinable()) sampler.join();
+  if (mixed) {
+    mixedLoad->stop();
+    const long endKb = serverPid ? residentKb(serverPid) : -1;
+    std::string error;
+    const long mismatches = loadgen::ledgerMismatches(std::filesystem::path(dataDir) / "backend.sqlite", error);
+    auto figures = mixedLoad->figures();
+    std::sort(figures.restMicros.begin(), figures.restMicros.end());
+    auto& samples = generator.stats.latencyMicros;
+    std::sort(samples.begin(), samples.end());
+    std::string attacks;
+    for (const auto& [name, times] : figures.attacks)
+      attacks += (attacks.empty() ? "" : ",") + ("\"" + name + "\":" + std::to_string(times));
+    std::printf(
+        "{\"seconds\":%.1f,\"rooms\":%d,\"room_p50_ms\":%.3f,\"room_p99_ms\":%.3f,\"room_max_ms\":%.3f,"
+        "\"room_samples\":%zu,\"room_errors\":%llu,\"ready\":%s,\"rest_calls\":%llu,\"rest_p50_ms\":%.3f,"
+        "\"rest_p99_ms\":%.3f,\"rest_errors\":%llu,\"sign_ups\":%llu,\"sign_ins\":%llu,\"fees\":%llu,"
+        "\"results\":%llu,\"attacks\":{%s},\"server_rss_kb_start\":%ld,\"server_rss_kb_loaded\":%ld,"
+        "\"server_rss_kb_end\":%ld,\"ledger_mismatches\":%ld%s}\n",
+        generator.measuredSeconds, rooms, percentile(samples, 0.50), percentile(samples, 0.99),
+        samples.empty() ? 0.0 : samples.back() / 1000.0, samples.size(),
+        static_cast<unsigned long long>(generator.stats.errors.load()), ready ? "true" : "false",
+        static_cast<unsigned long long>(figures.restCalls), percentile(figures.restMicros, 0.50),
+        percentile(figures.restMicros, 0.99), static_cast<unsigned long long>(figures.restErrors),
+        static_cast<unsigned long long>(figures.signUps), static_cast<unsigned long long>(figures.signIns),
+        static_cast<unsigned long long>(figures.fees), static_cast<unsigned long long>(figures.results),
+        attacks.c_str(), idleKb, loadedKb, endKb, mismatches,
+        error.empty() ? "" : (",\"audit_error\":\"" + error + "\"").c_str());
+    std::fflush(stdout);
+    return ready && mismatches == 0 && figures.restErrors == 0 && generator.stats.errors == 0 ? 0 : 1;
+  }
 
   auto& samples = generator.stats.latencyMicros;
   std::sort(samples.begin(), samples.end());

@@ -6,7 +6,7 @@
 // embedded server both call, so the two always offer the same API.
 //
 //   ludo-server --listen 127.0.0.1:0 --data DIR [--secret-file FILE]
-//               [--tls-cert cert.pem --tls-key key.pem]
+//               [--tls-cert cert.pem --tls-key key.pem] [--connections-per-address N]
 // Prints one line "listening on HOST:PORT" once it accepts connections;
 // SIGINT or SIGTERM stop it cleanly.
 #include <CLI/CLI.hpp>
@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
   cli.add_option("--tls-key", key, "PEM private key for --tls-cert");
   cli.add_option("--secret-file", secretFile, "file holding the realtime token secret; made (mode 0600) when absent");
   cli.add_option("--data", dataDir, "directory for the server's data")->capture_default_str();
+  cli.add_option("--connections-per-address", config.connectionLimits.perAddress,
+                 "open connections one peer address may hold (a load generator on loopback needs more)")
+      ->capture_default_str()
+      ->check(CLI::Range(size_t{1}, size_t{1'000'000}));
   CLI11_PARSE(cli, argc, argv);
 
   if (certificate.empty() != key.empty()) {

@@ -36,12 +36,11 @@ class ConnectionAttack : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   Authenticate login(const std::string& user) {
-    return Authenticate{
-        "app",
-        "1.4",
-        user,
-        {{"Token", mintRealtimeToken(server_->app().realtimeSecret(), user, WallClock::now() + 1h)}},
-        user};
+    return Authenticate{"app",
+                        "1.4",
+                        user,
+                        {{"Token", mintRealtimeToken(server_->app().realtimeSecret(), user, WallClock::now() + 1h)}},
+                        user};
   }
   std::unique_ptr<RawPeer> player(const std::string& user) {
     auto peer = std::make_unique<RawPeer>(server_->realtimeUrl());
