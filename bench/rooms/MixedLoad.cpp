@@ -90,8 +90,7 @@ std::string latestOtp(const std::filesystem::path& outbox, const std::string& ph
     text << in.rdbuf();
     const std::string content = text.str();
     std::smatch match;
-    if (content.rfind("To: " + phone + "\n", 0) == 0 && std::regex_search(content, match, codePattern))
-      code = match[1];
+    if (content.rfind("To: " + phone + "\n", 0) == 0 && std::regex_search(content, match, codePattern)) code = match[1];
   }
   return code;
 }
@@ -157,8 +156,8 @@ void MixedLoad::restPlayer(int index) {
     if (!known)
       call("POST", "/api/Auth/VerifyMobileNumber",
            {{"mn", phone}, {"nm", "Load"}, {"rc", "LUDO2024"}, {"tkn", key}, {"ty", 4}});
-    const json verified =
-        call("POST", "/api/Auth/VerifyOtp", {{"mn", phone}, {"otp", latestOtp(options_.outbox, phone)}, {"tkn", key}, {"ty", 4}});
+    const json verified = call("POST", "/api/Auth/VerifyOtp",
+                               {{"mn", phone}, {"otp", latestOtp(options_.outbox, phone)}, {"tkn", key}, {"ty", 4}});
     if (!verified.contains("res")) return {};
     std::lock_guard lock(mutex_);
     ++(known ? figures_.signIns : figures_.signUps);
@@ -166,10 +165,9 @@ void MixedLoad::restPlayer(int index) {
   };
 
   std::mt19937 random(static_cast<uint32_t>(index) * 7919u + 1);
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count() %
-                     100000;
+  const auto stamp =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() %
+      100000;
   int phoneNumber = 0;
   auto nextPhone = [&] {
     return "9" + std::to_string(100 + index) + std::to_string(100000 + stamp) + std::to_string(phoneNumber++ % 10);
@@ -305,8 +303,8 @@ void MixedLoad::abuser(int index) {
         case 7: {  // claimed wins as fast as the connection goes
           if (claimant.empty()) {
             const std::string phone = "8" + std::to_string(100000000 + index * 1000 + static_cast<int>(step % 1000));
-            const json user = parsed(http.request(
-                "POST", "/api/auth/GetUser", json{{"languageTypeId", 1}, {"mn", phone}, {"ty", 4}}.dump()));
+            const json user = parsed(http.request("POST", "/api/auth/GetUser",
+                                                  json{{"languageTypeId", 1}, {"mn", phone}, {"ty", 4}}.dump()));
             const std::string key = user.contains("res") ? user["res"].value("uk", "") : "";
             if (key.empty()) break;
             http.request("POST", "/api/Auth/VerifyMobileNumber",
@@ -328,7 +326,8 @@ void MixedLoad::abuser(int index) {
         case 8: {  // unauthenticated sign-up requests for numbers that never finish
           for (int i = 0; i < 20; ++i)
             http.request("POST", "/api/auth/GetUser",
-                         json{{"languageTypeId", 1}, {"mn", "7" + std::to_string(200000000 + (step * 20 + i) % 100000000)},
+                         json{{"languageTypeId", 1},
+                              {"mn", "7" + std::to_string(200000000 + (step * 20 + i) % 100000000)},
                               {"ty", 4}}
                              .dump());
           count("sign-up spam");

@@ -21,10 +21,10 @@ namespace ludo::loadgen {
 struct MixedOptions {
   std::string host;  // loopback address of a plain-HTTP ludo-server
   std::string port;
-  std::string secret;              // the realtime secret, to mint tokens
-  std::filesystem::path outbox;    // the server's outbox folder, where one-time passwords land
-  int restClients = 8;             // well-behaved REST players
-  int abusers = 4;                 // abusive clients, each cycling through every attack
+  std::string secret;            // the realtime secret, to mint tokens
+  std::filesystem::path outbox;  // the server's outbox folder, where one-time passwords land
+  int restClients = 8;           // well-behaved REST players
+  int abusers = 4;               // abusive clients, each cycling through every attack
 };
 
 struct MixedFigures {
