@@ -170,7 +170,7 @@ void MixedLoad::restPlayer(int index) {
       100000;
   int phoneNumber = 0;
   auto nextPhone = [&] {
-    return "9" + std::to_string(100 + index) + std::to_string(100000 + stamp) + std::to_string(phoneNumber++ % 10);
+    return "9" + std::to_string(100 + index) + std::to_string(100000 + stamp) + std::to_string(phoneNumber++);
   };
   std::string phone = nextPhone();
   std::string authorization = enter(phone, false);
@@ -184,6 +184,7 @@ void MixedLoad::restPlayer(int index) {
       } else {
         authorization = enter(phone, true);
       }
+      if (authorization.empty()) pause(std::chrono::milliseconds(200));  // refused: no tight loop of retries
       continue;
     }
     const int table = 1 + static_cast<int>(random() % 8);
