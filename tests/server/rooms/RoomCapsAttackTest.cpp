@@ -112,13 +112,18 @@ TEST_F(RoomCapsAttack, OneAccountCannotFloodTheLobbyOrKeepRoomsForWeeks) {
   ASSERT_TRUE(std::holds_alternative<OperationFailed>(grown));
   EXPECT_EQ(std::get<OperationFailed>(grown).code, ErrorCode::InvalidArguments);
 
-  // The watcher is still there and no list it got was larger than the cap.
+  // The watcher is still there (its pong comes, after any list) and no list it got was larger than the cap.
+  const size_t seenByWatcher = watcher->replies(0).size();
   watcher->send(Ping{7});
+  bool ponged = false;
+  for (size_t n = seenByWatcher + 1; !ponged; ++n) {
+    const auto replies = watcher->replies(n);
+    if (replies.size() < n) break;
+    ponged = std::holds_alternative<Pong>(replies[n - 1]);
+  }
+  EXPECT_TRUE(ponged);
   EXPECT_FALSE(watcher->closed());
-  const auto frames = watcher->frames(watcher->frames(0).size() + 1);
-  for (const auto& f : frames) EXPECT_LE(f.size(), 2048u + 64);
-  const auto replies = watcher->replies(0);
-  EXPECT_TRUE(std::holds_alternative<Pong>(replies.back()));
+  for (const auto& f : watcher->frames(0)) EXPECT_LE(f.size(), 2048u + 64);
 }
 
 TEST_F(RoomCapsAttack, ManyAccountsFillAnApplicationThenTheServiceButTheListStaysWithinItsCap) {
