@@ -74,6 +74,7 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
   parts.rooms = std::make_unique<CoreService<RoomServer>>(roomConfig);
   ChatServerConfig chatConfig;
   chatConfig.secret = parts.secret;
+  chatConfig.connectionsPerUser = config.roomLimits.connectionsPerUser;
   parts.chat = std::make_unique<CoreService<ChatServer>>(chatConfig);
   parts.http->addWebSocketService("/realtime", *parts.rooms);
   parts.http->addWebSocketService("/chat", *parts.chat);

@@ -83,6 +83,8 @@ void ChatServer::closed(ConnectionId id, TimePoint) {
       if (f->second.empty()) followers_.erase(f);
     }
     if (auto o = online_.find(c.user); o != online_.end() && o->second == c.id) online_.erase(o);
+    if (auto u = connectionsByUser_.find(c.userId); u != connectionsByUser_.end() && --u->second == 0)
+      connectionsByUser_.erase(u);
   }
   connections_.erase(it);
 }
@@ -115,14 +117,27 @@ void ChatServer::handle(Connection& c, const Authenticate& m, TimePoint now) {
     disconnect(c, admission.cause, admission.message, now);
     return;
   }
-  c.authenticated = true;
-  c.userId = m.userId;
-  c.partition = partitionOf(m);
-  c.user = userKey(c.partition, c.userId);
-  if (auto o = online_.find(c.user); o != online_.end() && o->second != c.id) {
+  const std::string user = userKey(partitionOf(m), m.userId);
+  if (auto o = online_.find(user); o != online_.end() && o->second != c.id) {
     if (auto old = connections_.find(o->second); old != connections_.end())
       disconnect(old->second, DisconnectCause::ReplacedByNewLogin, "the same user connected again", now);
   }
+  // One per application, and a few applications at most: the same account cannot hold a thousand.
+  if (auto u = connectionsByUser_.find(m.userId);
+      u != connectionsByUser_.end() && u->second >= config_.connectionsPerUser) {
+    outbox_.send(c.id,
+                 ChatReply{OperationFailed{Operation::Authenticate, ErrorCode::InvalidOperation,
+                                           "this account has " + std::to_string(u->second) +
+                                               " connections open, the most it may have; close one first"}},
+                 AfterSend::Close);
+    closed(c.id, now);
+    return;
+  }
+  ++connectionsByUser_[m.userId];
+  c.authenticated = true;
+  c.userId = m.userId;
+  c.partition = partitionOf(m);
+  c.user = user;
   online_[c.user] = c.id;
   outbox_.send(c.id, ChatReply{Authenticated{c.userId}});
 }

@@ -22,6 +22,7 @@ struct ChatServerConfig {
   std::string secret;
   std::chrono::milliseconds silenceTimeout{20'000};
   std::chrono::milliseconds authenticationTimeout{10'000};
+  size_t connectionsPerUser = 8;  // authenticated connections of one account, over all applications
 };
 
 class ChatServer {
@@ -75,6 +76,7 @@ class ChatServer {
   std::map<ConnectionId, Connection> connections_;
   std::map<std::string, ConnectionId> online_;               // user key -> its connection
   std::map<std::string, std::set<ConnectionId>> followers_;  // user key -> who follows it
+  std::map<std::string, size_t> connectionsByUser_;          // user id -> authenticated connections
   Outbox<protocol::ChatReply> outbox_;
 };
 

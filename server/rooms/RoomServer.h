@@ -31,7 +31,7 @@ struct RoomLimits {
   size_t roomsPerUser = 8;                       // rooms an account created that still exist
   size_t roomsPerApp = 10'000;                   // per application id and version
   size_t rooms = 50'000;                         // in the whole service
-  size_t connectionsPerUser = 8;                 // authenticated connections of one account
+  size_t connectionsPerUser = 8;                 // authenticated connections of one account (rooms; chat alike)
   uint32_t maxPlayerTtlMs = 5 * 60'000;
   uint32_t maxEmptyRoomTtlMs = 5 * 60'000;
 };

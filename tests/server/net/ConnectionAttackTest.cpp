@@ -96,6 +96,26 @@ TEST_F(ConnectionAttack, OneAccountMayHoldOnlyItsShareOfRealtimeConnections) {
   EXPECT_TRUE(third->waitClosed());
   auto someoneElse = player("alice");
   EXPECT_TRUE(std::holds_alternative<Authenticated>(someoneElse->replies(1).at(0)));
+
+  // Chat keeps one connection per application; other application ids do not add up without end.
+  auto chat = [&](const std::string& app) {
+    auto peer = std::make_unique<RawPeer>(server_->chatUrl());
+    EXPECT_TRUE(peer->waitOpen());
+    auto request = login("mallory");
+    request.appId = app;
+    peer->sendBytes(encodeFrame(ChatRequest{request}));
+    const auto frames = peer->frames(1);
+    EXPECT_EQ(frames.size(), 1u);
+    auto reply = frames.empty() ? Decoded<ChatReply>{} : decodeChatReply(frames[0]);
+    return std::make_pair(std::move(peer), reply.message);
+  };
+  auto [chat1, first1] = chat("one");
+  auto [chat2, first2] = chat("two");
+  auto [chat3, first3] = chat("three");
+  EXPECT_TRUE(first1 && std::holds_alternative<Authenticated>(*first1));
+  EXPECT_TRUE(first2 && std::holds_alternative<Authenticated>(*first2));
+  EXPECT_TRUE(first3 && std::holds_alternative<OperationFailed>(*first3));
+  EXPECT_TRUE(chat3->waitClosed());
 }
 
 TEST_F(ConnectionAttack, MembersThatNeverReadAreDroppedOnceTheServersQueuesHoldTheirCap) {
