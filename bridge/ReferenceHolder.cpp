@@ -3,6 +3,7 @@
 #include "engine/Device.h"
 #include "engine/Object.h"
 #include "match/RoomEventCodes.h"
+#include "online/EventSenders.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 
@@ -34,8 +35,9 @@ void ReferenceHolder::applyPlayerOrder(const std::string& order, const std::stri
 void ReferenceHolder::awake() {
   auto*& current = instance();
   if (current != nullptr && current != this) {
-    // A later duplicate takes itself out of play; the first keeps its value.
-    setEnabled(false);
+    // A later duplicate removes itself (with its screen object, which carries
+    // nothing else); the first keeps its value.
+    engine::Object::destroy(&gameObject());
     return;
   }
   current = this;
@@ -59,8 +61,9 @@ void ReferenceHolder::onDestroy() {
   if (instance() == this) instance() = nullptr;
 }
 
-void ReferenceHolder::onEvent(uint8_t code, const protocol::Value& content, int32_t) {
+void ReferenceHolder::onEvent(uint8_t code, const protocol::Value& content, int32_t sender) {
   if (code != eventCode(EnumPhoton::SetIndex) || subscribed_ == nullptr || instance() != this) return;
+  if (!sentFromRoom(sender)) return ignoreEvent(code, sender, "the sender is not in the room");
   std::string text;
   if (const auto* s = std::get_if<std::string>(&content))
     text = *s;

@@ -1,7 +1,7 @@
 // Remembers the local player's position in the room's player order, as the
 // master announces it with room event 184, for the heartbeats of the match's
-// connection watch (Pause). A persistent component, one per device; later
-// duplicates remove themselves. Depends on the engine and the room client.
+// connection watch (Pause). A persistent component, one per device, on an
+// object of its own; a later duplicate destroys its object. Depends on the engine and the room client.
 #pragma once
 
 #include <string>

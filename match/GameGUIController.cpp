@@ -34,6 +34,7 @@
 #include "match/UpdatePlayerTimer.h"
 #include "match/rules/EventTexts.h"
 #include "match/rules/SeatOrder.h"
+#include "online/EventSenders.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
@@ -67,7 +68,6 @@ constexpr std::array<PawnColour, 4> kSeatColours = {PawnColour::Yellow, PawnColo
 
 struct Statics {
   std::string RoomName;
-  int rotation = 0;
   int offlinePlayer = 0;
 };
 
@@ -80,12 +80,6 @@ PlayerAvatarController* GameGUIController::avatarOf(const PlayerObject& entry) {
 std::string GameGUIController::localNickname() {
   auto* room = PlayFabManager::room();
   return room != nullptr ? PlayFabManager::localNickname(*room) : "";
-}
-
-bool GameGUIController::sentBy(int32_t sender, const std::string& nickname) {
-  const auto* snapshot = PlayFabManager::currentRoom();
-  const auto* player = snapshot != nullptr ? snapshot->player(sender) : nullptr;
-  return player != nullptr && player->nickname == nickname;
 }
 
 bool GameGUIController::raise(uint8_t code, const protocol::Value& content, protocol::Receivers receivers) {
@@ -118,7 +112,7 @@ void GameGUIController::publishRoster() {
 // [SECTION] Statics
 
 std::string& GameGUIController::RoomName() { return engine::Device::current().statics<Statics>().RoomName; }
-int& GameGUIController::rotation() { return engine::Device::current().statics<Statics>().rotation; }
+int& GameGUIController::rotation() { return PlayFabManager::colourRotation(); }
 int& GameGUIController::offlinePlayer() { return engine::Device::current().statics<Statics>().offlinePlayer; }
 
 // [SECTION] Match start: mode, ready signal, colours, roster, seating, ready wait
@@ -436,6 +430,9 @@ void GameGUIController::readyWait() {
 void GameGUIController::SetTurn() {
   auto& session = GameManager::Instance();
   if (currentPlayerIndex < 0 || currentPlayerIndex >= static_cast<int>(playerObjects.size())) return;
+  // Pawns offered in the turn before (one that timed out before a tap) are
+  // no longer anyone's to move.
+  ClearPawnHighlights();
   session.EndTurnReact = 0;
   session.Response = false;
   session.CheckPlayer = true;
@@ -503,6 +500,7 @@ void GameGUIController::restartTimer() {
 void GameGUIController::SendFinishTurn() {
   auto& session = GameManager::Instance();
   if (FinishWindowActive || ActivePlayersInRoom < 2) return;
+  ClearPawnHighlights();
   if (session.currentPlayer != nullptr && session.currentPlayer->isBot) {
     BotDelay();
     return;
@@ -512,6 +510,17 @@ void GameGUIController::SendFinishTurn() {
   } else {
     raise(eventCode(EnumPhoton::NextPlayerTurn), int32_t{currentPlayerIndex}, protocol::Receivers::All);
   }
+}
+
+void GameGUIController::ClearPawnHighlights() {
+  for (auto* pawn : AllPawnsIngame)
+    if (pawn != nullptr) pawn->Highlight(false);
+}
+
+bool GameGUIController::sentByCurrentPlayerOrMaster(int32_t sender) const {
+  if (sentByMaster(sender)) return true;
+  return currentPlayerIndex >= 0 && currentPlayerIndex < static_cast<int>(playerObjects.size()) &&
+         sentByPlayer(sender, playerObjects[currentPlayerIndex]->id);
 }
 
 void GameGUIController::NextPlayerTurn(int content) {
@@ -610,6 +619,9 @@ void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, in
       const auto* index = std::get_if<int32_t>(&content);
       if (index == nullptr || *index != currentPlayerIndex || FinishWindowActive) return;
       if (*index < 0 || *index >= static_cast<int>(playerObjects.size())) return;
+      // The player ends their own turn; the master ends anyone's on a time-out.
+      if (!sentByCurrentPlayerOrMaster(sender))
+        return ignoreEvent(code, sender, "only the current player or the master client ends the turn");
       setCurrentPlayerIndex(*index);
       SetTurn();
       return;
@@ -625,10 +637,15 @@ void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, in
       return;
     case eventCode(EnumPhoton::FinishedGame):
       // A device announces only its own player's finish.
-      if (text != nullptr && sentBy(sender, *text)) FinishGame(*text);
+      if (text == nullptr) return;
+      if (!sentByPlayer(sender, *text)) return ignoreEvent(code, sender, "a device announces only its own finish");
+      FinishGame(*text);
       return;
     case eventCode(EnumPhoton::CheckPawnPosition):
-      if (text != nullptr) applyPawnPositions(*text);
+      if (text == nullptr) return;
+      if (!sentByCurrentPlayerOrMaster(sender))
+        return ignoreEvent(code, sender, "only the current player or the master client sends the board");
+      applyPawnPositions(*text);
       return;
     default: return;
   }
@@ -636,7 +653,10 @@ void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, in
 
 void GameGUIController::showChatMessage(const std::string& text, bool emoji, int32_t sender) {
   const auto message = parseQuickChatText(text);
-  if (!message || !sentBy(sender, message->nickname)) return;
+  if (!message) return;
+  if (!sentByPlayer(sender, message->nickname))
+    return ignoreEvent(emoji ? eventCode(EnumPhoton::SendChatEmojiMessage) : eventCode(EnumPhoton::SendChatMessage),
+                       sender, "a device chats only in its own player's name");
   std::optional<size_t> image;
   if (emoji) {
     image = emojiImageIndex(message->message, emojiSprites.size());

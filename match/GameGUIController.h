@@ -145,6 +145,9 @@ class GameGUIController : public engine::Component, public platform::RoomListene
   void PauseTimers();
   void restartTimer();
   void SendPawnPosition();
+  // Takes the offer away from every pawn: at each turn's start and end and on
+  // a time-out, so a pawn left highlighted cannot be tapped in someone else's turn.
+  void ClearPawnHighlights();
 
   // [SECTION] Match end and leaving
   void FinishedGame();
@@ -212,10 +215,9 @@ class GameGUIController : public engine::Component, public platform::RoomListene
   void applyPawnPositions(const std::string& text);
   void updateAdCounter();
   static bool raise(uint8_t code, const protocol::Value& content, protocol::Receivers receivers);
-  // Whether an event that speaks for the player `nickname` (chat, a friend
-  // request, a finish) was sent by that player: the room service stamps every
-  // event with its sender, so no device can speak in another player's name.
-  static bool sentBy(int32_t sender, const std::string& nickname);
+  // Whether `sender` (as the room service stamped it) plays the seat whose
+  // turn it is or is the master client: the two that may end a turn or send the board.
+  bool sentByCurrentPlayerOrMaster(int32_t sender) const;
   bool isCurrentSeatActive(int index) const;
   UpdatePlayerTimer* currentTimer() const;
 

@@ -31,6 +31,7 @@
 #include "match/PlayerObject.h"
 #include "match/RoomEventCodes.h"
 #include "match/rules/EventTexts.h"
+#include "online/EventSenders.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
@@ -408,7 +409,9 @@ void GameGUIController::receiveFriendRequest(const std::string& text, int32_t se
   const auto parts = split(text, ';');
   const std::string me = localNickname();
   if (parts.size() < 3 || me.empty() || parts[2] != me) return;
-  if (!sentBy(sender, parts[0])) return;  // the friend to add is the sender, never somebody it names
+  // The friend to add is the sender, never somebody it names.
+  if (!sentByPlayer(sender, parts[0]))
+    return ignoreEvent(eventCode(EnumPhoton::AddFriend), sender, "a device asks only in its own player's name");
   const std::string message = parts[1] + " want to add you to Friends";
   if (ShowFriendRequest)
     ShowFriendRequest(parts[0], message);

@@ -3,6 +3,8 @@
 // rolls and moves.
 #include "match/LudoGameController.h"
 
+#include <algorithm>
+
 #include "bridge/TavoroEventManager.h"
 #include "core/GameManager.h"
 #include "engine/Device.h"
@@ -18,6 +20,7 @@
 #include "match/rules/BotScript.h"
 #include "match/rules/EventTexts.h"
 #include "match/rules/TurnRules.h"
+#include "online/EventSenders.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 
@@ -243,7 +246,7 @@ void LudoGameController::onEvent(uint8_t code, const protocol::Value& content, i
   OnEvent(code, content, sender);
 }
 
-void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, int32_t) {
+void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, int32_t sender) {
   GameManager& session = GameManager::Instance();
   const auto& roster = session.playerObjects;
   const int seats = static_cast<int>(roster.size());
@@ -253,11 +256,31 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
       return nullptr;
     return entry->pawns[static_cast<std::size_t>(slot)]->getComponent<LudoPawnController>();
   };
+  // A roll or a move belongs to the seat whose turn it is and comes from that
+  // seat's player (a bot's from the master client); anything else is ignored.
+  auto fromSeatToPlay = [&](int seat) {
+    const int current = gUIController ? gUIController->currentPlayerIndex : MatchBoardView::currentSeat();
+    if (seat != current) {
+      ignoreEvent(code, sender, "seat " + std::to_string(seat) + " does not have the turn");
+      return false;
+    }
+    const auto& entry = roster[static_cast<std::size_t>(seat)];
+    if (!entry || !sentForSeat(sender, entry->id, entry->isBot)) {
+      ignoreEvent(code, sender, "the sender does not play seat " + std::to_string(seat));
+      return false;
+    }
+    return true;
+  };
+  auto fromMaster = [&] {
+    if (sentByMaster(sender)) return true;
+    ignoreEvent(code, sender, "only the master client sends it");
+    return false;
+  };
   switch (code) {
     case eventCode(EnumGame::DiceRoll): {
       const std::string* text = textOf(content);
       const auto roll = text ? rules::parseRollText(*text, seats) : std::nullopt;
-      if (!roll) return;
+      if (!roll || !fromSeatToPlay(roll->seat)) return;
       if (gUIController) gUIController->PauseTimers();
       steps = roll->value;
       MatchLogRecorder::Instance().roll(roll->seat, roll->value);
@@ -269,7 +292,7 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
     case eventCode(EnumGame::PawnMove): {
       const std::string* text = textOf(content);
       const auto move = text ? rules::parsePawnMoveText(*text, seats) : std::nullopt;
-      if (!move) return;
+      if (!move || !fromSeatToPlay(move->seat)) return;
       if (LudoPawnController* pawn = pawnAt(move->seat, move->slot)) {
         steps = move->steps;
         pawn->MakeMovePC();
@@ -277,9 +300,10 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
       return;
     }
     case eventCode(EnumGame::PawnRemove): {
+      // No device sends board corrections today; only the master client could.
       const std::string* text = textOf(content);
       const auto removal = text ? rules::parsePawnRemoveText(*text, seats) : std::nullopt;
-      if (!removal) return;
+      if (!removal || !fromMaster()) return;
       if (LudoPawnController* pawn = pawnAt(removal->seat, removal->slot)) pawn->GoToInitPosition(false);
       return;
     }
@@ -290,16 +314,23 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
       LudoPawnController* target = any ? pawnAt(any->seat, any->slot) : nullptr;
       const int pathLength = target ? static_cast<int>(target->path.size()) : 0;
       const auto layout = text ? rules::parseCorrectPositionText(*text, seats, pathLength) : std::nullopt;
-      if (!layout) return;
+      if (!layout || !fromMaster()) return;
       if (LudoPawnController* pawn = pawnAt(layout->seat, layout->slot))
         pawn->RepositionPawns(layout->count, layout->position);
       return;
     }
     case eventCode(EnumPhoton::CheckPlayer):
+      if (!fromMaster()) return;
+      // A new round of answers: every device answers once.
+      confirmedBy_.clear();
       if (auto* room = PlayFabManager::room())
         (void)room->raiseEvent(eventCode(EnumPhoton::ConfirmCheck), protocol::Value{}, protocol::Receivers::All);
       return;
     case eventCode(EnumPhoton::ConfirmCheck): {
+      if (!sentFromRoom(sender)) return ignoreEvent(code, sender, "the sender is not in the room");
+      if (std::find(confirmedBy_.begin(), confirmedBy_.end(), sender) != confirmedBy_.end())
+        return ignoreEvent(code, sender, "that device has already answered");
+      confirmedBy_.push_back(sender);
       ++session.EndTurnReact;
       const auto* room = PlayFabManager::room();
       const int players = room && room->room() ? static_cast<int>(room->room()->players.size()) : 0;
@@ -309,8 +340,9 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
     case eventCode(EnumPhoton::TestEvent): {
       const auto* index = std::get_if<int32_t>(&content);
       // The index comes from another device: only the four known positions count.
-      if (index && *index >= 0 && *index < static_cast<int>(session.PlayerActive.size()))
-        session.PlayerActive[static_cast<std::size_t>(*index)] = true;
+      if (!index || *index < 0 || *index >= static_cast<int>(session.PlayerActive.size())) return;
+      if (!sentFromRoom(sender)) return ignoreEvent(code, sender, "the sender is not in the room");
+      session.PlayerActive[static_cast<std::size_t>(*index)] = true;
       return;
     }
     default: return;

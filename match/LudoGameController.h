@@ -77,6 +77,7 @@ class LudoGameController : public engine::Component, public IMiniGame, public pl
 
   bool subscribed_ = false;
   bool endLogged_ = false;
+  std::vector<int32_t> confirmedBy_;  // devices that answered the current CheckPlayer
 };
 
 }  // namespace ludo

@@ -108,6 +108,8 @@ void LudoPawnController::MakeMove() {
   GameManager& session = GameManager::Instance();
   GameGUIController* flow = game->gUIController;
   const int seat = flow ? flow->currentPlayerIndex : playerIndex;
+  // Only the seat whose turn it is moves; a tap on another seat's pawn does nothing.
+  if (seat != playerIndex) return;
   if (!session.offlineMode && !session.LetPlayOffline) {
     // Other devices replay the move; a joint's full roll is sent and halved there.
     if (auto* room = PlayFabManager::room())

@@ -48,6 +48,7 @@ bool MatchLogRecorder::ready() {
   if (me < 0 || me >= seats) me = 0;
   for (int i = 0; i < seats; ++i) {
     header.seats.push_back(i);
+    header.players.push_back(session.playerObjects[static_cast<std::size_t>(i)]->id);
     const int fromMe = (i - me + seats) % seats;
     header.boardSeats.push_back(seats == 2 ? fromMe * 2 : fromMe);
     if (session.playerObjects[static_cast<std::size_t>(i)]->isBot) header.bots.push_back(i);

@@ -1,12 +1,52 @@
+// The online manager's life, the device sign-in, the realtime token and the
+// connection up to the lobby.
 #include "online/PlayFabManager.h"
 
+#include <cctype>
+#include <cstdio>
+#include <random>
+
+#include "accounts/AccountBackend.h"
 #include "accounts/PlayerRecordOperations.h"
-#include "core/GameManager.h"
+#include "core/StaticStrings.h"
 #include "engine/Device.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/SceneManager.h"
+#include "match/rules/BotScript.h"
+#include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
 
 namespace ludo {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(begin, end - begin);
+}
+
+// A version-4 GUID in its 36-character hyphenated form.
+std::string newGuid() {
+  std::random_device entropy;
+  std::mt19937_64 bits((static_cast<uint64_t>(entropy()) << 32) ^ entropy());
+  unsigned char b[16];
+  for (auto& byte : b) byte = static_cast<unsigned char>(bits());
+  b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
+  b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
+  char text[37];
+  std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
+                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  return text;
+}
+
+}  // namespace
+
+// [SECTION] Lookups
+
+PlayFabManager* PlayFabManager::instance() { return GameManager::Instance().playfabManager; }
 
 platform::RoomClient* PlayFabManager::room() { return engine::Device::current().services().room.get(); }
 
@@ -20,7 +60,19 @@ std::string PlayFabManager::localNickname(const platform::RoomClient& client) {
   return client.settings().nickname;
 }
 
+int& PlayFabManager::colourRotation() {
+  struct Rotation {
+    int value = 0;
+  };
+  return engine::Device::current().statics<Rotation>().value;
+}
+
+bool PlayFabManager::inGameScene() const { return device().scenes().activeScene() == "GameScene"; }
+bool PlayFabManager::inMenuScene() const { return device().scenes().activeScene() == "MenuScene"; }
+
 void PlayFabManager::addCoinsRequest(int count) { PlayerRecordOperations::addCoinsRequest(count); }
+
+// [SECTION] Lifecycle
 
 void PlayFabManager::awake() {
   auto& session = GameManager::Instance();
@@ -30,11 +82,183 @@ void PlayFabManager::awake() {
   }
   session.playfabManager = this;
   gameObject().dontDestroyOnLoad();
+  subscribe();
+  if (session.offlineMode) {
+    const auto script = rules::extractBotMoves(rules::generateBotMoves(session.playerTime, device().random()));
+    session.botDiceValues = script.botDiceValues;
+    session.botDelays = script.botDelays;
+  }
+}
+
+void PlayFabManager::start() {
+  if (instance() != this) return;
+  if (room() != nullptr)
+    room()->setBackgroundTimeout(
+        std::chrono::milliseconds(static_cast<int64_t>(StaticStrings::photonDisconnectTimeoutLong)));
+}
+
+void PlayFabManager::update() {
+  // The room client may be installed after the manager was made.
+  if (subscribed_ != room() && instance() == this) subscribe();
+}
+
+void PlayFabManager::subscribe() {
+  if (subscribed_ != nullptr) subscribed_->removeListener(*this);
+  subscribed_ = room();
+  if (subscribed_ != nullptr) subscribed_->addListener(*this);
 }
 
 void PlayFabManager::onDestroy() {
+  if (subscribed_ != nullptr) subscribed_->removeListener(*this);
+  subscribed_ = nullptr;
   auto& session = GameManager::Instance();
   if (session.playfabManager == this) session.playfabManager = nullptr;
+}
+
+// [SECTION] Device sign-in
+
+void PlayFabManager::Login() {
+  auto& session = GameManager::Instance();
+  if (session.offlineMode) return;
+  auto* accounts = device().services().accounts.get();
+  if (accounts == nullptr) {
+    engine::debugLogError("No account backend: the device cannot sign in");
+    return;
+  }
+  if (accounts->isClientLoggedIn()) {
+    GetPhotonToken();
+    return;
+  }
+  auto& prefs = device().prefs();
+  std::string customId = prefs.getString("Mob", "");
+  if (customId.empty()) {
+    // Without a phone number the device signs in by an id of its own, kept so
+    // that the next start reaches the same account (and its coins) again.
+    customId = prefs.getString(kDeviceIdKey, "");
+    if (customId.empty()) {
+      customId = newGuid();
+      prefs.setString(kDeviceIdKey, customId);
+      prefs.save();
+    }
+  }
+  accounts->loginWithCustomId(
+      customId, platform::AccountCreation::CreateWhenMissing, guarded([this](const platform::LoginResult& result) {
+        auto& session = GameManager::Instance();
+        PlayFabId = result.playFabId;
+        platform::UserDataPairs pairs;
+        if (result.newlyCreated) {
+          PlayerRecordOperations::setInitNewAccountData(false);
+          pairs.emplace_back("PlayerName", session.MyPlayerName);
+        } else {
+          CheckIfFirstTitleLogin(PlayFabId, false);
+        }
+        pairs.emplace_back("LoggedType", "Guest");
+        if (auto* accounts = device().services().accounts.get()) {
+          accounts->updateUserTitleDisplayName(PlayFabId, {}, [](const platform::AccountError& error) {
+            engine::debugLogError("Title Display name updated error: " + error.error);
+          });
+        }
+        session.myPlayerData.UpdateUserData(pairs);
+        device().prefs().setString("LoggedType", "Guest");
+        device().prefs().save();
+        GetPhotonToken();
+      }),
+      [](const platform::AccountError& error) {
+        engine::debugLogError("Device sign-in failed: " + error.errorMessage);
+      });
+}
+
+void PlayFabManager::CheckIfFirstTitleLogin(const std::string& id, bool fb) {
+  if (auto* accounts = device().services().accounts.get()) {
+    accounts->getUserData(id, guarded([fb](const platform::UserDataRecords& records) {
+                            if (!records.contains(MyPlayerData::TitleFirstLoginKey))
+                              PlayerRecordOperations::setInitNewAccountData(fb);
+                          }),
+                          {});
+  }
+  if (auto& refresh = AccountBackend::current().refreshAdTimer) refresh();
+}
+
+void PlayFabManager::GetPhotonToken() {
+  auto* accounts = device().services().accounts.get();
+  if (accounts == nullptr) return;
+  accounts->getPhotonAuthenticationToken(
+      trimmed(StaticStrings::PhotonAppID),
+      guarded([this](const std::string& token) { OnPhotonAuthenticationSuccess(token); }),
+      [](const platform::AccountError& error) { engine::debugLogError("Playfab Error: " + error.errorMessage); });
+}
+
+void PlayFabManager::OnPhotonAuthenticationSuccess(const std::string& token) {
+  authToken = token;
+  if (room() == nullptr) {
+    engine::debugLogError("No realtime room service: the device cannot connect");
+    return;
+  }
+  platform::RoomConnectSettings settings;
+  settings.appId = trimmed(StaticStrings::PhotonAppID);
+  settings.appVersion = appVersion;
+  settings.userId = PlayFabId;
+  settings.authParameters = {{"username", PlayFabId}, {"Token", token}};
+  settings.nickname = PlayFabId;
+  if (room()->isConnected()) {
+    // Already connected (a second token for the same player): only the lobby is missing.
+    if (room()->state() == platform::RoomClientState::ConnectedToMaster) onConnectedToMaster();
+  } else if (!room()->connect(settings)) {
+    engine::debugLogError("The realtime room service refused the connection request");
+  }
+  room()->setNickname(PlayFabId);
+  getPlayerDataRequest();
+}
+
+void PlayFabManager::getPlayerDataRequest() {
+  auto* accounts = device().services().accounts.get();
+  if (accounts == nullptr || PlayFabId.empty()) return;
+  accounts->getUserData(PlayFabId, guarded([](const platform::UserDataRecords& records) {
+                          GameManager::Instance().myPlayerData = MyPlayerData(records, true);
+                        }),
+                        {});
+}
+
+// [SECTION] Connection and lobby
+
+void PlayFabManager::onConnectedToMaster() {
+  isInMaster = true;
+  if (room() != nullptr && room()->state() == platform::RoomClientState::ConnectedToMaster) (void)room()->joinLobby();
+}
+
+void PlayFabManager::onJoinedLobby() {
+  GameManager::Instance().Rejoin = false;
+  isInLobby = true;
+}
+
+void PlayFabManager::onLeftLobby() {
+  isInMaster = false;
+  isInLobby = false;
+}
+
+void PlayFabManager::onDisconnected(protocol::DisconnectCause) {
+  isInMaster = false;
+  isInLobby = false;
+  auto& session = GameManager::Instance();
+  if (session.offlineMode) return;
+  if (inGameScene()) {
+    // The match's own watch reconnects and re-joins.
+    session.Rejoin = true;
+    return;
+  }
+  switchUser();
+  if (StartCode == 1 && inMenuScene()) {
+    StartCode = 0;
+    session.currentPlayersCount = 1;
+    if (session.type != MyGameType::Private) AddBots();
+  }
+}
+
+void PlayFabManager::switchUser() {
+  auto& session = GameManager::Instance();
+  session.avatarMy = nullptr;
+  session.logged = false;
+  session.resetAllData();
 }
 
 }  // namespace ludo

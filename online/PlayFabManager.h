@@ -1,14 +1,29 @@
-// The online manager as far as the match reaches it today: the device's room
-// client (one of its services), the REST component that takes fees and
-// records results, the local account id and the room-owner flag, and the coin
-// write of the player record.
-// Registers itself in GameManager.playfabManager. Depends on the engine, the
-// room client interface and accounts/PlayerRecordOperations.
+// The online manager: one long-lived component that signs the player in to the
+// account backend by the device's custom id, fetches the realtime token,
+// connects to the realtime room service and joins its lobby; finds a room for
+// the chosen table (random join on "m", or a new room with "m", "bt", "fp"),
+// creates and joins private rooms named by the referral code; follows players
+// arriving and leaving, reads their records into the opponent slots; handles
+// the room events that prepare a match (171, 173, 174, 179, 180, 186, 187);
+// and starts the match: the waits, the bot fill, the seating, the entry fee
+// and the scene load. Registers itself in GameManager.playfabManager and
+// survives scene loads; a later duplicate destroys its object.
+// Depends on the engine, the device's room and account clients, the session state,
+// the rules kernel's bot script and the REST component for the entry fee.
+//
+// Index of the sources:
+//   PlayFabManager.cpp       lifecycle, sign-in, token, connection, lobby
+//   PlayFabManagerRooms.cpp  matchmaking, room callbacks, opponent records, room events, seat order
+//   PlayFabManagerStart.cpp  waits, bot fill, match start, scene load
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "core/GameManager.h"
 #include "engine/Component.h"
+#include "platform/rooms/RoomListener.h"
 
 namespace ludo {
 
@@ -20,13 +35,40 @@ struct RoomSnapshot;
 }
 class APIManager;
 
-class PlayFabManager : public engine::Component {
+class PlayFabManager : public engine::Component, public platform::RoomListener {
  public:
-  APIManager* apiManager = nullptr;  // not owned; null: results are not reported
-  std::string PlayFabId;             // the local account id
-  bool roomOwner = false;
+  static constexpr double kJoinPoll = 0.05;              // seconds between lobby checks of join and create
+  static constexpr double kWaitForPlayers = 10.0;        // Waitfor10
+  static constexpr double kStartDelayAlone = 5.0;        // StartGame with one player
+  static constexpr uint32_t kPlayerTtlMs = 30000;        // a dropped player keeps the place this long
+  static constexpr uint32_t kPublicEmptyRoomTtlMs = 60;  // an empty public room goes at once
 
-  // The current device's room client, or null when it has none.
+  // [SECTION] State
+  APIManager* apiManager = nullptr;  // not owned; null: no fee is taken and no result reported
+  std::string PlayFabId;             // the local account id, also the room nickname
+  std::string authToken;             // the realtime token, reused for chat presence
+  bool isInMaster = false;
+  bool isInLobby = false;
+  bool roomOwner = false;
+  int StartCode = 0;  // 1 while the device leaves the service to play with bots
+  bool imReady = false;
+  bool opponentReady = false;
+  std::vector<SpriteRef> avatarSprites;  // the built-in avatars, by number
+  // The version this build's rooms are matched within ("1.5" debug, "1.4" release).
+  std::string appVersion = kReleaseVersion;
+  static inline const std::string kReleaseVersion = "1.4";
+  static inline const std::string kDebugVersion = "1.5";
+
+  // What the setup screen continues with once the lobby's room list arrives
+  // while it waits for the connection (its connecting panel). Cleared when run.
+  std::function<void()> continueWhenConnected;
+  // The setup screen's "creation failed" panel; empty: only logged.
+  std::function<void()> showCreateRoomFailed;
+
+  // [SECTION] Lookups
+  // The current device's online manager, or null.
+  static PlayFabManager* instance();
+  // The current device's room client (one of its services), or null when it has none.
   static platform::RoomClient* room();
   // The room that client is in, or null when there is none or it is not in one.
   static const protocol::RoomSnapshot* currentRoom();
@@ -34,13 +76,90 @@ class PlayFabManager : public engine::Component {
   // the room, else the nickname it joins with.
   static std::string localNickname(const platform::RoomClient& client);
 
+  // [SECTION] Sign-in and connection
+  // Device sign-in by custom id ("Mob", else a new GUID), then GetPhotonToken.
+  // Nothing offline. A failed sign-in opens the connection-lost dialog.
+  void Login();
+  // Asks the account backend for the realtime token; on success connects.
+  void GetPhotonToken();
+  // Connects with custom authentication ("username", "Token") and the app version.
+  void OnPhotonAuthenticationSuccess(const std::string& token);
+  // Reads the local player's records into GameManager.myPlayerData.
+  void getPlayerDataRequest();
+  // Writes the initial records when the account lacks "TitleFirstLogin".
+  void CheckIfFirstTitleLogin(const std::string& id, bool fb);
+  // The preference that keeps the device's own sign-in id when it has no phone number.
+  static inline const std::string kDeviceIdKey = "DeviceCustomId";
+
+  // [SECTION] Matchmaking
+  // Random join on "m" for the current table, creating a room when none fits.
+  void JoinRoomAndStartGame();
+  // Creates the private room named by the lower-cased referral code.
+  void CreatePrivateRoom();
+  // Joins the private room `code` (as typed; private names are lower case).
+  // False when the service is not ready or refused the request.
+  bool JoinPrivateRoom(const std::string& code);
+  // The lowest opponent slot without an id; 0 when all are taken.
+  int GetFirstFreeSlot() const;
+  // "m" of the current table: mode name, type name and payoutCoins.
+  static std::string matchProperty();
+  // This device's colour rotation (0..3), set by the seating event; the match
+  // screen reads it as GameGUIController::rotation().
+  static int& colourRotation();
+
+  // [SECTION] Match start
+  void WaitForNewPlayer();
+  void StartGameWithBots();
+  void StartGame();
+  void startGameScene();
+  void LoadGameScene();
+  void AddBots();
+  // The waiting screen cancels a lonely wait: StartCode 1 and disconnect.
+  void CancelWaitingForPlayer();
+
   // Adds `count` coins (negative spends) to the local player's record.
   void addCoinsRequest(int count);
 
-  // The first instance registers itself in GameManager.playfabManager and
-  // survives scene loads; a later one destroys its own object.
+  // [SECTION] Engine and room callbacks
   void awake() override;
+  void start() override;
+  void update() override;
   void onDestroy() override;
+  void onConnectedToMaster() override;
+  void onJoinedLobby() override;
+  void onLeftLobby() override;
+  void onDisconnected(protocol::DisconnectCause cause) override;
+  void onRoomListUpdate(const std::vector<protocol::RoomInfo>& rooms) override;
+  void onCreatedRoom() override;
+  void onCreateRoomFailed(protocol::ErrorCode code, const std::string& message) override;
+  void onJoinedRoom() override;
+  void onJoinRoomFailed(protocol::ErrorCode code, const std::string& message) override;
+  void onJoinRandomFailed(protocol::ErrorCode code, const std::string& message) override;
+  void onLeftRoom() override;
+  void onPlayerEnteredRoom(const protocol::PlayerInfo& player) override;
+  void onPlayerLeftRoom(const protocol::PlayerInfo& player) override;
+  void onEvent(uint8_t code, const protocol::Value& content, int32_t sender) override;
+  // The handlers of the room events above, with the sender checks.
+  void OnEvent(uint8_t code, const protocol::Value& content, int32_t sender);
+
+ private:
+  enum class Arrival { FoundOnJoining, Arrived };
+  void subscribe();
+  void whenInLobby(const std::string& name, std::function<void()> action);
+  void createPublicRoom();
+  void applySeatOrder(const protocol::Value& content);
+  void readOpponent(int slot, const std::string& id, Arrival arrival);
+  void AddBot(int slot);
+  void Waitfor10();
+  void switchUser();
+  void addPlayerJoined(int slot, const std::string& id);
+  bool inGameScene() const;
+  bool inMenuScene() const;
+
+  platform::RoomClient* subscribed_ = nullptr;  // the client we listen to
+  bool privateRetried_ = false;                 // a refused private creation is retried once
+  std::vector<int32_t> readySenders_;           // players whose ReadyToPlay counted in this room
+  std::string roomJoinedName_;                  // the room those counts belong to
 };
 
 }  // namespace ludo

@@ -77,6 +77,14 @@ void MatchLog::start(const MatchLogHeader& header, const BoardLayout& layout, st
   appendJsonString(*out_, modeName(header.mode));
   *out_ += ",\"seats\":";
   appendIntList(*out_, header.seats);
+  if (!header.players.empty()) {
+    *out_ += ",\"players\":[";
+    for (std::size_t i = 0; i < header.players.size(); ++i) {
+      if (i) *out_ += ',';
+      appendJsonString(*out_, header.players[i]);
+    }
+    *out_ += ']';
+  }
   field("track", layout.trackLength());
   field("L", layout.pathLength());
   std::vector<int> offsets;

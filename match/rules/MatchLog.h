@@ -16,7 +16,11 @@ namespace ludo::rules {
 
 struct MatchLogHeader {
   RuleMode mode = RuleMode::Classic;
-  std::vector<int> seats;       // roster indices in play; every later line uses them
+  std::vector<int> seats;  // roster indices in play; every later line uses them
+  // The player id of each entry of `seats` (account ids online, bot and local
+  // names offline), so two devices' logs can be compared seat by seat. Empty
+  // for kernel-only matches, which have no players: the field is left out.
+  std::vector<std::string> players;
   std::vector<int> boardSeats;  // board seat of each entry of `seats`, for the offsets
   std::vector<int> bots;        // roster indices played by bots
   std::string botScript;        // the bot moves text the bots play from

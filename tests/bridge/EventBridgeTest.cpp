@@ -4,6 +4,7 @@
 
 #include "bridge/ReferenceHolder.h"
 #include "bridge/TavoroEventManager.h"
+#include "engine/MessageHub.h"
 #include "engine/Object.h"
 #include "online/PlayFabManager.h"
 #include "tests/match/flow/FakeRoomClient.h"
@@ -77,11 +78,13 @@ TEST(RoomPosition, FollowsTheOrderEventAndIgnoresOtherCodes) {
     room.enterRoom("R", {"A1", "B2", "C3"}, "C3", "A1");
     Object::create("Online")->addComponent<PlayFabManager>();
     holder = Object::create("Holder")->addComponent<ReferenceHolder>();
-    room.deliver(183, std::string("A1,B2,C3,"));
+    room.deliverFrom("A1", 183, std::string("A1,B2,C3,"));
     EXPECT_EQ(holder->PlayerIndexInPlayerList, 0);
-    room.deliver(184, std::string("A1,B2,C3,"));
+    room.deliver(184, std::string("A1,B2,C3,"));  // from an actor that is not in the room
+    EXPECT_EQ(holder->PlayerIndexInPlayerList, 0);
+    room.deliverFrom("B2", 184, std::string("A1,B2,C3,"));
     EXPECT_EQ(holder->PlayerIndexInPlayerList, 2);
-    room.deliver(184, int32_t{5});  // not a list of names
+    room.deliverFrom("A1", 184, int32_t{5});  // not a list of names
     EXPECT_EQ(holder->PlayerIndexInPlayerList, 2);
   });
 }
@@ -97,26 +100,53 @@ TEST(RoomPosition, ListensOnceTheDeviceHasARoomClient) {
     room->enterRoom("R", {"A1", "B2"}, "B2", "A1");
   });
   world.frame();
-  world.on(0, [&] { room->deliver(184, std::string("A1,B2,")); });
+  world.on(0, [&] { room->deliverFrom("A1", 184, std::string("A1,B2,")); });
   EXPECT_EQ(holder->PlayerIndexInPlayerList, 1);
 }
 
-TEST(RoomPosition, ASecondHolderTakesItselfOutAndTheFirstKeepsItsValue) {
+TEST(RoomPosition, ASecondHolderDestroysItselfAndTheFirstKeepsItsValue) {
   test::World world;
   auto& room = test::FakeRoomClient::installOn(world.device());
+  ReferenceHolder* first = nullptr;
   world.on(0, [&] {
     room.enterRoom("R", {"A1", "B2"}, "B2", "A1");
     Object::create("Online")->addComponent<PlayFabManager>();
-    auto* first = Object::create("Holder")->addComponent<ReferenceHolder>();
+    first = Object::create("Holder")->addComponent<ReferenceHolder>();
     first->PlayerIndexInPlayerList = 1;
-    auto* second = Object::create("Holder2")->addComponent<ReferenceHolder>();
+    Object::create("Holder2")->addComponent<ReferenceHolder>();
     EXPECT_EQ(ReferenceHolder::instance(), first);
-    EXPECT_FALSE(second->enabled());
-    room.deliver(184, std::string("A1,X9,B2,"));
+  });
+  world.frame();
+  world.on(0, [&] {
+    EXPECT_EQ(Object::find("Holder2"), nullptr) << "the duplicate is gone";
+    room.deliverFrom("A1", 184, std::string("A1,X9,B2,"));
     EXPECT_EQ(first->PlayerIndexInPlayerList, 2);
-    EXPECT_EQ(second->PlayerIndexInPlayerList, 0);  // never listened
+    EXPECT_EQ(ReferenceHolder::instance(), first);
     EXPECT_TRUE(first->gameObject().persistent());
   });
+}
+
+// The online manager publishes on the hub when the lobby's room list changes;
+// subscribers hear it until they leave.
+TEST(MessageHub, TheRoomListUpdateReachesItsSubscribersUntilTheyUnsubscribe) {
+  test::World world;
+  test::FakeRoomClient::installOn(world.device());
+  std::vector<std::string> heard;
+  world.on(0, [&] {
+    auto* manager = Object::create("Online")->addComponent<PlayFabManager>();
+    auto& hub = engine::MessageHub::current();
+    const auto id = hub.Subscribe([&](const std::string& message) { heard.push_back(message); });
+    // A subscriber that leaves while it is being called is not called again.
+    engine::MessageHub::Subscription once = 0;
+    once = hub.Subscribe([&](const std::string&) {
+      heard.push_back("once");
+      hub.Unsubscribe(once);
+    });
+    manager->onRoomListUpdate({protocol::RoomInfo{}, protocol::RoomInfo{}});
+    hub.Unsubscribe(id);
+    manager->onRoomListUpdate({});
+  });
+  EXPECT_EQ(heard, (std::vector<std::string>{"Room list updated: 2 rooms", "once"}));
 }
 
 }  // namespace

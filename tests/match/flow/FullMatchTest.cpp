@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "bridge/TavoroEventManager.h"
 #include "core/GameManager.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
@@ -196,7 +197,8 @@ TEST(PawnPositionCheck, TheSeatToPlaySendsEveryPawnAndReceiversMoveTheirsThere) 
       {"Yellow0,-1;", -1},
   };
   for (const auto& step : steps) {
-    world.on(0, [&] { room.deliver(185, std::string(step.text)); });
+    // From the seat to play (here this device's own, echoed back by the room).
+    world.on(0, [&] { room.deliverFrom("P1", 185, std::string(step.text)); });
     world.run(2.0);
     EXPECT_EQ(pawn->currentPosition, step.position) << step.text;
   }
@@ -207,12 +209,20 @@ TEST(PawnPositionCheck, TheSeatToPlaySendsEveryPawnAndReceiversMoveTheirsThere) 
 TEST(FullMatch, OfflineABotFinishingEndsTheMatchWithTheOthersUnplaced) {
   for (auto mode : {MyGameMode::Classic, MyGameMode::Quick}) {
     World world;
+    std::vector<std::string> hostEvents;
+    world.on(0, [&] {
+      for (const char* name : {"GameLoaded", "SubmitScore"})
+        TavoroEventManager::RegisterHandler(name, [&hostEvents, name](const auto&) { hostEvents.push_back(name); });
+    });
     auto match = startMatch(world, Seats::AgainstBots, 2, mode, 11);
     ASSERT_NE(match.gui, nullptr);
     ASSERT_TRUE(world.runUntil([&] { return match.gui->FinishWindowActive; }, 20000)) << static_cast<int>(mode);
     ASSERT_EQ(match.gui->playersFinished.size(), 1u);
     EXPECT_TRUE(match.gui->playersFinished[0]->isBot);
     EXPECT_TRUE(match.api->updatestate.empty());  // the player did not finish
+    world.run(1.0);
+    // The host hears of the loaded match; an offline result is not submitted.
+    EXPECT_EQ(hostEvents, std::vector<std::string>{"GameLoaded"});
   }
 }
 

@@ -8,6 +8,8 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
+#include "online/PlayFabManager.h"
+#include "tests/match/flow/FakeRoomClient.h"
 #include "tests/match/rules/scene/MatchScreen.h"
 
 namespace ludo::test {
@@ -80,6 +82,30 @@ TEST(MatchScreenMoves, APersonsOnlyChoiceAndAJointMoveWithoutATapButTwoChoicesWa
     EXPECT_EQ(m.pawn(0, 3).currentPosition, 23);
     EXPECT_FALSE(m.pawn(0, 0).highlight->activeSelf()) << "the others are no longer offered";
   }
+}
+
+// A person's turn that times out with two pawns on offer: the offer ends with
+// the turn, and a tap on one of those pawns in the bot's turn moves nothing.
+TEST(MatchScreenTurns, ATimedOutTurnTakesItsPawnOfferAwaySoTheNextSeatKeepsItsTurn) {
+  MatchScreen m(MyGameMode::Classic, 1);
+  m.place(0, 0, 10);
+  m.place(0, 3, 20);
+  m.showRoll(3);
+  m.world.run(1.0);
+  ASSERT_TRUE(m.pawn(0, 0).highlight->activeSelf());
+  ASSERT_GT(m.timeUntil([&] { return m.gui().currentPlayerIndex == 1; }, 40), 0) << "the turn times out";
+  for (int slot : {0, 3}) {
+    EXPECT_FALSE(m.pawn(0, slot).highlight->activeSelf()) << slot;
+    EXPECT_FALSE(m.pawn(0, slot).gameObject().getComponent<engine::Button>()->interactable()) << slot;
+  }
+  m.on([&] {
+    m.pawn(0, 3).MakeMove();  // what a tap on the pawn would run
+    return 0;
+  });
+  m.world.run(0.5);
+  EXPECT_EQ(m.pawn(0, 0).currentPosition, 10);
+  EXPECT_EQ(m.pawn(0, 3).currentPosition, 20);
+  EXPECT_EQ(m.gui().currentPlayerIndex, 1) << "the bot keeps its turn";
 }
 
 TEST(PawnLayout, PawnsSharingAFieldSitSideBySideWithTheLocalOnesOnTop) {
@@ -192,6 +218,16 @@ TEST(MatchEnd, ABoardThatCanNeverMoveAgainEndsTheMatchWithNobodyPlaced) {
 
 TEST(MatchScreenEvents, RemoteTextsThatDoNotFitAreIgnored) {
   MatchScreen m(MyGameMode::Classic, 1);
+  auto& room = FakeRoomClient::installOn(m.world.device());
+  // The bot's seat has the turn and the master client (actor 2) speaks for
+  // it, so only the texts themselves decide.
+  m.on([&] {
+    room.enterRoom("R", {"Me", "Master"}, "Me", "Master");
+    engine::Object::create("Online")->addComponent<PlayFabManager>();
+    m.gui().currentPlayerIndex = 1;
+    m.session().currentPlayer = m.session().playerObjects[1];
+    return 0;
+  });
   m.place(1, 0, 4);
   const auto before = m.session().PlayerActive;
   struct Case {

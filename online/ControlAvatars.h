@@ -1,0 +1,80 @@
+// The waiting-room screen's component: the own picture, one place per
+// possible opponent with its searching indicator, the private room's code
+// with a share control, cancel controls and the arrival and departure sounds.
+// It also feeds the match start: it counts arrivals and asks the online
+// manager to start once the room is full. Registered as
+// GameManager.controlAvatars while it lives. Every screen part may stay null
+// (a headless run has none); its effect is then skipped.
+// Depends on the engine, the session state, the online manager and the share sheet.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace ludo {
+
+namespace engine {
+class AudioSource;
+class Image;
+class Object;
+class Text;
+}  // namespace engine
+
+class ControlAvatars : public engine::Component {
+ public:
+  static constexpr double kCancelDelay = 3.0;        // cancelMatching waits this long
+  static constexpr double kOpponentGoneDelay = 5.0;  // cantPlayNowOppo stays this long
+
+  // [SECTION] Screen parts (scene)
+  engine::Object* matchPlayersCanvas = nullptr;
+  std::array<engine::Object*, 3> OppoAvatar{};
+  std::array<engine::Image*, 3> OppoAvatarImage{};
+  std::array<engine::Object*, 3> OppoProgressBar{};
+  std::vector<engine::Object*> progressBars;
+  std::array<engine::Object*, 3> InviteToJoinButtons{};
+  engine::Object* RoomIDObject = nullptr;
+  engine::Text* RoomIDText = nullptr;
+  engine::Object* versus1 = nullptr;
+  engine::Object* versus2 = nullptr;
+  engine::Object* CancelButton = nullptr;
+  engine::Object* cancelGameButton = nullptr;
+  engine::Object* FailedToJoinRoomWindow = nullptr;
+  engine::Object* cantPlayNowOppo = nullptr;
+  engine::Object* longTimeMessage = nullptr;
+  engine::Object* rightCoins = nullptr;
+  engine::Object* leftcoins = nullptr;
+  engine::AudioSource* playerJoin = nullptr;
+  engine::AudioSource* playerLeft = nullptr;
+  bool GameSceneLoaded = false;
+  bool foundPlayer = false;  // read by the cancel; nothing sets it
+  int NumberOfPlayers = 4;   // the setup screen's player count for this search
+
+  // [SECTION] Operations
+  void reset();
+  void setCancelButton();
+  void updateRoomID(const std::string& name);
+  void PlayerJoined(int slot, const std::string& id);
+  void PlayerDisconnected(int slot);
+  void ShowJoinFailed(const std::string& message);
+  void CancelWaitingForPlayer();
+  void cancelMatching();
+  void StartGamePrivate();
+  void ShareCode();
+  void startGame();
+  void showLongTimeMessage();
+  void hideLongTimeMessage();
+
+  void awake() override;
+  void start() override;
+  void onDestroy() override;
+  void onApplicationPause(bool paused) override;
+
+ private:
+  bool privateCreator() const;
+  void opponentGone();
+};
+
+}  // namespace ludo

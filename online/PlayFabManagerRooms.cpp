@@ -1,0 +1,351 @@
+// Matchmaking and the room: random join and creation, the private room, the
+// room callbacks, the opponents' records and the room events that prepare a match.
+#include <algorithm>
+#include <cctype>
+
+#include "engine/Device.h"
+#include "engine/Log.h"
+#include "engine/MessageHub.h"
+#include "engine/Object.h"
+#include "match/RoomEventCodes.h"
+#include "match/rules/BotScript.h"
+#include "online/ControlAvatars.h"
+#include "online/EventSenders.h"
+#include "online/PlayFabManager.h"
+#include "online/SeatOrder.h"
+#include "platform/rooms/RoomClient.h"
+#include "platform/services/Services.h"
+
+namespace ludo {
+
+namespace {
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+ControlAvatars* waitingScreen() { return GameManager::Instance().controlAvatars; }
+
+}  // namespace
+
+// [SECTION] Random matching
+
+std::string PlayFabManager::matchProperty() {
+  const auto& session = GameManager::Instance();
+  return std::string(toString(session.mode)) + std::string(toString(session.type)) +
+         std::to_string(session.payoutCoins);
+}
+
+void PlayFabManager::whenInLobby(const std::string& name, std::function<void()> action) {
+  // Checked at once and then every 0.05 s; the wait does not give up.
+  if (isInLobby && isInMaster) {
+    cancelInvoke(name);
+    action();
+    return;
+  }
+  invoke(name, kJoinPoll, [this, name, action = std::move(action)]() mutable { whenInLobby(name, std::move(action)); });
+}
+
+void PlayFabManager::JoinRoomAndStartGame() {
+  const protocol::Properties expected{{"m", matchProperty()}};
+  whenInLobby("JoinRandom", [this, expected] {
+    if (room() != nullptr) (void)room()->joinRandomRoom(expected, 0);
+  });
+}
+
+void PlayFabManager::onJoinRandomFailed(protocol::ErrorCode, const std::string&) { createPublicRoom(); }
+
+void PlayFabManager::createPublicRoom() {
+  auto& session = GameManager::Instance();
+  protocol::RoomOptions options;
+  options.maxPlayers = static_cast<uint32_t>(std::max(session.requiredPlayers, 2));
+  options.playerTtlMs = kPlayerTtlMs;
+  options.emptyRoomTtlMs = kPublicEmptyRoomTtlMs;
+  options.customProperties = {
+      {"m", matchProperty()},
+      {"bt", rules::generateBotMoves(session.playerTime, device().random())},
+      {"fp", int32_t{0}},
+  };
+  // "v" is listed without ever being set: rooms of clients that would set it stay apart.
+  options.lobbyProperties = {"m", "v"};
+  whenInLobby("CreateRoom", [this, options] {
+    if (room() != nullptr) (void)room()->createRoom("", options);
+  });
+}
+
+// [SECTION] Private room
+
+void PlayFabManager::CreatePrivateRoom() {
+  auto& session = GameManager::Instance();
+  session.JoinedByID = false;
+  const std::string name = lowerCase(device().prefs().getString("RefferalCode", ""));
+  protocol::RoomOptions options;
+  options.maxPlayers = static_cast<uint32_t>(std::max(session.requiredPlayers, 2));
+  options.playerTtlMs = kPlayerTtlMs;
+  options.customProperties = {{"pc", int32_t{session.payoutCoins}}};
+  options.lobbyProperties = {"pc"};
+  auto failed = [this] {
+    if (showCreateRoomFailed)
+      showCreateRoomFailed();
+    else
+      engine::debugLogWarning("The private room could not be created");
+  };
+  if (name.empty()) return failed();
+  if (room() != nullptr) {
+    const auto& rooms = room()->roomList();
+    if (std::any_of(rooms.begin(), rooms.end(), [&](const protocol::RoomInfo& r) { return r.name == name; }))
+      return failed();
+  }
+  if (!(isInMaster && isInLobby && room() != nullptr && room()->createRoom(name, options))) failed();
+}
+
+void PlayFabManager::onCreateRoomFailed(protocol::ErrorCode code, const std::string& message) {
+  engine::debugLogWarning("Room creation failed (" + std::to_string(static_cast<int>(code)) + "): " + message);
+  // A refused creation is tried once more; a name that stays taken then shows
+  // the failure instead of asking the service again and again.
+  if (privateRetried_) {
+    privateRetried_ = false;
+    if (showCreateRoomFailed) showCreateRoomFailed();
+    return;
+  }
+  privateRetried_ = true;
+  CreatePrivateRoom();
+}
+
+bool PlayFabManager::JoinPrivateRoom(const std::string& code) {
+  auto& session = GameManager::Instance();
+  session.JoinedByID = true;
+  if (!(isInMaster && isInLobby) || room() == nullptr) return false;
+  session.payoutCoins = 0;
+  if (room()->joinRoom(code)) return true;
+  if (room()->isConnected()) room()->disconnect();
+  return false;
+}
+
+// [SECTION] Room callbacks
+
+void PlayFabManager::onRoomListUpdate(const std::vector<protocol::RoomInfo>& rooms) {
+  engine::MessageHub::current().Publish("Room list updated: " + std::to_string(rooms.size()) + " rooms");
+  if (continueWhenConnected) {
+    auto next = std::move(continueWhenConnected);
+    continueWhenConnected = nullptr;
+    next();
+  }
+}
+
+void PlayFabManager::onCreatedRoom() {
+  auto& session = GameManager::Instance();
+  privateRetried_ = false;
+  roomOwner = true;
+  session.roomOwner = true;
+  session.currentPlayersCount = 1;
+  if (auto* screen = waitingScreen())
+    if (const auto* snapshot = currentRoom()) screen->updateRoomID(snapshot->name);
+}
+
+void PlayFabManager::onJoinedRoom() {
+  auto& session = GameManager::Instance();
+  if (inGameScene()) return;
+  if (session.Rejoin) {
+    session.Rejoin = false;
+    return;
+  }
+  const protocol::RoomSnapshot* snapshot = currentRoom();
+  if (snapshot == nullptr) return;
+  roomJoinedName_ = snapshot->name;
+  readySenders_.clear();
+  const auto& props = snapshot->options.customProperties;
+  if (auto bt = props.find("bt"); bt != props.end())
+    if (const auto* text = std::get_if<std::string>(&bt->second)) {
+      const auto script = rules::extractBotMoves(*text);
+      session.botDiceValues = script.botDiceValues;
+      session.botDelays = script.botDelays;
+    }
+  session.firstPlayerInGame = 0;
+  if (auto fp = props.find("fp"); fp != props.end())
+    if (const auto* first = std::get_if<int32_t>(&fp->second)) session.firstPlayerInGame = *first;
+  session.currentPlayersCount = 1;
+  if (auto* screen = waitingScreen()) screen->setCancelButton();
+
+  if (snapshot->players.size() == 1) {
+    session.roomOwner = true;
+    WaitForNewPlayer();
+  } else if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) {
+    (void)room()->setRoomVisible(false);
+  }
+  if (roomOwner) return;  // the creator found nobody else
+  if (session.backButtonMatchPlayers != nullptr) session.backButtonMatchPlayers->setActive(false);
+  for (const auto& player : snapshot->players) {
+    if (player.actorNumber == snapshot->localActor) continue;
+    const int slot = GetFirstFreeSlot();
+    session.opponentsIDs[static_cast<size_t>(slot)] = player.nickname;
+    readOpponent(slot, player.nickname, Arrival::FoundOnJoining);
+  }
+}
+
+void PlayFabManager::onJoinRoomFailed(protocol::ErrorCode code, const std::string& message) {
+  // A failed re-join during a match is the match watch's business.
+  if (inGameScene()) return;
+  auto& session = GameManager::Instance();
+  if (session.type != MyGameType::Private) {
+    JoinRoomAndStartGame();
+  } else if (auto* screen = waitingScreen()) {
+    screen->ShowJoinFailed(message);
+  } else {
+    engine::debugLogWarning("Joining the room failed (" + std::to_string(static_cast<int>(code)) + "): " + message);
+  }
+}
+
+void PlayFabManager::onPlayerEnteredRoom(const protocol::PlayerInfo& player) {
+  // The match keeps its roster; a player coming back is the match watch's business.
+  if (inGameScene()) return;
+  auto& session = GameManager::Instance();
+  cancelInvoke("StartGameWithBots");
+  if (const auto* snapshot = currentRoom())
+    if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) (void)room()->setRoomVisible(false);
+  const int slot = GetFirstFreeSlot();
+  session.opponentsIDs[static_cast<size_t>(slot)] = player.nickname;
+  readOpponent(slot, player.nickname, Arrival::Arrived);
+}
+
+void PlayFabManager::onPlayerLeftRoom(const protocol::PlayerInfo& player) {
+  auto& session = GameManager::Instance();
+  session.opponentDisconnected = true;
+  session.invitationID.clear();
+  if (auto* screen = waitingScreen()) {
+    const auto& ids = session.opponentsIDs;
+    const auto it = std::find(ids.begin(), ids.end(), player.nickname);
+    if (it != ids.end()) screen->PlayerDisconnected(static_cast<int>(it - ids.begin()));
+  }
+}
+
+void PlayFabManager::onLeftRoom() {
+  auto& session = GameManager::Instance();
+  roomOwner = false;
+  session.roomOwner = false;
+  session.resetAllData();
+  session.currentPlayersCount = 1;
+}
+
+int PlayFabManager::GetFirstFreeSlot() const {
+  const auto& ids = GameManager::Instance().opponentsIDs;
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (ids[i].empty()) return static_cast<int>(i);
+  return 0;
+}
+
+// [SECTION] Opponent records
+
+void PlayFabManager::readOpponent(int slot, const std::string& id, Arrival arrival) {
+  auto* accounts = device().services().accounts.get();
+  if (accounts == nullptr) return;
+  accounts->getUserData(id, guarded([this, slot, id, arrival](const platform::UserDataRecords& records) {
+                          auto& session = GameManager::Instance();
+                          auto value = [&](const std::string& key) -> const std::string* {
+                            auto found = records.find(key);
+                            return found != records.end() ? &found->second.Value : nullptr;
+                          };
+                          const std::string* loggedType = value("LoggedType");
+                          const std::string* name = value("PlayerName");
+                          if (loggedType == nullptr || (*loggedType != "Facebook" && name == nullptr)) {
+                            if (arrival == Arrival::Arrived)
+                              engine::debugLog("Opponent " + id + " has no usable record");
+                            return;
+                          }
+                          const size_t at = static_cast<size_t>(slot);
+                          const std::string* avatarIndex = value("AvatarIndex");
+                          const bool facebookPicture = avatarIndex != nullptr && *avatarIndex == "fb";
+                          // getOpponentData: the name, then the picture, then the waiting screen.
+                          session.opponentsNames[at] = name != nullptr ? *name : "Guest857643";
+                          int number = 0;
+                          if (!facebookPicture && avatarIndex != nullptr) {
+                            try {
+                              number = std::stoi(*avatarIndex);
+                            } catch (...) { number = 0; }
+                          }
+                          // A Facebook picture is not fetched here; the first built-in avatar stands in.
+                          if (number < 0 || number >= static_cast<int>(avatarSprites.size())) number = 0;
+                          session.opponentsAvatars[at] =
+                              avatarSprites.empty() ? nullptr : avatarSprites[static_cast<size_t>(number)];
+                          addPlayerJoined(slot, id);
+                        }),
+                        [arrival](const platform::AccountError& error) {
+                          if (arrival == Arrival::Arrived)
+                            engine::debugLogError("Get user data error: " + error.errorMessage);
+                        });
+}
+
+void PlayFabManager::addPlayerJoined(int slot, const std::string& id) {
+  if (auto* screen = waitingScreen()) screen->PlayerJoined(slot, id);
+}
+
+// [SECTION] Room events
+
+void PlayFabManager::onEvent(uint8_t code, const protocol::Value& content, int32_t sender) {
+  OnEvent(code, content, sender);
+}
+
+void PlayFabManager::OnEvent(uint8_t code, const protocol::Value& content, int32_t sender) {
+  auto& session = GameManager::Instance();
+  auto fromMaster = [&] {
+    if (sentByMaster(sender)) return true;
+    ignoreEvent(code, sender, "only the master client sends it");
+    return false;
+  };
+  switch (code) {
+    case eventCode(EnumPhoton::BeginPrivateGame):
+    case eventCode(EnumPhoton::StartGame):
+      if (fromMaster()) LoadGameScene();
+      return;
+    case eventCode(EnumPhoton::StartWithBots): {
+      const auto* snapshot = currentRoom();
+      if (snapshot != nullptr && sender == snapshot->localActor) return;
+      if (fromMaster()) engine::debugLog("Can call timeout for searching");
+      return;
+    }
+    case eventCode(EnumPhoton::ReadyToPlay): {
+      // Each player of the room counts once, however often its device says so.
+      if (!sentFromRoom(sender)) return ignoreEvent(code, sender, "the sender is not in the room");
+      const auto* snapshot = currentRoom();
+      if (snapshot != nullptr && snapshot->name != roomJoinedName_) {
+        roomJoinedName_ = snapshot->name;
+        readySenders_.clear();
+      }
+      if (std::find(readySenders_.begin(), readySenders_.end(), sender) != readySenders_.end())
+        return ignoreEvent(code, sender, "that player is already ready");
+      readySenders_.push_back(sender);
+      session.readyPlayersCount += 1;
+      return;
+    }
+    case eventCode(EnumPhoton::SetColor):
+      if (!std::holds_alternative<protocol::TextArray>(content) || !fromMaster()) return;
+      applySeatOrder(content);
+      return;
+    case eventCode(EnumPhoton::Twoplayergame):
+      if (!fromMaster()) return;
+      session.requiredPlayers = 2;
+      session.type = MyGameType::TwoPlayer;
+      return;
+    case eventCode(EnumPhoton::Threeplayergame):
+      if (!fromMaster()) return;
+      session.requiredPlayers = 3;
+      return;
+    default: return;
+  }
+}
+
+void PlayFabManager::applySeatOrder(const protocol::Value& content) {
+  auto& session = GameManager::Instance();
+  const auto& seating = std::get<protocol::TextArray>(content);
+  const SeatOrder order = seatOrderFor(seating, PlayFabId, session.opponentsIDs);
+  colourRotation() = order.rotation;
+  if (room() != nullptr && room()->isMasterClient()) return;
+  for (const auto& [i, j] : order.swaps) {
+    std::swap(session.opponentsIDs[i], session.opponentsIDs[j]);
+    std::swap(session.opponentsNames[i], session.opponentsNames[j]);
+    std::swap(session.opponentsAvatars[i], session.opponentsAvatars[j]);
+  }
+}
+
+}  // namespace ludo
