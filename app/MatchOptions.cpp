@@ -16,6 +16,11 @@ namespace ludo {
 void MatchOptions::addTo(CLI::App& cli) {
   cli.add_option("--offline", offlineBots, "Play offline against N bots (1-3)")->check(CLI::Range(1, 3));
   cli.add_option("--local", localSeats, "Pass-and-play with N seats on this device (2-4)")->check(CLI::Range(2, 4));
+  cli.add_option("--online", onlinePlayers, "Play online at a public table of N seats (2 or 4)")
+      ->check(CLI::IsMember({2, 4}));
+  cli.add_option("--table", tableId, "The table (of the server's betting tables) to play at; default the first");
+  cli.add_flag("--create-private", createPrivate, "Create a private room named by this player's code and play there");
+  cli.add_option("--join-private", joinPrivate, "Join the private room CODE and play there");
   cli.add_option_function<std::string>(
          "--mode", [this](const std::string& name) { mode = name, modeGiven = true; },
          "Rule set: Classic, Master or Quick")
@@ -33,6 +38,11 @@ void MatchOptions::addTo(CLI::App& cli) {
 std::optional<std::string> MatchOptions::validate(bool runLengthGiven) const {
   if (offlineBots > 0 && localSeats > 0)
     return "--offline and --local cannot be combined: choose bots or pass-and-play";
+  if (online() && (offlineBots > 0 || localSeats > 0))
+    return "--online, --create-private and --join-private play online: leave out --offline and --local";
+  if (createPrivate && !joinPrivate.empty())
+    return "--create-private and --join-private cannot be combined: one device creates, the other joins";
+  if (!joinPrivate.empty() && joinPrivate.size() < 8) return "--join-private needs the room's code of 8 characters";
   if (wantsMatch() && !show.empty() && show != "chat" && show != "quit") return "--show in a match opens chat or quit";
   if (wantsMatch() && !show.empty() && !runLengthGiven)
     return "--show needs --run SECONDS: the window opens shortly before the run ends";
@@ -40,12 +50,19 @@ std::optional<std::string> MatchOptions::validate(bool runLengthGiven) const {
 }
 
 MatchOptions::Kind MatchOptions::kind() const {
+  if (online()) return Kind::Online;
   if (localSeats > 0) return Kind::Local;
   if (offlineBots > 0) return Kind::Offline;
   return Kind::None;
 }
 
-int MatchOptions::seats() const { return kind() == Kind::Local ? localSeats : offlineBots + 1; }
+int MatchOptions::seats() const {
+  switch (kind()) {
+    case Kind::Local: return localSeats;
+    case Kind::Online: return onlinePlayers > 0 ? onlinePlayers : 2;
+    default: return offlineBots + 1;
+  }
+}
 
 MyGameMode MatchOptions::gameMode() const {
   if (mode == "Master") return MyGameMode::Master;
@@ -56,6 +73,21 @@ MyGameMode MatchOptions::gameMode() const {
 void MatchOptions::prepareSession(engine::Device& device) const {
   engine::Device::Scope scope(device);
   GameManager& session = GameManager::Instance();
+  if (kind() == Kind::Online) {
+    // As the setup screen leaves it before matchmaking: the room decides the rest.
+    session.offlineMode = false;
+    session.LocalMode = false;
+    session.mode = gameMode();
+    session.type = createPrivate || !joinPrivate.empty() ? MyGameType::Private
+                   : seats() == 2                        ? MyGameType::TwoPlayer
+                                                         : MyGameType::FourPlayer;
+    session.requiredPlayers = seats();
+    session.JoinedByID = !joinPrivate.empty();
+    GameGUIController::offlinePlayer() = 0;
+    const auto avatars = scenes::ArtLibrary::avatars();
+    if (!session.avatarMy) session.avatarMy = avatars[static_cast<size_t>(session.avatarMyIndex) % avatars.size()];
+    return;
+  }
   session.offlineMode = true;
   session.LocalMode = kind() == Kind::Local;
   session.mode = gameMode();

@@ -1,5 +1,6 @@
 // MatchOptions: the command line that starts `ludo` straight into a match —
-// --offline N (bots), --local N (pass-and-play seats), --mode, --autoplay,
+// --offline N (bots), --local N (pass-and-play seats), --online N (a public
+// table), --table ID, --create-private, --join-private CODE, --mode, --autoplay,
 // --until-result, --log FILE, --show chat|quit — and what it does to the session before the
 // match scene loads. Used by app/main.cpp; depends on CLI11, the session state
 // and the rules kernel's bot script.
@@ -22,7 +23,7 @@ class Device;
 
 class MatchOptions {
  public:
-  enum class Kind { None, Offline, Local };
+  enum class Kind { None, Offline, Local, Online };
 
   // Adds the match options to `cli`; the values land in this object.
   void addTo(CLI::App& cli);
@@ -32,7 +33,9 @@ class MatchOptions {
   std::optional<std::string> validate(bool runLengthGiven) const;
 
   // True when a match was asked for on the command line.
-  bool wantsMatch() const { return offlineBots > 0 || localSeats > 0; }
+  bool wantsMatch() const { return offlineBots > 0 || localSeats > 0 || online(); }
+  // An online match: --online N, --create-private or --join-private CODE.
+  bool online() const { return onlinePlayers > 0 || createPrivate || !joinPrivate.empty(); }
   // True when any match option was given (a match then runs, offline
   // against three bots unless --offline or --local say otherwise).
   bool anyGiven() const {
@@ -47,8 +50,12 @@ class MatchOptions {
   // the scene "GameScene".
   void prepareSession(engine::Device& device) const;
 
-  int offlineBots = 0;  // 1..3
-  int localSeats = 0;   // 2..4
+  int offlineBots = 0;    // 1..3
+  int localSeats = 0;     // 2..4
+  int onlinePlayers = 0;  // 2 or 4: a public table of that many seats
+  int tableId = 0;        // a table of GetTableBet; 0: the first of its kind
+  bool createPrivate = false;
+  std::string joinPrivate;  // the code of a private room to join
   std::string mode = "Classic";
   bool modeGiven = false;
   bool autoplay = false;

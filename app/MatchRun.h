@@ -46,6 +46,9 @@ class MatchRun {
 
  private:
   void attach(scenes::GameSceneLayout& layout);
+  // The online manager and the room-order holder, kept across scenes, and the
+  // stand-in menu that holds the waiting room until the menus exist.
+  void prepareOnline();
 
   App& app_;
   MatchOptions options_;

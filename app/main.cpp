@@ -13,6 +13,7 @@
 #include "app/App.h"
 #include "app/DemoScene.h"
 #include "app/MatchRun.h"
+#include "app/OnlineServices.h"
 #include "app/StartFlowRun.h"
 #include "app/sim/SimCommand.h"
 #include "server/app/EmbeddedServer.h"
@@ -50,17 +51,25 @@ int main(int argc, char** argv) {
                "with their data in <data>/server (always done for the login and menu start)");
   bool demo = false;
   cli.add_flag("--demo", demo, "Show the engine's demo scene instead of the game");
+  std::string serverUrl;
+  cli.add_option("--server", serverUrl,
+                 "The ludo-server an online match plays through (http://host:port or https://host:port); default: "
+                 "run one in this process on a free loopback port, with its data in <data>/server");
+  std::string caFile;
+  cli.add_option("--ca-file", caFile, "PEM certificates to trust for an https --server; default: the system's");
   CLI11_PARSE(cli, argc, argv);
   if (auto problem = match.validate(options.runSeconds.has_value())) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     return 1;
   }
+  // An online headless run keeps pace with the wall clock (its peers do), at --speed times.
+  if (match.online()) options.paced = true;
 
   ludo::App app(options);
   const bool startFlow = !demo && !match.wantsMatch();
   std::unique_ptr<ThrowawayFolder> throwaway;
   std::unique_ptr<ludo::server::EmbeddedServer> services;
-  if (embeddedServer || startFlow) {
+  if (embeddedServer || startFlow || (match.online() && serverUrl.empty())) {
     std::filesystem::path serverData = options.resolvedDataDir() / "server";
     if (!app.storageProblem().empty()) {
       throwaway = std::make_unique<ThrowawayFolder>();
@@ -85,6 +94,15 @@ int main(int argc, char** argv) {
     address.outbox = services->app().dataDir() / "outbox";
     address.referralCode = ludo::server::BackendConfig::defaults().houseReferralCode;
     return ludo::StartFlowRun(app, match, address).run();
+  }
+  if (match.online()) {
+    // Every client of the run (rooms, chat, accounts, REST) talks to one server.
+    std::string error;
+    if (!ludo::OnlineServices::install(app.device(), serverUrl.empty() ? services->httpUrl() : serverUrl, caFile,
+                                       error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
   }
   return ludo::MatchRun(app, match).run();
 }

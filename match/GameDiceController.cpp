@@ -133,7 +133,10 @@ void GameDiceController::SetDiceValue() {
   if (!game) return;
   // The local player's die, or a bot's on every device; a remote player's device
   // chooses that player's move itself.
-  if (isMyDice || (current && current->isBot)) game->HighlightPawnsToMove(rosterIndex(), steps);
+  if (isMyDice || (current && current->isBot))
+    game->HighlightPawnsToMove(rosterIndex(), steps);
+  else
+    (void)game->EndIfStalled();  // the roller's device ends it at this roll too
 }
 
 // [SECTION] Who may roll

@@ -26,6 +26,7 @@
 #include "match/GameDiceController.h"
 #include "match/IMiniGame.h"
 #include "match/LudoPawnController.h"
+#include "match/MatchLogRecorder.h"
 #include "match/Pause.h"
 #include "match/PlayerAvatarController.h"
 #include "match/PlayerObject.h"
@@ -33,6 +34,7 @@
 #include "match/RoomEventCodes.h"
 #include "match/UpdatePlayerTimer.h"
 #include "match/rules/EventTexts.h"
+#include "match/rules/RuleMode.h"
 #include "match/rules/SeatOrder.h"
 #include "online/EventSenders.h"
 #include "online/PlayFabManager.h"
@@ -639,6 +641,7 @@ void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, in
       // A device announces only its own player's finish.
       if (text == nullptr) return;
       if (!sentByPlayer(sender, *text)) return ignoreEvent(code, sender, "a device announces only its own finish");
+      logRemoteFinish(*text);
       FinishGame(*text);
       return;
     case eventCode(EnumPhoton::CheckPawnPosition):
@@ -648,6 +651,21 @@ void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, in
       applyPawnPositions(*text);
       return;
     default: return;
+  }
+}
+
+void GameGUIController::logRemoteFinish(const std::string& id) {
+  // The finisher's last move may still be walking here; its destination counts.
+  // A player placed last for being the only one left has no pawns home, and
+  // the log (like the finisher's own) leaves that placing out.
+  for (size_t k = 0; k < playerObjects.size(); ++k) {
+    if (playerObjects[k]->id != id) continue;
+    int pawnsHome = 0;
+    for (auto* pawnObject : playerObjects[k]->pawns)
+      if (auto* pawn = pawnObject != nullptr ? pawnObject->getComponent<LudoPawnController>() : nullptr)
+        if (pawn->currentPosition == static_cast<int>(pawn->path.size()) - 1) ++pawnsHome;
+    if (pawnsHome >= rules::pawnsToFinish(static_cast<rules::RuleMode>(GameManager::Instance().mode)))
+      MatchLogRecorder::Instance().finish(static_cast<int>(k));
   }
 }
 

@@ -212,6 +212,8 @@ class GameGUIController : public engine::Component, public platform::RoomListene
   void passTurnAfterLocalFinish();
   void showChatMessage(const std::string& text, bool emoji, int32_t sender);
   void receiveFriendRequest(const std::string& text, int32_t sender);
+  // Writes the finish of a remote player to the match log where its pawns are home.
+  void logRemoteFinish(const std::string& id);
   void applyPawnPositions(const std::string& text);
   void updateAdCounter();
   static bool raise(uint8_t code, const protocol::Value& content, protocol::Receivers receivers);

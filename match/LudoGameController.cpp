@@ -167,17 +167,7 @@ void LudoGameController::HighlightPawnsToMove(int, int rolled) {
   switch (pick.kind) {
     case rules::PickKind::NoMove: {
       if (gUIController) gUIController->PauseTimers();
-      bool playing[rules::BoardState::kMaxSeats] = {};
-      std::vector<rules::MoveContext> contexts;
-      const auto& roster = GameManager::Instance().playerObjects;
-      for (std::size_t s = 0; s < roster.size() && view.valid(); ++s) {
-        if (s < rules::BoardState::kMaxSeats) playing[s] = roster[s] && roster[s]->isActive;
-        contexts.push_back(MatchBoardView::contextFor(static_cast<int>(s)));
-      }
-      if (view.valid() && rules::noMovePossibleForAnyRoll(view.board(), playing, contexts.data())) {
-        endStalledMatch();
-        return;
-      }
+      if (EndIfStalled()) return;
       if (GameGui) scheduleFinishTurn(0.3);
       return;
     }
@@ -229,6 +219,22 @@ void LudoGameController::sendFinishTurnWithDelay() {
 
 void LudoGameController::scheduleFinishTurn(double delay) {
   invoke("sendFinishTurnWithDelay", delay, [this] { sendFinishTurnWithDelay(); });
+}
+
+bool LudoGameController::EndIfStalled() {
+  if (endLogged_) return true;
+  MatchBoardView view = MatchBoardView::capture();
+  if (!view.valid()) return false;
+  bool playing[rules::BoardState::kMaxSeats] = {};
+  std::vector<rules::MoveContext> contexts;
+  const auto& roster = GameManager::Instance().playerObjects;
+  for (std::size_t s = 0; s < roster.size(); ++s) {
+    if (s < rules::BoardState::kMaxSeats) playing[s] = roster[s] && roster[s]->isActive;
+    contexts.push_back(MatchBoardView::contextFor(static_cast<int>(s)));
+  }
+  if (!rules::noMovePossibleForAnyRoll(view.board(), playing, contexts.data())) return false;
+  endStalledMatch();
+  return true;
 }
 
 // A board where no pawn of any seat still playing can ever move again: the match ends

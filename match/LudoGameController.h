@@ -56,6 +56,10 @@ class LudoGameController : public engine::Component, public IMiniGame, public pl
   void sendFinishTurnWithDelay();
   // Asks the match flow to end the turn after `delay` seconds (a named delayed call).
   void scheduleFinishTurn(double delay);
+  // Ends the match when no pawn of any seat still playing can ever move again;
+  // true when it ended (now or before). Every device checks it when a roll
+  // shows, a remote player's too, so all of them end a stalled match alike.
+  bool EndIfStalled();
   // The pawn a bot would move with the current roll among the current player's
   // candidates (what autoplay taps); null when none may move.
   LudoPawnController* BestPawnToMove();

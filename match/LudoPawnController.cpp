@@ -388,6 +388,16 @@ void LudoPawnController::MoveFinished() {
       } else if (game) {
         game->nextShotPossible = true;
       }
+    } else if (home && current) {
+      // A remote player's pawn home: that player's device counts it and
+      // announces the finish; the log notes it here, at the same point of
+      // the match as there.
+      int pawnsHome = 0;
+      for (auto* pawnObject : current->pawns)
+        if (auto* pawn = pawnObject ? pawnObject->getComponent<LudoPawnController>() : nullptr)
+          if (pawn->currentPosition == static_cast<int>(pawn->path.size()) - 1) ++pawnsHome;
+      if (pawnsHome >= rules::pawnsToFinish(static_cast<rules::RuleMode>(session.mode)))
+        MatchLogRecorder::Instance().finish(MatchBoardView::currentSeat());
     }
     if (!finishedSeat) {
       const bool acts = ((myTurn && session.diceShot) || isBot) && !arrival.dissolvedJoint;

@@ -1,5 +1,7 @@
 #include "match/MatchLogRecorder.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "engine/Device.h"
 #include "match/GameGUIController.h"
@@ -21,6 +23,7 @@ void MatchLogRecorder::beginMatch() {
   startTime_ = engine::Device::current().time().time();
   headerWritten_ = false;
   ended_ = false;
+  finishedSeats_.clear();
 }
 
 double MatchLogRecorder::now() const { return engine::Device::current().time().time() - startTime_; }
@@ -93,6 +96,9 @@ void MatchLogRecorder::turn(int seat) {
 
 void MatchLogRecorder::finish(int seat) {
   if (!ready()) return;
+  // The mover's device and the devices replaying its move may both see the finish.
+  if (std::find(finishedSeats_.begin(), finishedSeats_.end(), seat) != finishedSeats_.end()) return;
+  finishedSeats_.push_back(seat);
   log_.finish(seat, now());
   flush();
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "match/rules/MatchLog.h"
 
@@ -32,7 +33,7 @@ class MatchLogRecorder {
   void capture(int seat, int pawn);
   void joint(int seat, int pawnA, int pawnB, rules::MatchLog::Joint change);
   void turn(int seat);
-  void finish(int seat);
+  void finish(int seat);  // once per seat and match
   // Writes the end line once per match; later calls do nothing.
   void end(rules::MatchLog::EndReason reason);
 
@@ -50,6 +51,7 @@ class MatchLogRecorder {
   double startTime_ = 0;
   bool headerWritten_ = false;
   bool ended_ = false;
+  std::vector<int> finishedSeats_;  // seats whose finish line is written
 };
 
 }  // namespace ludo

@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "engine/Device.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
 #include "match/RoomEventCodes.h"
@@ -58,7 +59,9 @@ void Pause::start() {
 }
 
 void Pause::showOverlay(bool visible) {
-  if (WaitingCanvas != nullptr) WaitingCanvas->setActive(visible);
+  if (WaitingCanvas == nullptr || WaitingCanvas->activeSelf() == visible) return;
+  engine::debugLog(visible ? "Waiting for a device of the room" : "Every device of the room is back");
+  WaitingCanvas->setActive(visible);
 }
 
 bool Pause::overlayShown() const { return WaitingCanvas != nullptr && WaitingCanvas->activeSelf(); }

@@ -236,7 +236,8 @@ void PlayFabManager::onLeftLobby() {
   isInLobby = false;
 }
 
-void PlayFabManager::onDisconnected(protocol::DisconnectCause) {
+void PlayFabManager::onDisconnected(protocol::DisconnectCause cause) {
+  engine::debugLog("Disconnected from the realtime room service (" + std::to_string(static_cast<int>(cause)) + ")");
   isInMaster = false;
   isInLobby = false;
   auto& session = GameManager::Instance();

@@ -146,13 +146,14 @@ void PlayFabManager::onCreatedRoom() {
 
 void PlayFabManager::onJoinedRoom() {
   auto& session = GameManager::Instance();
+  const protocol::RoomSnapshot* snapshot = currentRoom();
+  if (snapshot == nullptr) return;
+  engine::debugLog("Joined room " + snapshot->name + " with " + std::to_string(snapshot->players.size()) + " players");
   if (inGameScene()) return;
   if (session.Rejoin) {
     session.Rejoin = false;
     return;
   }
-  const protocol::RoomSnapshot* snapshot = currentRoom();
-  if (snapshot == nullptr) return;
   roomJoinedName_ = snapshot->name;
   readySenders_.clear();
   const auto& props = snapshot->options.customProperties;

@@ -42,4 +42,6 @@ void NetworkRoomClient::sendRequest(const protocol::RoomRequest& request) {
 
 void NetworkRoomClient::closeTransport() { link_.close(protocol::DisconnectCause::DisconnectByClient); }
 
+void NetworkRoomClient::simulateConnectionLoss() { link_.close(protocol::DisconnectCause::ConnectionLost); }
+
 }  // namespace ludo::platform

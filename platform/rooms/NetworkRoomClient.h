@@ -14,6 +14,9 @@ class NetworkRoomClient final : public SessionRoomClient {
   NetworkRoomClient(engine::MainThreadQueue& queue, NetworkClientOptions options);
 
   void setBackgroundTimeout(std::chrono::milliseconds timeout) override;
+  // Closes the socket as a lost network would (a fault-injection switch):
+  // the service sees the connection go, this client reports ConnectionLost.
+  void simulateConnectionLoss();
 
  protected:
   void openTransport() override;
