@@ -68,7 +68,7 @@ std::string OnlineStart::privateCode() {
     static constexpr char kLetters[] = "abcdefghijkmnpqrstuvwxyz23456789";
     for (int i = 0; i < 8; ++i) code += kLetters[device().random().range(0, static_cast<int>(sizeof kLetters) - 1)];
     prefs.setString("RefferalCode", code);
-    prefs.save();
+    if (prefs.save() == engine::SaveResult::Failed) engine::debugLogError("The preferences could not be saved");
   }
   for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return code;

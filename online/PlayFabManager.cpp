@@ -138,7 +138,7 @@ void PlayFabManager::Login() {
     if (customId.empty()) {
       customId = newGuid();
       prefs.setString(kDeviceIdKey, customId);
-      prefs.save();
+      if (prefs.save() == engine::SaveResult::Failed) engine::debugLogError("The preferences could not be saved");
     }
   }
   accounts->loginWithCustomId(
@@ -160,7 +160,8 @@ void PlayFabManager::Login() {
         }
         session.myPlayerData.UpdateUserData(pairs);
         device().prefs().setString("LoggedType", "Guest");
-        device().prefs().save();
+        if (device().prefs().save() == engine::SaveResult::Failed)
+          engine::debugLogError("The preferences could not be saved");
         GetPhotonToken();
       }),
       [](const platform::AccountError& error) {
