@@ -15,8 +15,8 @@ using std::chrono::seconds;
 // takes well under a minute.
 inline const std::string kSpeed = "8";
 
-inline std::vector<std::string> quickMatch(std::vector<std::string> room) {
-  std::vector<std::string> args{"--mode", "Quick", "--autoplay", "--until-result", "--speed", kSpeed};
+inline std::vector<std::string> quickMatch(std::vector<std::string> room, const std::string& speed = kSpeed) {
+  std::vector<std::string> args{"--mode", "Quick", "--autoplay", "--until-result", "--speed", speed};
   args.insert(args.end(), room.begin(), room.end());
   return args;
 }

@@ -40,5 +40,21 @@ TEST(OnlineMatch, APrivateRoomIsCreatedByOneAndJoinedByCodeByTheOther) {
   expectSameCourse(a, b);
 }
 
+TEST(OnlineMatch, AloneAtAFourSeatTableTheDeviceFillsTheSeatsWithBotsAfterTheWaitAndPlaysToTheEnd) {
+  TempFolder folder;
+  ServerProcess server(folder.path());
+  ASSERT_TRUE(server.ok()) << server.output();
+  // Nobody else takes part, so the clock may run much faster.
+  ClientProcess a(folder.path(), "a", server.origin(), quickMatch({"--online", "4"}, "40"), 7);
+  const auto exit = a.process().wait(seconds(150));
+  ASSERT_TRUE(exit) << a.process().output().substr(0, 4000);
+  EXPECT_EQ(*exit, 0) << a.process().output();
+  EXPECT_NE(a.process().output().find("\"result_window\":true"), std::string::npos);
+  const auto log = readLog(a.logPath());
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front()["bots"].size(), 3u) << log.front().dump();
+  EXPECT_EQ(log.back().value("t", ""), "end");
+}
+
 }  // namespace
 }  // namespace ludo::e2e
