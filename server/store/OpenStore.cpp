@@ -11,8 +11,8 @@ bool isPostgresUrl(const std::string& location) {
 std::unique_ptr<Store> openStore(const StoreOptions& options, std::string& error) {
   if (options.location.empty()) return SqliteStore::open(options.sqliteFile.string(), options.durability, error);
   if (isPostgresUrl(options.location)) return PostgresStore::open(options.location, error, options.connections);
-  error = "--store wants a postgresql://USER@HOST:PORT/DATABASE address, not \"" +
-          redactedStoreUrl(options.location) + "\"";
+  error = "--store wants a postgresql://USER@HOST:PORT/DATABASE address, not \"" + redactedStoreUrl(options.location) +
+          "\"";
   return nullptr;
 }
 

@@ -11,7 +11,7 @@
 namespace ludo::server {
 
 struct StoreOptions {
-  std::string location;             // empty: SQLite in `sqliteFile`; else a postgresql:// URL
+  std::string location;              // empty: SQLite in `sqliteFile`; else a postgresql:// URL
   std::filesystem::path sqliteFile;  // the embedded database
   Durability durability = Durability::Full;
   int connections = 4;  // PostgreSQL connections kept open

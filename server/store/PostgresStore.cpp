@@ -4,8 +4,8 @@
 // [SECTION] Store.
 #include "server/store/PostgresStore.h"
 
-#include <pqxx/pqxx>
 #include <spdlog/spdlog.h>
+#include <pqxx/pqxx>
 
 #include <chrono>
 #include <random>
@@ -229,8 +229,8 @@ class PostgresTx final : public StoreTx {
         ticketHash, accountId, expiresMs);
   }
   std::optional<std::string> sessionAccount(const std::string& ticketHash, std::int64_t nowMs) override {
-    return firstText(run("SELECT account_id FROM sessions WHERE ticket_hash = $1 AND expires_ms > $2", ticketHash,
-                         nowMs));
+    return firstText(
+        run("SELECT account_id FROM sessions WHERE ticket_hash = $1 AND expires_ms > $2", ticketHash, nowMs));
   }
 
   void insertRecoveryCode(const std::string& codeHash, const std::string& accountId, std::int64_t expiresMs) override {
@@ -262,8 +262,7 @@ class PostgresTx final : public StoreTx {
     run("INSERT INTO friends(account_id, friend_id) VALUES($1, $2) ON CONFLICT DO NOTHING", accountId, friendId);
   }
   bool removeFriend(const std::string& accountId, const std::string& friendId) override {
-    return run("DELETE FROM friends WHERE account_id = $1 AND friend_id = $2", accountId, friendId).affected_rows() >
-           0;
+    return run("DELETE FROM friends WHERE account_id = $1 AND friend_id = $2", accountId, friendId).affected_rows() > 0;
   }
   std::vector<std::string> friendIds(const std::string& accountId) override {
     std::vector<std::string> ids;
@@ -283,10 +282,10 @@ class PostgresTx final : public StoreTx {
     return playerWhere(run("SELECT " LUDO_PLAYER_COLUMNS " FROM players WHERE referral_code = $1", code));
   }
   std::optional<std::int64_t> insertPlayer(const PlayerRow& row) override {
-    const auto r = run(
-        "INSERT INTO players(phone, name, referral_code, referred_by, bonus_amount, created_ms) "
-        "VALUES($1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING RETURNING id",
-        row.phone, row.name, row.referralCode, row.referredBy, row.bonusAmount, row.createdMs);
+    const auto r =
+        run("INSERT INTO players(phone, name, referral_code, referred_by, bonus_amount, created_ms) "
+            "VALUES($1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING RETURNING id",
+            row.phone, row.name, row.referralCode, row.referredBy, row.bonusAmount, row.createdMs);
     if (r.empty()) return std::nullopt;
     return r[0][0].as<std::int64_t>();
   }
@@ -339,8 +338,8 @@ class PostgresTx final : public StoreTx {
         tokenHash, playerId, expiresMs);
   }
   std::optional<std::int64_t> accessTokenPlayer(const std::string& tokenHash, std::int64_t nowMs) override {
-    const auto r = run("SELECT player_id FROM access_tokens WHERE token_hash = $1 AND expires_ms > $2", tokenHash,
-                       nowMs);
+    const auto r =
+        run("SELECT player_id FROM access_tokens WHERE token_hash = $1 AND expires_ms > $2", tokenHash, nowMs);
     if (r.empty()) return std::nullopt;
     return r[0][0].as<std::int64_t>();
   }
@@ -369,10 +368,10 @@ class PostgresTx final : public StoreTx {
         .as<std::int64_t>();
   }
   std::optional<TicketRow> oldestOpenTicket(std::int64_t playerId, int tableId) override {
-    const auto r = run(
-        "SELECT id, player_id, table_id, fee, prize, seats, state, opened_ms FROM tickets "
-        "WHERE player_id = $1 AND table_id = $2 AND state = $3 ORDER BY id LIMIT 1",
-        playerId, tableId, static_cast<int>(TicketState::Open));
+    const auto r =
+        run("SELECT id, player_id, table_id, fee, prize, seats, state, opened_ms FROM tickets "
+            "WHERE player_id = $1 AND table_id = $2 AND state = $3 ORDER BY id LIMIT 1",
+            playerId, tableId, static_cast<int>(TicketState::Open));
     if (r.empty()) return std::nullopt;
     return readTicket(r[0]);
   }

@@ -66,8 +66,8 @@ TEST_F(PostgresNodes, AKilledNodeLosesNoAcknowledgedCoinMoveAndTakesNoFeeTwice) 
           if (fee.json()["result_push"][0]["status"] == "True") acknowledged[p].fees++;
           ++answers;
           const int won = (round + p + node) % 2;
-          const Reply result = gameAt(
-              nodes[node], "Ludo/UpdatePlayerStats?GameMode=1&GameStats=" + std::to_string(won), authorizations[p]);
+          const Reply result = gameAt(nodes[node], "Ludo/UpdatePlayerStats?GameMode=1&GameStats=" + std::to_string(won),
+                                      authorizations[p]);
           if (result.status != 200) return;
           if (result.json()["result_push"][0]["status"] == "TRUE")
             (won ? acknowledged[p].wins : acknowledged[p].losses)++;

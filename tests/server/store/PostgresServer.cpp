@@ -77,8 +77,7 @@ bool PostgresServer::start(std::string& why) {
     ::close(fds[1]);
     ::setsid();  // out of the test's process group, so a signal to the group leaves it to clean up
     char byte;
-    while (::read(fds[0], &byte, 1) > 0) {
-    }
+    while (::read(fds[0], &byte, 1) > 0) {}
     run(stop);
     run(remove);
     ::_exit(0);
