@@ -51,7 +51,8 @@ void commitFee(benchmark::State& state, Store* store, const std::vector<std::int
     });
     if (outcome != TxOutcome::Committed) ++failed;
   }
-  state.counters["commits/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["commits/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["failed"] = static_cast<double>(failed);
 }
 

@@ -14,13 +14,13 @@
 namespace ludo::server {
 
 bool installHttpServices(ServerApp& app, std::string& error) {
-  // Account, REST and social services; settings from <data>/backend.toml when present.
+  // Account, REST and social services; settings from the settings file when present.
   BackendOptions options;
   options.dataDir = app.dataDir();
   options.store = app.storeLocation();
   options.realtimeSecret = app.realtimeSecret();
   options.scheme = app.http().usesTls() ? "https" : "http";
-  const auto settings = app.dataDir() / "backend.toml";
+  const auto& settings = app.settingsFile();
   if (std::filesystem::exists(settings)) {
     auto config = loadBackendConfig(settings.string(), error);
     if (!config) return false;

@@ -18,11 +18,12 @@ namespace ludo::server {
 struct ServerConfig {
   std::string listen = "127.0.0.1:0";  // HOST:PORT; port 0 picks a free one
   std::optional<TlsFiles> tls;
-  std::filesystem::path dataDir;     // created when missing (mode 0700)
-  std::filesystem::path secretFile;  // empty: <dataDir>/realtime.secret
+  std::filesystem::path dataDir;       // created when missing (mode 0700)
+  std::filesystem::path secretFile;    // empty: <dataDir>/realtime.secret
   ConnectionLimits connectionLimits;
   RoomLimits roomLimits;
-  std::string store;                 // empty: SQLite in dataDir; else a postgresql:// URL
+  std::filesystem::path settingsFile;  // empty: <dataDir>/backend.toml (optional either way)
+  std::string store;                   // empty: SQLite in dataDir; else a postgresql:// URL
 };
 
 class ServerApp {
@@ -37,7 +38,8 @@ class ServerApp {
   // The key that signs realtime tokens (mint with protocol/RealtimeToken.h).
   const std::string& realtimeSecret() const;
   const std::filesystem::path& dataDir() const;
-  const std::string& storeLocation() const;  // ServerConfig::store
+  const std::string& storeLocation() const;           // ServerConfig::store
+  const std::filesystem::path& settingsFile() const;  // never empty
   // Keeps a service object alive as long as the server; returns it.
   template <class T>
   T& own(std::shared_ptr<T> service) {
