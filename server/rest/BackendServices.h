@@ -1,7 +1,8 @@
 // The account backend, the REST backend and the local social provider put
-// together over one data directory: the store (the SQLite file or PostgreSQL), the mail outbox, the
-// worker pool and the HTTP handlers with their path prefixes. ludo-server's
-// main, the embedded server and the backend tests all build it the same way.
+// together over one data directory: the store (the SQLite file there, or
+// PostgreSQL), the mail outbox, the worker pool and the HTTP handlers with
+// their path prefixes. ludo-server's main, the embedded server and the
+// backend tests all build it the same way.
 #pragma once
 
 #include <cstdint>

@@ -515,15 +515,6 @@ void PostgresStore::migrate() {
   giveBack(std::move(lease));
 }
 
-int PostgresStore::schemaVersion() {
-  auto lease = take();
-  pqxx::read_transaction work(lease->connection);
-  const int version = work.exec1("SELECT version FROM schema_version")[0].as<int>();
-  work.commit();
-  giveBack(std::move(lease));
-  return version;
-}
-
 std::unique_ptr<PostgresConnection> PostgresStore::take() {
   std::unique_lock lock(poolMutex_);
   poolFree_.wait(lock, [&] { return !idle_.empty(); });

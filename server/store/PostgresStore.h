@@ -30,7 +30,6 @@ class PostgresStore final : public Store {
   ~PostgresStore() override;
 
   [[nodiscard]] TxOutcome transact(TxKind kind, const std::function<bool(StoreTx&)>& body) override;
-  int schemaVersion();
 
   // How often a write transaction is tried before it counts as failed.
   static constexpr int kMaxAttempts = 100;
