@@ -18,8 +18,8 @@ namespace ludo::server {
 struct ServerConfig {
   std::string listen = "127.0.0.1:0";  // HOST:PORT; port 0 picks a free one
   std::optional<TlsFiles> tls;
-  std::filesystem::path dataDir;       // created when missing (mode 0700)
-  std::filesystem::path secretFile;    // empty: <dataDir>/realtime.secret
+  std::filesystem::path dataDir;     // created when missing (mode 0700)
+  std::filesystem::path secretFile;  // empty: <dataDir>/realtime.secret
   ConnectionLimits connectionLimits;
   RoomLimits roomLimits;
   std::filesystem::path settingsFile;  // empty: <dataDir>/backend.toml (optional either way)
