@@ -29,6 +29,8 @@ bool splitListen(const std::string& listen, std::string& host, uint16_t& port) {
 
 struct ServerApp::Parts {
   std::filesystem::path dataDir;
+  std::string store;
+  std::filesystem::path settingsFile;
   std::string secret;
   std::unique_ptr<HttpServer> http;
   std::unique_ptr<CoreService<RoomServer>> rooms;
@@ -50,6 +52,8 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
   std::unique_ptr<ServerApp> app(new ServerApp());
   auto& parts = *app->parts_;
   parts.dataDir = config.dataDir.empty() ? std::filesystem::path("ludo-server-data") : config.dataDir;
+  parts.store = config.store;
+  parts.settingsFile = config.settingsFile.empty() ? parts.dataDir / "backend.toml" : config.settingsFile;
   std::error_code ec;
   if (!std::filesystem::exists(parts.dataDir, ec)) {
     std::filesystem::create_directories(parts.dataDir, ec);
@@ -81,13 +85,15 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
   parts.http->addHandler("/health", [](HttpRequest, HttpResponder respond) {
     respond(HttpResponse{200, "application/json", R"({"status":"ok"})", {}});
   });
-  installHttpServices(*app);
+  if (!installHttpServices(*app, error)) return nullptr;
   return app;
 }
 
 HttpServer& ServerApp::http() { return *parts_->http; }
 const std::string& ServerApp::realtimeSecret() const { return parts_->secret; }
 const std::filesystem::path& ServerApp::dataDir() const { return parts_->dataDir; }
+const std::string& ServerApp::storeLocation() const { return parts_->store; }
+const std::filesystem::path& ServerApp::settingsFile() const { return parts_->settingsFile; }
 ListenResult ServerApp::start() { return parts_->http->start(); }
 std::string ServerApp::boundAddress() const { return parts_->http->boundAddress(); }
 void ServerApp::run() { parts_->http->run(); }

@@ -22,6 +22,8 @@ struct ServerConfig {
   std::filesystem::path secretFile;  // empty: <dataDir>/realtime.secret
   ConnectionLimits connectionLimits;
   RoomLimits roomLimits;
+  std::filesystem::path settingsFile;  // empty: <dataDir>/backend.toml (optional either way)
+  std::string store;                   // empty: SQLite in dataDir; else a postgresql:// URL
 };
 
 class ServerApp {
@@ -36,6 +38,8 @@ class ServerApp {
   // The key that signs realtime tokens (mint with protocol/RealtimeToken.h).
   const std::string& realtimeSecret() const;
   const std::filesystem::path& dataDir() const;
+  const std::string& storeLocation() const;           // ServerConfig::store
+  const std::filesystem::path& settingsFile() const;  // never empty
   // Keeps a service object alive as long as the server; returns it.
   template <class T>
   T& own(std::shared_ptr<T> service) {
@@ -58,6 +62,8 @@ class ServerApp {
 
 // Adds the account, REST and social HTTP services to `app`. Lives in
 // HttpServices.cpp so the ludo-server main and the embedded server share it.
-void installHttpServices(ServerApp& app);
+// False with the reason in `error` when their settings or store cannot be
+// used (a database from a newer server among them): the server does not start.
+bool installHttpServices(ServerApp& app, std::string& error);
 
 }  // namespace ludo::server

@@ -7,6 +7,7 @@
 //
 //   ludo-server --listen 127.0.0.1:0 --data DIR [--secret-file FILE]
 //               [--tls-cert cert.pem --tls-key key.pem] [--connections-per-address N]
+//               [--settings backend.toml] [--store postgresql://USER@HOST:PORT/DATABASE]
 // Prints one line "listening on HOST:PORT" once it accepts connections;
 // SIGINT or SIGTERM stop it cleanly.
 #include <CLI/CLI.hpp>
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
                  "open connections one peer address may hold (a load generator on loopback needs more)")
       ->capture_default_str()
       ->check(CLI::Range(size_t{1}, size_t{1'000'000}));
+  cli.add_option("--settings", config.settingsFile, "the backend's settings (TOML); default: DIR/backend.toml");
+  cli.add_option("--store", config.store,
+                 "postgresql://USER@HOST:PORT/DATABASE keeps accounts and coins in PostgreSQL (the password in "
+                 "~/.pgpass or PGPASSWORD, not here); default: SQLite in the data directory");
   CLI11_PARSE(cli, argc, argv);
 
   if (certificate.empty() != key.empty()) {

@@ -21,7 +21,7 @@ namespace ludo::server {
 struct BackendServices::Parts {
   BackendConfig config;
   std::function<std::int64_t()> now;
-  std::unique_ptr<SqliteStore> store;
+  std::unique_ptr<Store> store;
   std::unique_ptr<MailOutbox> outbox;
   std::unique_ptr<SocialProvider> social;
   std::unique_ptr<AccountService> accounts;
@@ -60,7 +60,13 @@ std::unique_ptr<BackendServices> BackendServices::open(BackendOptions options, s
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
   };
-  p.store = SqliteStore::open((options.dataDir / "backend.sqlite").string(), options.durability, error);
+  StoreOptions storeOptions;
+  storeOptions.location = options.store;
+  storeOptions.sqliteFile = options.dataDir / "backend.sqlite";
+  storeOptions.durability = options.durability;
+  // One connection per worker, so no request waits for another's connection.
+  storeOptions.connections = std::max(1, options.workers);
+  p.store = openStore(storeOptions, error);
   if (!p.store) return nullptr;
   // Expired secrets are dropped at every start so their tables do not grow without end.
   int purged = 0;

@@ -1,7 +1,8 @@
 // The account backend, the REST backend and the local social provider put
-// together over one data directory: the SQLite file, the mail outbox, the
-// worker pool and the HTTP handlers with their path prefixes. ludo-server's
-// main, the embedded server and the backend tests all build it the same way.
+// together over one data directory: the store (the SQLite file there, or
+// PostgreSQL), the mail outbox, the worker pool and the HTTP handlers with
+// their path prefixes. ludo-server's main, the embedded server and the
+// backend tests all build it the same way.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 #include "server/config/BackendConfig.h"
 #include "server/net/HttpExchange.h"
-#include "server/store/SqliteStore.h"
+#include "server/store/OpenStore.h"
 
 namespace ludo::server {
 
@@ -23,6 +24,7 @@ class MailOutbox;
 
 struct BackendOptions {
   std::filesystem::path dataDir;  // holds backend.sqlite and outbox/
+  std::string store;              // empty: backend.sqlite; else a postgresql:// URL
   BackendConfig config = BackendConfig::defaults();
   std::string realtimeSecret;  // signs realtime tokens; must not be empty
   Durability durability = Durability::Full;

@@ -1,5 +1,5 @@
 // One storage transaction: the only way services read and change stored
-// state. A backend (SQLite today, PostgreSQL later) implements these
+// state. Each backend (SQLite, PostgreSQL) implements these
 // primitives; the rules of money and sign-up live in the services, so every
 // backend obeys the same ones. Used inside Store::transact.
 //

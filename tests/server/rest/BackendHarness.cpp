@@ -197,18 +197,29 @@ std::string BackendHarness::signIn(const std::string& phone) {
   return verified["res"].value("token_type", "") + " " + verified["res"].value("tkn", "");
 }
 
-LudoServerProcess::LudoServerProcess(const std::filesystem::path& dataDir)
+LudoServerProcess::LudoServerProcess(const std::filesystem::path& dataDir, const std::vector<std::string>& extraArgs)
     : outputFile_(dataDir.parent_path() / ("server-" + dataDir.filename().string() + ".out")) {
   std::filesystem::remove(outputFile_);
-  const std::string cert = harnessCertificate().string(), key = harnessPrivateKey().string();
+  const std::string program = LUDO_SERVER_PROGRAM;
+  std::vector<std::string> args = {program,
+                                   "--listen",
+                                   "127.0.0.1:0",
+                                   "--data",
+                                   dataDir.string(),
+                                   "--tls-cert",
+                                   harnessCertificate().string(),
+                                   "--tls-key",
+                                   harnessPrivateKey().string()};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   pid_ = ::fork();
   if (pid_ == 0) {
     const int out = ::open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
-    const std::string program = LUDO_SERVER_PROGRAM;
-    ::execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--data", dataDir.c_str(), "--tls-cert",
-            cert.c_str(), "--tls-key", key.c_str(), static_cast<char*>(nullptr));
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
@@ -217,6 +228,12 @@ LudoServerProcess::LudoServerProcess(const std::filesystem::path& dataDir)
     const std::string text = output();
     std::smatch match;
     if (std::regex_search(text, match, listening)) baseUrl_ = "https://127.0.0.1:" + match[1].str();
+    int status = 0;
+    if (baseUrl_.empty() && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      pid_ = -1;
+      break;
+    }
   }
 }
 
@@ -237,6 +254,27 @@ std::string LudoServerProcess::output() const {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+namespace {
+nlohmann::json authAt(const std::string& base, const std::string& path, const nlohmann::json& body) {
+  return httpsRequest(base, "POST", "/api/" + path, body.dump(), {{"Content-Type", "application/json"}}).json();
+}
+}  // namespace
+
+std::string signUpAt(const std::string& baseUrl, const std::filesystem::path& outbox, const std::string& phone) {
+  const nlohmann::json user = authAt(baseUrl, "auth/GetUser", {{"mn", phone}, {"languageTypeId", 1}, {"ty", 4}});
+  const std::string key = user.contains("res") ? user["res"].value("uk", "") : "";
+  authAt(baseUrl, "Auth/VerifyMobileNumber",
+         {{"mn", phone}, {"nm", "P" + phone}, {"rc", "LUDO2024"}, {"tkn", key}, {"ty", 4}});
+  const nlohmann::json verified =
+      authAt(baseUrl, "Auth/VerifyOtp", {{"mn", phone}, {"otp", latestOtpIn(outbox, phone)}, {"tkn", key}, {"ty", 4}});
+  return "Bearer " + (verified.contains("res") ? verified["res"].value("tkn", "") : "");
+}
+
+Reply gameAt(const std::string& baseUrl, const std::string& target, const std::string& authorization) {
+  return httpsRequest(baseUrl, "GET", "/api/" + target, "",
+                      {{"Content-Type", "application/json"}, {"Authorization", authorization}});
 }
 
 }  // namespace ludo::server::testing

@@ -85,21 +85,25 @@ class BackendHarness {
 };
 
 // The real ludo-server binary in a child process on a free loopback port,
-// over HTTPS with the harness certificate, data in `dataDir`. The address
-// comes from its "listening on HOST:PORT" line; empty when it did not start
-// within ten seconds. The destructor stops it with SIGTERM.
+// over HTTPS with the harness certificate, data in `dataDir`, `extraArgs`
+// after the others. The address comes from its "listening on HOST:PORT"
+// line; empty when it did not start within ten seconds or exited first. The
+// destructor stops it with SIGTERM.
 class LudoServerProcess {
  public:
-  explicit LudoServerProcess(const std::filesystem::path& dataDir);
+  explicit LudoServerProcess(const std::filesystem::path& dataDir, const std::vector<std::string>& extraArgs = {});
   ~LudoServerProcess();
   void kill(int signal);  // sends `signal` and waits for the process to end
   const std::string& baseUrl() const { return baseUrl_; }
   std::string output() const;  // what it wrote to stdout and stderr so far
+  // The exit code when the process ended on its own before listening.
+  std::optional<int> exitCode() const { return exitCode_; }
 
  private:
   std::filesystem::path outputFile_;
   int pid_ = -1;
   std::string baseUrl_;
+  std::optional<int> exitCode_;
 };
 
 // The PEM certificate and key the harness serves (made once per test process).
@@ -112,5 +116,10 @@ Reply httpsRequest(const std::string& baseUrl, const std::string& method, const 
                    const std::string& body, const Headers& headers);
 // The newest one-time password for `phone` in an outbox directory; empty when none.
 std::string latestOtpIn(const std::filesystem::path& outbox, const std::string& phone);
+// For servers in other processes: signs `phone` up (house referral code) with
+// the codes from `outbox`; returns the Authorization value, "Bearer " alone
+// when it failed. gameAt sends one game API GET as the client does.
+std::string signUpAt(const std::string& baseUrl, const std::filesystem::path& outbox, const std::string& phone);
+Reply gameAt(const std::string& baseUrl, const std::string& target, const std::string& authorization);
 
 }  // namespace ludo::server::testing

@@ -17,24 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-json auth(const std::string& base, const std::string& path, const json& body) {
-  return httpsRequest(base, "POST", "/api/" + path, body.dump(), {{"Content-Type", "application/json"}}).json();
-}
-
-std::string signUp(const std::string& base, const std::filesystem::path& outbox, const std::string& phone) {
-  const std::string key = auth(base, "auth/GetUser", {{"mn", phone}, {"languageTypeId", 1}, {"ty", 4}})["res"]["uk"];
-  auth(base, "Auth/VerifyMobileNumber",
-       {{"mn", phone}, {"nm", "P" + phone}, {"rc", "LUDO2024"}, {"tkn", key}, {"ty", 4}});
-  const json verified =
-      auth(base, "Auth/VerifyOtp", {{"mn", phone}, {"otp", latestOtpIn(outbox, phone)}, {"tkn", key}, {"ty", 4}});
-  return "Bearer " + verified["res"].value("tkn", "");
-}
-
-Reply game(const std::string& base, const std::string& target, const std::string& authorization) {
-  return httpsRequest(base, "GET", "/api/" + target, "",
-                      {{"Content-Type", "application/json"}, {"Authorization", authorization}});
-}
-
 struct Acknowledged {
   std::atomic<int> fees{0};
   std::atomic<int> wins{0};
@@ -53,7 +35,7 @@ TEST(CrashRecovery, AKilledServerLeavesEveryBalanceEqualToItsLedger) {
     ASSERT_FALSE(server.baseUrl().empty()) << "the server did not start";
     for (int p = 0; p < kPlayers; ++p) {
       phones.push_back("90000000" + std::to_string(10 + p));
-      authorizations.push_back(signUp(server.baseUrl(), dataDir / "outbox", phones.back()));
+      authorizations.push_back(signUpAt(server.baseUrl(), dataDir / "outbox", phones.back()));
       ASSERT_GT(authorizations.back().size(), 7u);
     }
     // Table 1 takes 100 and pays 190; each player alternates fee and result.
@@ -61,14 +43,14 @@ TEST(CrashRecovery, AKilledServerLeavesEveryBalanceEqualToItsLedger) {
     for (int p = 0; p < kPlayers; ++p)
       streams.emplace_back([&, p] {
         for (int round = 0; round < 200; ++round) {
-          const Reply fee = game(server.baseUrl(), "Ludo/DetectUserCoin?GameMode=1", authorizations[p]);
+          const Reply fee = gameAt(server.baseUrl(), "Ludo/DetectUserCoin?GameMode=1", authorizations[p]);
           if (fee.status != 200) return;
           if (fee.json()["result_push"][0]["status"] == "True") acknowledged[p].fees++;
           ++answers;
           const int won = (round + p) % 2 == 0 ? 1 : 0;  // loses 10 coins per two rounds
           const Reply result =
-              game(server.baseUrl(), "Ludo/UpdatePlayerStats?GameMode=1&GameStats=" + std::to_string(won),
-                   authorizations[p]);
+              gameAt(server.baseUrl(), "Ludo/UpdatePlayerStats?GameMode=1&GameStats=" + std::to_string(won),
+                     authorizations[p]);
           if (result.status != 200) return;
           if (result.json()["result_push"][0]["status"] == "TRUE")
             (won ? acknowledged[p].wins : acknowledged[p].losses)++;
@@ -122,10 +104,10 @@ TEST(CrashRecovery, AKilledServerLeavesEveryBalanceEqualToItsLedger) {
   LudoServerProcess restarted(dataDir);
   ASSERT_FALSE(restarted.baseUrl().empty());
   for (int p = 0; p < kPlayers; ++p) {
-    const Reply profile = game(restarted.baseUrl(), "Ludo/GetUserData", authorizations[p]);
+    const Reply profile = gameAt(restarted.baseUrl(), "Ludo/GetUserData", authorizations[p]);
     ASSERT_EQ(profile.status, 200) << "tokens survive the restart";
     const int64_t before = profile.json()["result_push"][0]["coins"];
-    const json fee = game(restarted.baseUrl(), "Ludo/DetectUserCoin?GameMode=1", authorizations[p]).json();
+    const json fee = gameAt(restarted.baseUrl(), "Ludo/DetectUserCoin?GameMode=1", authorizations[p]).json();
     if (before >= 100) {
       EXPECT_EQ(fee["result_push"][0]["status"], "True");
       EXPECT_EQ(fee["result_push"][0]["current_coin_balance"], before - 100);

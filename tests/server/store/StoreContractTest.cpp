@@ -1,66 +1,65 @@
-// The SQLite store on real files: migrations, reopening, transactions that
-// roll back as a whole, and balances that only move with their ledger rows.
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <SQLiteCpp/SQLiteCpp.h>
-
+// The store contract, run on every backend: migrations and reopening,
+// transactions that roll back as a whole, balances that only move with their
+// ledger rows, unique fields, tickets closed once, purging, and concurrent
+// writers that never lose or mix up each other's changes.
 #include <atomic>
 #include <thread>
 
-#include "server/store/SqliteStore.h"
-#include "tests/server/rest/BackendHarness.h"
+#include "tests/server/store/StoreContract.h"
 
 namespace ludo::server::testing {
+
+void StoreContract::SetUp() {
+  std::string why;
+  backend = GetParam().make(why);
+  if (!backend) GTEST_SKIP() << why;
+}
+
+std::unique_ptr<Store> StoreContract::open() {
+  std::string error;
+  auto store = backend->open(error);
+  EXPECT_TRUE(store) << error;
+  return store;
+}
+
+std::int64_t StoreContract::addPlayer(Store& store, const std::string& phone) {
+  std::int64_t id = 0;
+  EXPECT_EQ(store.transact(TxKind::Write,
+                           [&](StoreTx& tx) {
+                             PlayerRow row;
+                             row.phone = phone;
+                             row.name = "P";
+                             row.referralCode = "CODE" + phone;
+                             id = tx.insertPlayer(row).value_or(0);
+                             return id != 0;
+                           }),
+            TxOutcome::Committed);
+  return id;
+}
+
+std::vector<BalanceAudit> StoreContract::audit(Store& store) {
+  std::vector<BalanceAudit> rows;
+  EXPECT_EQ(store.transact(TxKind::Read,
+                           [&](StoreTx& tx) {
+                             rows = tx.auditBalances();
+                             return true;
+                           }),
+            TxOutcome::Committed);
+  return rows;
+}
+
 namespace {
 
-class SqliteStoreTest : public ::testing::Test {
- protected:
-  std::unique_ptr<SqliteStore> open() {
-    std::string error;
-    auto store = SqliteStore::open(path(), Durability::Normal, error);
-    EXPECT_TRUE(store) << error;
-    return store;
-  }
-  std::string path() const { return (dir.path() / "backend.sqlite").string(); }
-  std::int64_t addPlayer(Store& store, const std::string& phone) {
-    std::int64_t id = 0;
-    EXPECT_EQ(store.transact(TxKind::Write,
-                             [&](StoreTx& tx) {
-                               PlayerRow row;
-                               row.phone = phone;
-                               row.name = "P";
-                               row.referralCode = "CODE" + phone;
-                               id = tx.insertPlayer(row).value_or(0);
-                               return id != 0;
-                             }),
-              TxOutcome::Committed);
-    return id;
-  }
-  std::vector<BalanceAudit> audit(Store& store) {
-    std::vector<BalanceAudit> rows;
-    EXPECT_EQ(store.transact(TxKind::Read,
-                             [&](StoreTx& tx) {
-                               rows = tx.auditBalances();
-                               return true;
-                             }),
-              TxOutcome::Committed);
-    return rows;
-  }
-
-  TempDir dir;
-};
-
-TEST_F(SqliteStoreTest, ANewFileIsMigratedPrivateAndKeepsItsDataWhenReopened) {
+TEST_P(StoreContract, NewDataIsMigratedAndKeptWhenReopened) {
   {
     auto store = open();
-    EXPECT_EQ(store->schemaVersion(), 1);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(backend->schemaVersion(), 1);
     addPlayer(*store, "9000000001");
   }
-  struct stat info {};
-  ASSERT_EQ(::stat(path().c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
   auto store = open();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(backend->schemaVersion(), 1) << "reopening migrates nothing twice";
   std::optional<PlayerRow> player;
   ASSERT_EQ(store->transact(TxKind::Read,
                             [&](StoreTx& tx) {
@@ -71,18 +70,15 @@ TEST_F(SqliteStoreTest, ANewFileIsMigratedPrivateAndKeepsItsDataWhenReopened) {
   EXPECT_TRUE(player);
 }
 
-TEST_F(SqliteStoreTest, AFileFromANewerServerIsRefused) {
+TEST_P(StoreContract, DataFromANewerServerIsRefused) {
   open().reset();
-  {
-    SQLite::Database db(path(), SQLite::OPEN_READWRITE);
-    db.exec("PRAGMA user_version = 99");
-  }
+  backend->pretendNewerSchema();
   std::string error;
-  EXPECT_FALSE(SqliteStore::open(path(), Durability::Normal, error));
+  EXPECT_FALSE(backend->open(error));
   EXPECT_NE(error.find("newer"), std::string::npos) << error;
 }
 
-TEST_F(SqliteStoreTest, ABalanceMovesOnlyWithALedgerRowAndNeverBelowZero) {
+TEST_P(StoreContract, ABalanceMovesOnlyWithALedgerRowAndNeverBelowZero) {
   auto store = open();
   const auto id = addPlayer(*store, "9000000001");
   std::optional<std::int64_t> credited, overdrawn, paid;
@@ -98,29 +94,24 @@ TEST_F(SqliteStoreTest, ABalanceMovesOnlyWithALedgerRowAndNeverBelowZero) {
   EXPECT_EQ(overdrawn, std::nullopt);
   EXPECT_EQ(paid, 0);
   EXPECT_TRUE(audit(*store).empty());
-
-  SQLite::Database db(path(), SQLite::OPEN_READONLY);
-  EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM ledger").getInt(), 2) << "the refused debit wrote nothing";
+  EXPECT_EQ(backend->queryInt("SELECT COUNT(*) FROM ledger"), 2) << "the refused debit wrote nothing";
 }
 
-TEST_F(SqliteStoreTest, TheAuditFindsABalanceChangedBehindTheLedgersBack) {
+TEST_P(StoreContract, TheAuditFindsABalanceChangedBehindTheLedgersBack) {
   auto store = open();
   const auto id = addPlayer(*store, "9000000001");
   ASSERT_EQ(
       store->transact(TxKind::Write,
                       [&](StoreTx& tx) { return tx.adjustBalance(id, 100, LedgerReason::Reward, "x", 1).has_value(); }),
       TxOutcome::Committed);
-  {
-    SQLite::Database db(path(), SQLite::OPEN_READWRITE);
-    db.exec("UPDATE players SET coins = 1000000");
-  }
+  backend->exec("UPDATE players SET coins = 1000000");
   const auto mismatches = audit(*store);
   ASSERT_EQ(mismatches.size(), 1u);
   EXPECT_EQ(mismatches[0].coins, 1000000);
   EXPECT_EQ(mismatches[0].ledgerSum, 100);
 }
 
-TEST_F(SqliteStoreTest, AFailingOrDeclinedTransactionLeavesNothingBehind) {
+TEST_P(StoreContract, AFailingOrDeclinedTransactionLeavesNothingBehind) {
   auto store = open();
   const auto id = addPlayer(*store, "9000000001");
   EXPECT_EQ(store->transact(TxKind::Write,
@@ -144,11 +135,10 @@ TEST_F(SqliteStoreTest, AFailingOrDeclinedTransactionLeavesNothingBehind) {
                             }),
             TxOutcome::Committed);
   EXPECT_EQ(player->coins, 0);
-  SQLite::Database db(path(), SQLite::OPEN_READONLY);
-  EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM ledger").getInt(), 0);
+  EXPECT_EQ(backend->queryInt("SELECT COUNT(*) FROM ledger"), 0);
 }
 
-TEST_F(SqliteStoreTest, UniqueAccountFieldsRefuseASecondOwnerButAllowMany) {
+TEST_P(StoreContract, UniqueAccountFieldsRefuseASecondOwnerButAllowMany) {
   auto store = open();
   ASSERT_EQ(store->transact(TxKind::Write,
                             [&](StoreTx& tx) {
@@ -163,7 +153,46 @@ TEST_F(SqliteStoreTest, UniqueAccountFieldsRefuseASecondOwnerButAllowMany) {
             TxOutcome::Committed);
 }
 
-TEST_F(SqliteStoreTest, ATicketClosesOnlyOnce) {
+TEST_P(StoreContract, RowsComeBackAsStoredAndFriendsInTheOrderAdded) {
+  auto store = open();
+  ASSERT_EQ(store->transact(TxKind::Write,
+                            [&](StoreTx& tx) {
+                              tx.insertAccount({"A000000000000001", "dev-1", "a@x.io", "hash", "fb-1", "Asha", 7});
+                              tx.putUserData("A000000000000001", {"level", "3", 10, true});
+                              tx.putUserData("A000000000000001", {"level", "4", 11, false});
+                              for (const char* id : {"F3", "F1", "F2", "F1"}) tx.addFriend("A000000000000001", id);
+                              EXPECT_TRUE(tx.removeFriend("A000000000000001", "F1"));
+                              EXPECT_FALSE(tx.removeFriend("A000000000000001", "F1"));
+                              tx.addFriend("A000000000000001", "F1");
+                              tx.insertRecoveryCode("code", "A000000000000001", 100);
+                              return true;
+                            }),
+            TxOutcome::Committed);
+  ASSERT_EQ(store->transact(TxKind::Write,
+                            [&](StoreTx& tx) {
+                              const auto account = tx.accountBySocialId("fb-1");
+                              EXPECT_TRUE(account);
+                              if (account) {
+                                EXPECT_EQ(account->customId, "dev-1");
+                                EXPECT_EQ(account->email, "a@x.io");
+                                EXPECT_EQ(account->displayName, "Asha");
+                                EXPECT_EQ(account->createdMs, 7);
+                              }
+                              const auto data = tx.userData("A000000000000001");
+                              EXPECT_EQ(data.size(), 1u);
+                              if (!data.empty()) {
+                                EXPECT_EQ(data[0].value, "4");
+                                EXPECT_FALSE(data[0].isPublic);
+                              }
+                              EXPECT_EQ(tx.friendIds("A000000000000001"), (std::vector<std::string>{"F3", "F2", "F1"}));
+                              EXPECT_EQ(tx.takeRecoveryCode("code", 50), "A000000000000001");
+                              EXPECT_EQ(tx.takeRecoveryCode("code", 50), std::nullopt) << "a code works once";
+                              return true;
+                            }),
+            TxOutcome::Committed);
+}
+
+TEST_P(StoreContract, ATicketClosesOnlyOnce) {
   auto store = open();
   const auto id = addPlayer(*store, "9000000001");
   std::int64_t ticket = 0;
@@ -182,7 +211,7 @@ TEST_F(SqliteStoreTest, ATicketClosesOnlyOnce) {
             TxOutcome::Failed);
 }
 
-TEST_F(SqliteStoreTest, ExpiredSecretsArePurgedAndLiveOnesKept) {
+TEST_P(StoreContract, ExpiredSecretsArePurgedAndLiveOnesKept) {
   auto store = open();
   ASSERT_EQ(store->transact(TxKind::Write,
                             [&](StoreTx& tx) {
@@ -201,7 +230,7 @@ TEST_F(SqliteStoreTest, ExpiredSecretsArePurgedAndLiveOnesKept) {
             TxOutcome::Committed);
 }
 
-TEST_F(SqliteStoreTest, ConcurrentWritersCommitTogetherWithoutTouchingEachOthersRollbacks) {
+TEST_P(StoreContract, ConcurrentWritersNeverLoseOrMixUpEachOthersChanges) {
   auto store = open();
   const auto id = addPlayer(*store, "9000000001");
   constexpr int kThreads = 16, kWrites = 50;
@@ -232,6 +261,35 @@ TEST_F(SqliteStoreTest, ConcurrentWritersCommitTogetherWithoutTouchingEachOthers
                             }),
             TxOutcome::Committed);
   EXPECT_EQ(player->coins, committed.load());
+  EXPECT_TRUE(audit(*store).empty());
+}
+
+// Two spenders of the last coins at once: exactly one gets them.
+TEST_P(StoreContract, ParallelSpendsOfTheSameCoinsPassOnce) {
+  auto store = open();
+  const auto id = addPlayer(*store, "9000000001");
+  constexpr int kRounds = 20, kSpenders = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    ASSERT_EQ(store->transact(TxKind::Write,
+                              [&](StoreTx& tx) {
+                                return tx.adjustBalance(id, 100, LedgerReason::Reward, "top-up", round).has_value();
+                              }),
+              TxOutcome::Committed);
+    std::atomic<int> spent{0};
+    std::vector<std::thread> spenders;
+    for (int s = 0; s < kSpenders; ++s)
+      spenders.emplace_back([&] {
+        // Read, decide, then write, as the entry fee does.
+        const TxOutcome outcome = store->transact(TxKind::Write, [&](StoreTx& tx) {
+          const auto player = tx.playerById(id);
+          if (!player || player->coins < 100) return false;
+          return tx.adjustBalance(id, -100, LedgerReason::EntryFee, "fee", round).has_value();
+        });
+        if (outcome == TxOutcome::Committed) ++spent;
+      });
+    for (auto& spender : spenders) spender.join();
+    ASSERT_EQ(spent.load(), 1) << "round " << round;
+  }
   EXPECT_TRUE(audit(*store).empty());
 }
 

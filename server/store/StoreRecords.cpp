@@ -1,0 +1,16 @@
+#include "server/store/StoreRecords.h"
+
+namespace ludo::server {
+
+const char* ledgerReasonName(LedgerReason reason) {
+  switch (reason) {
+    case LedgerReason::SignUp: return "signup";
+    case LedgerReason::EntryFee: return "entry-fee";
+    case LedgerReason::Prize: return "prize";
+    case LedgerReason::Wheel: return "wheel";
+    case LedgerReason::Reward: return "reward";
+  }
+  return "unknown";
+}
+
+}  // namespace ludo::server
