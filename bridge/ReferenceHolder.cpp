@@ -2,9 +2,9 @@
 
 #include "engine/Device.h"
 #include "engine/Object.h"
-#include "match/RoomEventCodes.h"
 #include "online/EventSenders.h"
 #include "online/PlayFabManager.h"
+#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 
 namespace ludo {

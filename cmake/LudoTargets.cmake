@@ -30,15 +30,21 @@ function(ludo_fuzz name source)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
 
-# ludo_add_subfolders(): add_subdirectory for every direct subfolder that has
-# a CMakeLists.txt. Shared folders (tests/, bench/, fuzz/, server/, platform/)
-# use it so each area owns its own subfolder.
-macro(ludo_add_subfolders)
-  file(GLOB _ludo_children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT _ludo_children)
-  foreach(_child ${_ludo_children})
-    if(IS_DIRECTORY ${_child} AND EXISTS ${_child}/CMakeLists.txt)
-      add_subdirectory(${_child})
+# ludo_add_subfolders(FOLDER...): add_subdirectory for each named subfolder, in
+# the order given, which is the order of their dependencies (a folder comes
+# after every folder whose targets it links). A subfolder with a CMakeLists.txt
+# that the list does not name is an error, so a new area takes its place in
+# the order on purpose.
+function(ludo_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt AND NOT child IN_LIST ARGN)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${child} has a CMakeLists.txt but is not in the "
+                          "ludo_add_subfolders() list of ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt: "
+                          "add it after the folders it links")
     endif()
   endforeach()
-endmacro()
+  foreach(child ${ARGN})
+    add_subdirectory(${child})
+  endforeach()
+endfunction()

@@ -11,8 +11,8 @@
 #include "engine/Text.h"
 #include "match/GameGUIController.h"
 #include "match/QuickChatText.h"
-#include "match/RoomEventCodes.h"
 #include "online/PlayFabManager.h"
+#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 
 namespace ludo {

@@ -14,9 +14,9 @@
 #include "match/LudoGameController.h"
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
-#include "match/RoomEventCodes.h"
 #include "match/rules/EventTexts.h"
 #include "online/PlayFabManager.h"
+#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 
 namespace ludo {

@@ -1,8 +1,8 @@
 #include "match/GameInitScript.h"
 
 #include "core/GameManager.h"
-#include "match/RoomEventCodes.h"
 #include "online/PlayFabManager.h"
+#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 
 namespace ludo {

@@ -16,12 +16,12 @@
 #include "match/MatchBoardView.h"
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
-#include "match/RoomEventCodes.h"
 #include "match/rules/BotScript.h"
 #include "match/rules/EventTexts.h"
 #include "match/rules/TurnRules.h"
 #include "online/EventSenders.h"
 #include "online/PlayFabManager.h"
+#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 
 namespace ludo {

@@ -19,9 +19,9 @@
 #include "match/MatchBoardView.h"
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
-#include "match/RoomEventCodes.h"
 #include "match/rules/RuleMode.h"
 #include "online/PlayFabManager.h"
+#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 
 namespace ludo {

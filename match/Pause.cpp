@@ -9,9 +9,9 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
-#include "match/RoomEventCodes.h"
 #include "match/UpdatePlayerTimer.h"
 #include "online/PlayFabManager.h"
+#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
 

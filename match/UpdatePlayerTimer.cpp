@@ -6,8 +6,8 @@
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
-#include "match/RoomEventCodes.h"
 #include "online/PlayFabManager.h"
+#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 
 namespace ludo {

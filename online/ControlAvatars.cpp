@@ -11,8 +11,8 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
-#include "match/RoomEventCodes.h"
 #include "online/PlayFabManager.h"
+#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
 

@@ -6,9 +6,9 @@
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
-#include "match/RoomEventCodes.h"
 #include "online/ControlAvatars.h"
 #include "online/PlayFabManager.h"
+#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "rest/APIManager.h"
 
