@@ -170,4 +170,9 @@ class Object {
   bool markedForDestroy_ = false;
 };
 
+// Shows or hides `object`; a null object (a reference the scene does not wire) is skipped.
+inline void show(Object* object, bool shown) {
+  if (object) object->setActive(shown);
+}
+
 }  // namespace ludo::engine

@@ -19,10 +19,6 @@ namespace ludo {
 
 namespace {
 
-void show(engine::Object* object, bool visible) {
-  if (object != nullptr) object->setActive(visible);
-}
-
 engine::Text* textOf(engine::Object* object) {
   return object != nullptr ? object->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive) : nullptr;
 }

@@ -10,10 +10,6 @@
 namespace ludo {
 
 namespace {
-void show(engine::Object* object, bool visible) {
-  if (object != nullptr) object->setActive(visible);
-}
-
 void setText(engine::Object* object, const std::string& value) {
   if (object == nullptr) return;
   if (auto* text = object->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive)) text->text = value;

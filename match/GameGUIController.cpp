@@ -47,10 +47,6 @@ namespace ludo {
 
 namespace {
 
-void show(engine::Object* object, bool visible) {
-  if (object != nullptr) object->setActive(visible);
-}
-
 bool isBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }

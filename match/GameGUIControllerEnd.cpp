@@ -44,10 +44,6 @@ namespace {
 constexpr double kDisconnectGrace = 2.0;  // a player back within this is never taken out
 constexpr int64_t kTicksPerSecond = 10'000'000;
 
-void show(engine::Object* object, bool visible) {
-  if (object != nullptr) object->setActive(visible);
-}
-
 void setText(engine::Text* text, const std::string& value) {
   if (text != nullptr) text->text = value;
 }

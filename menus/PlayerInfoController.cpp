@@ -25,10 +25,6 @@ void setText(engine::Object* o, const std::string& value) {
   if (auto* text = o->getComponent<engine::Text>()) text->text = value;
 }
 
-void show(engine::Object* o, bool shown) {
-  if (o) o->setActive(shown);
-}
-
 }  // namespace
 
 void PlayerInfoController::start() {

@@ -20,10 +20,6 @@ namespace ludo {
 
 namespace {
 
-void show(engine::Object* object, bool visible) {
-  if (object != nullptr) object->setActive(visible);
-}
-
 void play(engine::AudioSource* sound) {
   if (sound != nullptr) sound->play();
 }

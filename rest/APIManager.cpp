@@ -32,10 +32,6 @@ namespace ludo {
 
 namespace {
 
-void show(engine::Object* object, bool shown) {
-  if (object) object->setActive(shown);
-}
-
 void setText(engine::Text* text, const std::string& value) {
   if (text) text->text = value;
 }

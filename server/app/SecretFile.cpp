@@ -5,23 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
-namespace ludo::server {
+#include "server/net/Trimmed.h"
 
-namespace {
-std::string trimmed(std::string text) {
-  const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-  text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
-  text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
-  return text;
-}
-}  // namespace
+namespace ludo::server {
 
 SecretResult loadOrCreateSecret(const std::filesystem::path& file) {
   SecretResult result;

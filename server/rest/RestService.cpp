@@ -21,6 +21,7 @@
 #include "server/accounts/Secrets.h"
 #include "server/config/BackendConfig.h"
 #include "server/net/JsonExchange.h"
+#include "server/net/Trimmed.h"
 #include "server/rest/WheelLives.h"
 #include "server/store/Store.h"
 
@@ -106,13 +107,6 @@ std::string isoTime(std::int64_t unixMs) {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
-}
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
 }
 
 // A phone number is an optional '+' and 6 to 15 digits. Spaces and hyphens
