@@ -8,26 +8,11 @@ NetworkChatClient::NetworkChatClient(engine::MainThreadQueue& queue, NetworkClie
     : link_(queue, std::move(options)) {}
 
 void NetworkChatClient::openTransport() {
-  NetworkLink::Events events;
+  LinkEvents<protocol::ChatReply> events;
   events.opened = [this] { transportOpened(); };
-  events.received = [this](const std::string& message) {
-    std::vector<std::string_view> frames;
-    if (!protocol::splitFrames(message, frames)) {
-      link_.close(protocol::DisconnectCause::ProtocolError);
-      return;
-    }
-    for (const auto frame : frames) {
-      auto decoded = protocol::decodeChatReply(frame);
-      if (decoded.status == protocol::DecodeStatus::Malformed) {
-        link_.close(protocol::DisconnectCause::ProtocolError);
-        return;
-      }
-      // A reply kind this client does not know comes from a newer server: skipped.
-      if (decoded.status == protocol::DecodeStatus::Ok) transportReceived(*decoded.message);
-    }
-  };
+  events.received = [this](const protocol::ChatReply& reply) { transportReceived(reply); };
   events.closed = [this](protocol::DisconnectCause cause) { transportClosed(cause); };
-  link_.open(std::move(events), protocol::encodeFrame(protocol::ChatRequest{protocol::Ping{}}));
+  link_.open(std::move(events), protocol::decodeChatReply, protocol::ChatRequest{protocol::Ping{}});
 }
 
 void NetworkChatClient::sendRequest(const protocol::ChatRequest& request) {

@@ -121,7 +121,7 @@ NetworkLink::~NetworkLink() {
   w.thread.join();
 }
 
-void NetworkLink::open(Events events, std::string pingFrame) {
+void NetworkLink::openRaw(Events events, std::string pingFrame) {
   auto& w = *worker_;
   const uint64_t gen = ++w.generation;
   w.events = std::move(events);

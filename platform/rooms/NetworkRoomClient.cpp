@@ -13,27 +13,12 @@ void NetworkRoomClient::setBackgroundTimeout(std::chrono::milliseconds timeout) 
 }
 
 void NetworkRoomClient::openTransport() {
-  NetworkLink::Events events;
+  LinkEvents<protocol::RoomReply> events;
   events.opened = [this] { transportOpened(); };
-  events.received = [this](const std::string& message) {
-    std::vector<std::string_view> frames;
-    if (!protocol::splitFrames(message, frames)) {
-      link_.close(protocol::DisconnectCause::ProtocolError);
-      return;
-    }
-    for (const auto frame : frames) {
-      auto decoded = protocol::decodeRoomReply(frame);
-      if (decoded.status == protocol::DecodeStatus::Malformed) {
-        link_.close(protocol::DisconnectCause::ProtocolError);
-        return;
-      }
-      // A reply kind this client does not know comes from a newer server: skipped.
-      if (decoded.status == protocol::DecodeStatus::Ok) transportReceived(*decoded.message);
-    }
-  };
+  events.received = [this](const protocol::RoomReply& reply) { transportReceived(reply); };
   events.closed = [this](protocol::DisconnectCause cause) { transportClosed(cause); };
   link_.setBackgroundTimeout(backgroundTimeout());
-  link_.open(std::move(events), protocol::encodeFrame(protocol::RoomRequest{protocol::Ping{}}));
+  link_.open(std::move(events), protocol::decodeRoomReply, protocol::RoomRequest{protocol::Ping{}});
 }
 
 void NetworkRoomClient::sendRequest(const protocol::RoomRequest& request) {
