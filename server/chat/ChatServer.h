@@ -1,8 +1,9 @@
 // The chat presence service as a pure state machine: authenticated users
 // subscribe to channels, set a status, follow friends' statuses and send
-// private messages. Time comes in with every call. Used by ChatService
-// (sockets) and LocalRoomHost (in-process clients). Depends on protocol/ and
-// the admission check of server/rooms.
+// private messages. Time comes in with every call. Connections, decoding,
+// admission, the account's connection cap and time-outs are its
+// ConnectionFront's (server/rooms). Used by ChatService (sockets) and
+// LocalRoomHost (in-process clients). Depends on protocol/ and ConnectionFront.h.
 #pragma once
 
 #include <chrono>
@@ -13,8 +14,7 @@
 #include <string_view>
 
 #include "protocol/ChatFrames.h"
-#include "protocol/RealtimeToken.h"
-#include "server/rooms/Outbox.h"
+#include "server/rooms/ConnectionFront.h"
 
 namespace ludo::server {
 
@@ -25,59 +25,45 @@ struct ChatServerConfig {
   size_t connectionsPerUser = 8;  // authenticated connections of one account, over all applications
 };
 
-class ChatServer {
+struct ChatConnection : FrontConnection {
+  std::string user;  // partition-qualified user key
+  int32_t status = 0;
+  std::set<std::string> channels;
+  std::set<std::string> following;  // user ids
+};
+
+// open, receiveFrame, receive, refuseOversized, closed, outbox and
+// connectionCount come from the front. When a connection closes, the user goes
+// offline for its followers.
+class ChatServer : public ConnectionFront<ChatServer, ChatConnection, protocol::ChatRequest, protocol::ChatReply> {
  public:
   using TimePoint = protocol::WallClock::time_point;
 
   explicit ChatServer(ChatServerConfig config);
 
-  void open(ConnectionId id, TimePoint now);
-  void receiveFrame(ConnectionId id, std::string_view frame, TimePoint now);
-  void receive(ConnectionId id, const protocol::ChatRequest& request, TimePoint now);
-  // The transport saw a message over its size limit: a protocol error, and the connection ends.
-  void refuseOversized(ConnectionId id, TimePoint now);
-  // The user goes offline for its followers. Unknown ids are ignored.
-  void closed(ConnectionId id, TimePoint now);
   void tick(TimePoint now);
 
-  Outbox<protocol::ChatReply>& outbox() { return outbox_; }
-  size_t connectionCount() const { return connections_.size(); }
-
  private:
-  struct Connection {
-    ConnectionId id = 0;
-    bool authenticated = false;
-    std::string user;  // partition-qualified user key
-    std::string userId;
-    std::string partition;
-    int32_t status = 0;
-    std::set<std::string> channels;
-    std::set<std::string> following;  // user ids
-    TimePoint opened;
-    TimePoint lastHeard;
-    std::optional<TimePoint> lastPong;  // pings that arrive together get one answer
-  };
+  friend ConnectionFront;
+  using Connection = ChatConnection;
 
-  void handle(Connection& c, const protocol::Authenticate& m, TimePoint now);
+  static protocol::Decoded<protocol::ChatRequest> decode(std::string_view frame);
+  void admitting(Connection& c, const protocol::Authenticate& m, TimePoint now);
+  void admitted(Connection& c, const protocol::Authenticate& m, TimePoint now);
+  void leaving(Connection& c, TimePoint now);
+
   void handle(Connection& c, const protocol::Subscribe& m, TimePoint now);
   void handle(Connection& c, const protocol::Unsubscribe& m, TimePoint now);
   void handle(Connection& c, const protocol::SetStatus& m, TimePoint now);
   void handle(Connection& c, const protocol::AddFriends& m, TimePoint now);
   void handle(Connection& c, const protocol::RemoveFriends& m, TimePoint now);
   void handle(Connection& c, const protocol::SendPrivateMessage& m, TimePoint now);
-  void handle(Connection& c, const protocol::Ping& m, TimePoint now);
 
   void notifyFollowers(const Connection& c, int32_t status);
-  void fail(Connection& c, protocol::Operation op, protocol::ErrorCode code, std::string message);
-  void disconnect(Connection& c, protocol::DisconnectCause cause, std::string message, TimePoint now);
   std::string userKey(const std::string& partition, const std::string& userId) const;
 
-  ChatServerConfig config_;
-  std::map<ConnectionId, Connection> connections_;
   std::map<std::string, ConnectionId> online_;               // user key -> its connection
   std::map<std::string, std::set<ConnectionId>> followers_;  // user key -> who follows it
-  std::map<std::string, size_t> connectionsByUser_;          // user id -> authenticated connections
-  Outbox<protocol::ChatReply> outbox_;
 };
 
 }  // namespace ludo::server

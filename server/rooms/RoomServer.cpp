@@ -87,71 +87,25 @@ std::shared_ptr<const RoomReply> shared(M message) {
   return std::make_shared<const RoomReply>(std::move(message));
 }
 
-uint64_t millisSinceEpoch(TimePoint t) {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
-}
-
 }  // namespace
 
-RoomServer::RoomServer(RoomServerConfig config) : config_(std::move(config)) {}
+RoomServer::RoomServer(RoomServerConfig config)
+    : ConnectionFront(
+          {config.secret, config.silenceTimeout, config.authenticationTimeout, config.limits.connectionsPerUser}),
+      config_(std::move(config)) {}
 
 // [SECTION] Connections
 
-void RoomServer::open(ConnectionId id, TimePoint now) {
-  // An id still in use means its close was never reported: finish that connection first.
-  if (connections_.count(id)) closed(id, now);
-  Connection c;
-  c.id = id;
-  c.opened = now;
-  c.lastHeard = now;
-  connections_[id] = std::move(c);
-}
+Decoded<RoomRequest> RoomServer::decode(std::string_view frame) { return decodeRoomRequest(frame); }
 
-void RoomServer::receiveFrame(ConnectionId id, std::string_view frame, TimePoint now) {
-  auto it = connections_.find(id);
-  if (it == connections_.end()) return;
-  auto decoded = decodeRoomRequest(frame);
-  switch (decoded.status) {
-    case DecodeStatus::Ok: receive(id, *decoded.message, now); return;
-    case DecodeStatus::UnknownTag:
-      it->second.lastHeard = now;
-      fail(it->second, Operation::Other, ErrorCode::UnknownOperation, decoded.error);
-      return;
-    case DecodeStatus::Malformed:
-      disconnect(it->second, DisconnectCause::ProtocolError, "malformed frame: " + decoded.error, now);
-      return;
-  }
-}
+void RoomServer::admitting(Connection&, const Authenticate&, TimePoint) {}
 
-void RoomServer::refuseOversized(ConnectionId id, TimePoint now) {
-  if (auto it = connections_.find(id); it != connections_.end())
-    disconnect(it->second, DisconnectCause::ProtocolError, "message larger than the server accepts", now);
-}
+void RoomServer::admitted(Connection& c, const Authenticate& m, TimePoint) { c.nickname = m.nickname; }
 
-void RoomServer::receive(ConnectionId id, const RoomRequest& request, TimePoint now) {
-  auto it = connections_.find(id);
-  if (it == connections_.end()) return;
-  Connection& c = it->second;
-  c.lastHeard = now;
-  if (!c.authenticated && !std::holds_alternative<Authenticate>(request) && !std::holds_alternative<Ping>(request)) {
-    fail(c, Operation::Other, ErrorCode::NotAuthenticated, "authenticate first");
-    return;
-  }
-  std::visit([&](const auto& m) { handle(c, m, now); }, request);
-}
-
-void RoomServer::closed(ConnectionId id, TimePoint now) {
-  auto it = connections_.find(id);
-  if (it == connections_.end()) return;
-  Connection& c = it->second;
+void RoomServer::leaving(Connection& c, TimePoint now) {
   if (!c.room.empty()) removeFromRoom(c, Departure::Drop, now);
   if (c.inLobby) partitions_[c.partition].lobby.erase(c.id);
-  if (c.authenticated)
-    if (auto u = connectionsByUser_.find(c.userId); u != connectionsByUser_.end() && --u->second == 0)
-      connectionsByUser_.erase(u);
-  const std::string partition = c.partition;
-  connections_.erase(it);
-  dropPartitionIfIdle(partition);
+  dropPartitionIfIdle(c.partition);
 }
 
 void RoomServer::dropPartitionIfIdle(const std::string& key) {
@@ -159,16 +113,6 @@ void RoomServer::dropPartitionIfIdle(const std::string& key) {
   if (it == partitions_.end() || !it->second.rooms.empty() || !it->second.lobby.empty()) return;
   timed_.erase(key);
   partitions_.erase(it);
-}
-
-void RoomServer::fail(Connection& c, Operation op, ErrorCode code, std::string message) {
-  outbox_.send(c.id, RoomReply{OperationFailed{op, code, std::move(message)}});
-}
-
-void RoomServer::disconnect(Connection& c, DisconnectCause cause, std::string message, TimePoint now) {
-  outbox_.send(c.id, RoomReply{Disconnect{cause, std::move(message)}}, AfterSend::Close);
-  // The core forgets the connection now; the transport's later close is ignored.
-  closed(c.id, now);
 }
 
 RoomServer::Room* RoomServer::roomOf(Connection& c) {
@@ -179,42 +123,6 @@ RoomServer::Room* RoomServer::roomOf(Connection& c) {
 }
 
 // [SECTION] Authentication and keep-alive
-
-void RoomServer::handle(Connection& c, const Authenticate& m, TimePoint now) {
-  if (c.authenticated) {
-    fail(c, Operation::Authenticate, ErrorCode::InvalidOperation, "already authenticated");
-    return;
-  }
-  const auto admission = admit(config_.secret, m, now);
-  if (!admission.admitted) {
-    disconnect(c, admission.cause, admission.message, now);
-    return;
-  }
-  auto& open = connectionsByUser_[m.userId];
-  if (open >= config_.limits.connectionsPerUser) {
-    if (open == 0) connectionsByUser_.erase(m.userId);
-    outbox_.send(c.id,
-                 RoomReply{OperationFailed{Operation::Authenticate, ErrorCode::InvalidOperation,
-                                           "this account has " + std::to_string(open) +
-                                               " connections open, the most it may have; close one first"}},
-                 AfterSend::Close);
-    closed(c.id, now);
-    return;
-  }
-  ++open;
-  c.authenticated = true;
-  c.userId = m.userId;
-  c.nickname = m.nickname;
-  c.partition = partitionOf(m);
-  outbox_.send(c.id, RoomReply{Authenticated{c.userId}});
-}
-
-void RoomServer::handle(Connection& c, const Ping& m, TimePoint now) {
-  // A message packed with pings is answered once, not once per ping.
-  if (c.lastPong == now) return;
-  c.lastPong = now;
-  outbox_.send(c.id, RoomReply{Pong{m.clientTimeMs, millisSinceEpoch(now)}});
-}
 
 // [SECTION] Lobby
 
@@ -624,21 +532,7 @@ RoomSnapshot RoomServer::snapshot(const Room& room, int32_t localActor) const {
 // [SECTION] Timers
 
 void RoomServer::tick(TimePoint now) {
-  // Silence and unfinished authentication.
-  std::vector<ConnectionId> silent;
-  std::vector<ConnectionId> unauthenticated;
-  for (const auto& [id, c] : connections_) {
-    if (now - c.lastHeard > config_.silenceTimeout)
-      silent.push_back(id);
-    else if (!c.authenticated && now - c.opened > config_.authenticationTimeout)
-      unauthenticated.push_back(id);
-  }
-  for (ConnectionId id : silent)
-    if (auto it = connections_.find(id); it != connections_.end())
-      disconnect(it->second, DisconnectCause::ServerTimeout, "no message within the time-out", now);
-  for (ConnectionId id : unauthenticated)
-    if (auto it = connections_.find(id); it != connections_.end())
-      disconnect(it->second, DisconnectCause::InvalidAuthentication, "authentication took too long", now);
+  dropTimedOut(now);
 
   // Only namespaces with rooms or a pending list have timers; idle ones are never walked.
   const std::vector<std::string> timed(timed_.begin(), timed_.end());

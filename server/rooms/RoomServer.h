@@ -1,8 +1,10 @@
 // The realtime room service as a pure state machine: connections open,
 // send requests and close; the core answers through its Outbox. Time comes
 // in with every call, so tests drive it with a virtual clock and the socket
-// layer with the real one. Used by RoomService (sockets) and LocalRoomHost
-// (in-process clients). Depends on protocol/ only.
+// layer with the real one. Connections, decoding, admission, the account's
+// connection cap and time-outs are its ConnectionFront's. Used by RoomService
+// (sockets) and LocalRoomHost (in-process clients). Depends on protocol/ and
+// ConnectionFront.h.
 #pragma once
 
 #include <chrono>
@@ -17,11 +19,9 @@
 
 #include "protocol/RealtimeToken.h"
 #include "protocol/RoomFrames.h"
-#include "server/rooms/Outbox.h"
+#include "server/rooms/ConnectionFront.h"
 
 namespace ludo::server {
-
-using TimePoint = protocol::WallClock::time_point;
 
 // What one account, one application or the whole service may make the room
 // core hold. Over a cap a request gets OperationFailed saying which cap.
@@ -44,44 +44,31 @@ struct RoomServerConfig {
   RoomLimits limits;
 };
 
-class RoomServer {
+struct RoomConnection : FrontConnection {
+  std::string nickname;
+  protocol::Properties playerProperties;  // kept outside rooms, carried into each join
+  bool inLobby = false;
+  std::string room;  // empty when not in a room
+  int32_t actor = 0;
+};
+
+// open, receiveFrame, receive, refuseOversized, closed, outbox and
+// connectionCount come from the front. When a connection closes, a player in a
+// room becomes inactive (or leaves at once without a player time-to-live).
+class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::RoomRequest, protocol::RoomReply> {
  public:
   explicit RoomServer(RoomServerConfig config);
 
-  void open(ConnectionId id, TimePoint now);
-  // Decodes and handles one frame; malformed frames end the connection.
-  void receiveFrame(ConnectionId id, std::string_view frame, TimePoint now);
-  void receive(ConnectionId id, const protocol::RoomRequest& request, TimePoint now);
-  // The transport saw a message over its size limit: a protocol error, and the connection ends.
-  void refuseOversized(ConnectionId id, TimePoint now);
-  // The transport is gone. A player in a room becomes inactive (or leaves at
-  // once without a player time-to-live). Unknown ids are ignored.
-  void closed(ConnectionId id, TimePoint now);
   // Timers: time-to-live of players and empty rooms, silence, room lists.
   void tick(TimePoint now);
 
-  Outbox<protocol::RoomReply>& outbox() { return outbox_; }
-
   // [Introspection for tests and the load figures]
   size_t roomCount() const { return roomCount_; }
-  size_t connectionCount() const { return connections_.size(); }
   size_t partitionCount() const { return partitions_.size(); }
 
  private:
-  struct Connection {
-    ConnectionId id = 0;
-    bool authenticated = false;
-    std::string partition;
-    std::string userId;
-    std::string nickname;
-    protocol::Properties playerProperties;  // kept outside rooms, carried into each join
-    bool inLobby = false;
-    std::string room;  // empty when not in a room
-    int32_t actor = 0;
-    TimePoint opened;
-    TimePoint lastHeard;
-    std::optional<TimePoint> lastPong;  // pings that arrive together get one answer
-  };
+  friend ConnectionFront;
+  using Connection = RoomConnection;
   struct Player {
     protocol::PlayerInfo info;
     ConnectionId connection = 0;  // 0 while inactive
@@ -104,8 +91,13 @@ class RoomServer {
     std::optional<TimePoint> lastListSent;
   };
 
+  // [Front]
+  static protocol::Decoded<protocol::RoomRequest> decode(std::string_view frame);
+  void admitting(Connection& c, const protocol::Authenticate& m, TimePoint now);
+  void admitted(Connection& c, const protocol::Authenticate& m, TimePoint now);
+  void leaving(Connection& c, TimePoint now);
+
   // [Requests]
-  void handle(Connection& c, const protocol::Authenticate& m, TimePoint now);
   void handle(Connection& c, const protocol::JoinLobby& m, TimePoint now);
   void handle(Connection& c, const protocol::LeaveLobby& m, TimePoint now);
   void handle(Connection& c, const protocol::CreateRoom& m, TimePoint now);
@@ -116,7 +108,6 @@ class RoomServer {
   void handle(Connection& c, const protocol::SetRoomProperties& m, TimePoint now);
   void handle(Connection& c, const protocol::SetPlayerProperties& m, TimePoint now);
   void handle(Connection& c, const protocol::SetNickname& m, TimePoint now);
-  void handle(Connection& c, const protocol::Ping& m, TimePoint now);
 
   // [Rooms]
   void enterRoom(Connection& c, Room& room);
@@ -136,20 +127,14 @@ class RoomServer {
   void sendRoomList(Partition& partition, TimePoint now);
   static std::string freshRoomName(const Partition& partition);
 
-  // [Connections]
-  void fail(Connection& c, protocol::Operation op, protocol::ErrorCode code, std::string message);
-  void disconnect(Connection& c, protocol::DisconnectCause cause, std::string message, TimePoint now);
   Room* roomOf(Connection& c);
 
   RoomServerConfig config_;
-  std::map<ConnectionId, Connection> connections_;
   std::map<std::string, Partition> partitions_;
   // Namespaces with rooms or a list to send: the only ones the tick visits.
   std::set<std::string> timed_;
-  std::map<std::string, size_t> roomsByCreator_;     // user id -> rooms it created that exist
-  std::map<std::string, size_t> connectionsByUser_;  // user id -> authenticated connections
+  std::map<std::string, size_t> roomsByCreator_;  // user id -> rooms it created that exist
   size_t roomCount_ = 0;
-  Outbox<protocol::RoomReply> outbox_;
   uint64_t nextRoomOrder_ = 1;
 };
 
