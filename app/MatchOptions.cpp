@@ -32,7 +32,7 @@ void MatchOptions::addTo(CLI::App& cli) {
       "--show", show,
       "For screenshots: in a match, open a window shortly before the run ends (chat or quit); "
       "otherwise stop the start flow at that screen (signup, profile, otp, menu, settings, online, "
-      "offline, local, playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, quit)");
+      "offline, local, playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, wheel, video, quit)");
 }
 
 std::optional<std::string> MatchOptions::validate(bool runLengthGiven) const {

@@ -34,6 +34,8 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& menuScreens
       {"exit", {"back"}},
       {"shop", {"Canvas/menuCanvas/ShopButton"}},
       {"shop-emoji", {"Canvas/menuCanvas/ShopButton", "Canvas/storeCanvas/Panel/TabEmoji"}},
+      {"wheel", {"Canvas/WheelButton", "Canvas/Spin/Panel/SpinButton"}},
+      {"video", {"Canvas/menuCanvas/guiSliders", "Canvas/DailyVideo/Panel/WatchButton"}},
   };
   return screens;
 }
