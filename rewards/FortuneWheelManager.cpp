@@ -186,7 +186,8 @@ void FortuneWheelManager::TurnWheelForFree() {
             row.wonSlice < static_cast<int>(Sectors.size())) {
           TurnWheel(row);
         } else {
-          engine::debugLog("No spin: " + (row.message.empty() ? std::string("the answer names no slice") : row.message));
+          engine::debugLog("No spin: " +
+                           (row.message.empty() ? std::string("the answer names no slice") : row.message));
           if (row.status != protocol::rest::kRowMarker) applyLives(row);
         }
       },
@@ -338,8 +339,8 @@ void FortuneWheelManager::UpdateFreeTurnTimer() {
   }
   show(FreeTurnIndicator, true);
   show(TimeToFreeTurnIndicator, true);
-  const std::string text =
-      twoDigits(_timerRemainingHours) + ":" + twoDigits(_timerRemainingMinutes) + ":" + twoDigits(_timerRemainingSeconds);
+  const std::string text = twoDigits(_timerRemainingHours) + ":" + twoDigits(_timerRemainingMinutes) + ":" +
+                           twoDigits(_timerRemainingSeconds);
   setText(NextFreeTurnTimerText, text);
   if (TimeToFreeTurnIndicator)
     if (auto* label = TimeToFreeTurnIndicator->getComponent<engine::Text>()) label->text = text;

@@ -28,9 +28,9 @@ class GoogleMobileAdsDemoScript : public engine::Component {
   // The placement word the backend records for a coin reward spot.
   static std::string placementWord(int spot);
 
-  engine::Object* addCoinButton = nullptr;  // may stay null
-  int spot_global = -1;                     // the spot the running video pays
-  std::function<void()> onNoVideo;          // no network had a video to the end
+  engine::Object* addCoinButton = nullptr;   // may stay null
+  int spot_global = -1;                      // the spot the running video pays
+  std::function<void()> onNoVideo;           // no network had a video to the end
   std::function<void(int spot)> onRewarded;  // the spot's reward was requested, after a completed video
 
   void ShopwRewardedVodedAd(int spot);

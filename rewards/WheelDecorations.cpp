@@ -14,7 +14,8 @@ void RotateSpinWheel::update() {
   pending_ += device().time().deltaTime();
   while (pending_ >= kStep) {
     pending_ -= kStep;
-    target->setLocalRotation(std::fmod(target->localRotation() + kDegreesPerSecond * static_cast<float>(kStep), 360.0f));
+    target->setLocalRotation(
+        std::fmod(target->localRotation() + kDegreesPerSecond * static_cast<float>(kStep), 360.0f));
   }
 }
 

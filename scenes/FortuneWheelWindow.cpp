@@ -124,8 +124,7 @@ FortuneWheelWindow buildFortuneWheelWindow(Object* root, engine::Text* menuCoins
   coins->addComponent<engine::Image>(ArtLibrary::sprite(ArtId::PanelDark));
   ui::decoration("Coin", coins, {-110, 0}, {44, 44}, ArtLibrary::sprite(ArtId::Coin))->addComponent<Rotate>();
   wheel->CurrentCoinsText = caption(coins, "CurrentCoinsText", {20, -2}, {200, 60}, "0", 32, Color::white());
-  wheel->DeltaCoinsText =
-      caption(panel, "DeltaCoinsText", {220, -440}, {160, 60}, "", 32, Color::hex(0x2a9d4b));
+  wheel->DeltaCoinsText = caption(panel, "DeltaCoinsText", {220, -440}, {160, 60}, "", 32, Color::hex(0x2a9d4b));
 
   Object* halo = ui::decoration("Halo", panel, {0, -80}, {640, 640}, paintHalo());
   halo->addComponent<RotateSpinWheel>();

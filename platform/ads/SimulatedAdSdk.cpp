@@ -131,7 +131,8 @@ void SimulatedAdSdk::advance(double seconds) {
   if (countdown_) {
     const int whole = static_cast<int>(std::ceil(left));
     if (left <= 0)
-      countdown_->text = show_->format == AdFormat::Rewarded ? "Reward earned - close the video" : "Thanks for watching";
+      countdown_->text =
+          show_->format == AdFormat::Rewarded ? "Reward earned - close the video" : "Thanks for watching";
     else
       countdown_->text =
           (show_->format == AdFormat::Rewarded ? "Reward in " : "Ad ends in ") + std::to_string(whole) + " s";
@@ -141,7 +142,8 @@ void SimulatedAdSdk::advance(double seconds) {
   const double t = show_->elapsed;
   for (size_t i = 0; i < shapes_.size(); ++i) {
     const double phase = t * (1.2 + 0.4 * static_cast<double>(i)) + static_cast<double>(i) * 2.1;
-    shapes_[i]->setLocalPosition({static_cast<float>(200 * std::cos(phase)), static_cast<float>(90 * std::sin(phase * 1.3))});
+    shapes_[i]->setLocalPosition(
+        {static_cast<float>(200 * std::cos(phase)), static_cast<float>(90 * std::sin(phase * 1.3))});
     shapes_[i]->setLocalRotation(static_cast<float>(t * 90.0 * static_cast<double>(i + 1)));
   }
 }
