@@ -27,8 +27,8 @@ TEST(NetworkOrder, PutsEachNetworkInItsSlotAndSwitchesOffZeros) {
       {"1;2;3", {&a, &b, &c}, {&a, &b, &c}, 3},
       {"3;1;2", {&a, &b, &c}, {&b, &c, &a}, 3},
       {"2;0;1", {&a, nullptr, nullptr}, {nullptr, &a, nullptr}, 2},
-      {"1;2", {&a, &b, &c}, {&a, &b, &c}, 3},       // wrong number of parts: nothing changes
-      {"2;x;1", {&a, &b, &c}, {&a, &a, &c}, 3},     // stops at the first bad part, keeps what was done
+      {"1;2", {&a, &b, &c}, {&a, &b, &c}, 3},    // wrong number of parts: nothing changes
+      {"2;x;1", {&a, &b, &c}, {&a, &a, &c}, 3},  // stops at the first bad part, keeps what was done
       {"1;0;0", {&a, &b, &c}, {&a, nullptr, nullptr}, 1},
   };
   for (const Case& c : cases) {

@@ -93,13 +93,12 @@ TEST_F(DesktopNotificationsTest, TheScheduleOutlivesTheAppAndABrokenFileStartsEm
   EXPECT_EQ(again.scheduled()[0].text, "replaced");
   EXPECT_EQ(again.scheduled()[0].fireAt, 60);
 
-  for (const char* broken : {"", "{", "[1, {\"id\": \"x\"}]", "[{\"id\": 99999999999, \"title\": \"a\", "
-                                                               "\"text\": \"b\", \"fireAt\": 1}]"}) {
+  for (const char* broken : {"", "{", "[1, {\"id\": \"x\"}]",
+                             "[{\"id\": 99999999999, \"title\": \"a\", "
+                             "\"text\": \"b\", \"fireAt\": 1}]"}) {
     SCOPED_TRACE(broken);
     const auto parsed = DesktopNotifications::parseSchedule(broken);
-    if (parsed) {
-      EXPECT_TRUE(parsed->empty());
-    }
+    if (parsed) { EXPECT_TRUE(parsed->empty()); }
   }
 }
 

@@ -74,7 +74,8 @@ TEST_F(VideoCooldown, SurvivesARestartAndTheDeviceClockSetBackADay) {
   RewaredAdTimer& again = startApp();
   world.run(1);
   EXPECT_EQ(again.TimerOn, 1) << "the running cooldown is restored";
-  EXPECT_EQ(again.simpleFormatted.substr(0, 5), "00:34") << "25 minutes of the hour are gone: " << again.simpleFormatted;
+  EXPECT_EQ(again.simpleFormatted.substr(0, 5), "00:34")
+      << "25 minutes of the hour are gone: " << again.simpleFormatted;
   pass(minutes(35));
   EXPECT_EQ(again.TimerOn, 2);
 }
