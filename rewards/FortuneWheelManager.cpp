@@ -90,7 +90,7 @@ void FortuneWheelManager::ResetTimer() { device().prefs().deleteKey(LAST_FREE_TU
 // [SECTION] Lives
 
 void FortuneWheelManager::spinWheelCount() {
-  std::weak_ptr<FortuneWheelManager*> alive = alive_;
+  const auto alive = lifetime().watch();  // answers after the component is gone are dropped
   RestClient::current().GetSpinLife(
       0,
       [this, alive](const SpinWheelData& answer) {
@@ -107,7 +107,7 @@ void FortuneWheelManager::OnReward() { spinLifeUser(); }
 
 void FortuneWheelManager::spinLifeUser() {
   show(loadingPanel, true);
-  std::weak_ptr<FortuneWheelManager*> alive = alive_;
+  const auto alive = lifetime().watch();  // answers after the component is gone are dropped
   RestClient::current().AddSpinLife(
       [this, alive](const SpinWheelData& answer) {
         if (alive.expired()) return;
@@ -174,7 +174,7 @@ void FortuneWheelManager::TurnWheelForFree() {
   if (_isStarted || requestInFlight_ || Sectors.empty()) return;
   requestInFlight_ = true;
   show(loadingPanel, true);
-  std::weak_ptr<FortuneWheelManager*> alive = alive_;
+  const auto alive = lifetime().watch();  // answers after the component is gone are dropped
   RestClient::current().SpinWheel(
       [this, alive](const SpinWheelData& answer) {
         if (alive.expired()) return;

@@ -125,7 +125,6 @@ class FortuneWheelManager : public engine::Component {
   bool started_ = false;
   bool requestInFlight_ = false;
   std::optional<WheelData> drawn_;  // the answer of the running spin, applied when the disc stops
-  std::shared_ptr<FortuneWheelManager*> alive_ = std::make_shared<FortuneWheelManager*>(this);
 };
 
 }  // namespace ludo

@@ -56,7 +56,7 @@ void GoogleMobileAdsDemoScript::tryNetwork(size_t index) {
     return;
   }
   const std::string network = networks[index];
-  std::weak_ptr<GoogleMobileAdsDemoScript*> alive = alive_;
+  const auto alive = lifetime().watch();  // answers after the component is gone are dropped
   sdk.load(network, AdFormat::Rewarded, [this, alive, index, network](bool filled) {
     if (alive.expired()) return;
     if (!filled) {
@@ -91,7 +91,7 @@ void GoogleMobileAdsDemoScript::executeClick() {
 }
 
 void GoogleMobileAdsDemoScript::AddCoins(int amount, int adspot) {
-  std::weak_ptr<GoogleMobileAdsDemoScript*> alive = alive_;
+  const auto alive = lifetime().watch();  // answers after the component is gone are dropped
   RestClient::current().AddUserCoin(
       amount, placementWord(adspot),
       [](const Deduct& answer) {
@@ -122,7 +122,7 @@ void GoogleMobileAdsDemoScript::ShowIntertialAds() {
   platform::AdSdk& sdk = *device().services().ads;
   const auto networks = sdk.networks();
   if (networks.empty() || !sdk.isLoaded(networks.front(), AdFormat::Interstitial)) return;
-  std::weak_ptr<GoogleMobileAdsDemoScript*> alive = alive_;
+  const auto alive = lifetime().watch();  // answers after the component is gone are dropped
   sdk.show(networks.front(), AdFormat::Interstitial, [this, alive](AdResult) {
     if (!alive.expired()) loadInterstitial();
   });

@@ -47,7 +47,6 @@ class GoogleMobileAdsDemoScript : public engine::Component {
   void loadInterstitial();
 
   bool videoRunning_ = false;
-  std::shared_ptr<GoogleMobileAdsDemoScript*> alive_ = std::make_shared<GoogleMobileAdsDemoScript*>(this);
 };
 
 }  // namespace ludo

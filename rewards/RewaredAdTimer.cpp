@@ -76,7 +76,7 @@ void RewaredAdTimer::requestServerTime() {
     serverTimeGet = false;
     return;
   }
-  std::weak_ptr<RewaredAdTimer*> alive = alive_;
+  const auto alive = lifetime().watch();  // answers after the component is gone are dropped
   accounts->getServerTime(
       [this, alive](const platform::AccountClient::ServerTime& time) {
         if (alive.expired()) return;

@@ -56,7 +56,6 @@ class RewaredAdTimer : public engine::Component {
   void recompute();
 
   double serverTimeAt_ = 0;  // unscaled device time of the last answer
-  std::shared_ptr<RewaredAdTimer*> alive_ = std::make_shared<RewaredAdTimer*>(this);
 };
 
 }  // namespace ludo

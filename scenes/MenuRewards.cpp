@@ -47,8 +47,9 @@ MenuRewardsLayout addMenuRewards(Object* root, InitMenuScript& menu) {
   };
   menu.rewardedVideo = [videos] { videos->ShopwRewardedVodedAd(kCoinsSpot); };
 
-  // The button first, so the window, once open, draws over it.
+  // Just above the background, so every window of the menu draws over it.
   Object* button = ui::button("WheelButton", root, {630, 250}, {120, 120}, ArtId::RoundButton, "");
+  button->setSiblingIndex(1);
   Object* picture = ui::decoration("Wheel", button, {0, 0}, {96, 96}, nullptr);
   picture->addComponent<RotateSpinWheel>();
   const FortuneWheelWindow wheel =

@@ -56,13 +56,14 @@ class MenuRewards : public ServerPhoneTest {
     auto result = std::make_shared<std::optional<T>>();
     auto failed = std::make_shared<bool>(false);
     call(
-        RestClient::current(), [result](const T& v) { *result = v; },
-        [failed](const RestFailure&) { *failed = true; });
+        RestClient::current(), [result](const T& v) { *result = v; }, [failed](const RestFailure&) { *failed = true; });
     EXPECT_TRUE(phone->runUntil([&] { return result->has_value() || *failed; }));
     return *result;
   }
   void signUp(const std::string& number) {
-    auto user = await<Sinup>([&](RestClient rest, auto ok, auto fail) { rest.GetUser(Register{1, number, 1}, ok, fail); });
+    auto user = await<Sinup>([&](RestClient rest, auto ok, auto fail) {
+      rest.GetUser(Register{1, number, 1}, ok, fail);
+    });
     ASSERT_TRUE(user);
     RestStore::current().setUserKey(user->res.uk);
     auto profile = await<Sinup>([&](RestClient rest, auto ok, auto fail) {
@@ -145,9 +146,7 @@ TEST_F(MenuRewards, ASpinCreditsTheServersPrizeAndTheLastLifeStartsTheCountdown)
     phone->runFrames(120);  // the result shows after the coins fly
     const std::string popup = prize > 0 ? "Canvas/Spin/Panel/winCoinsPopup" : "Canvas/Spin/Panel/looseCoinsPopup";
     ASSERT_TRUE(shown(popup));
-    if (prize > 0) {
-      EXPECT_EQ(text(popup + "/Text"), "You Got " + std::to_string(prize) + " Coins!");
-    }
+    if (prize > 0) { EXPECT_EQ(text(popup + "/Text"), "You Got " + std::to_string(prize) + " Coins!"); }
     ASSERT_TRUE(click(popup + "/OkButton"));
   }
   phone->runFrames(5);
