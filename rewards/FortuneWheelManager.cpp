@@ -131,6 +131,8 @@ void FortuneWheelManager::applyLives(const WheelData& row) {
     _isFreeTurnAvailable = true;
     show(watchAdsPopup, false);
   } else {
+    if (_isFreeTurnAvailable || !watchAdsPopup || !watchAdsPopup->activeSelf())
+      engine::debugLog("Wheel: no free spin left; the next in " + std::to_string(row.nextLifeinsec) + " s");
     _nextFreeTurnTime = nowSeconds() + row.nextLifeinsec;
     _isFreeTurnAvailable = false;
     show(watchAdsPopup, true);
@@ -184,6 +186,8 @@ void FortuneWheelManager::TurnWheelForFree() {
         const WheelData& row = answer.result_push.front();
         if (row.status == protocol::rest::kRowMarker && row.wonSlice >= 0 &&
             row.wonSlice < static_cast<int>(Sectors.size())) {
+          engine::debugLog("Wheel: the server drew slice " + std::to_string(row.wonSlice) + " and credited " +
+                           std::to_string(row.wonCoins) + " coins");
           TurnWheel(row);
         } else {
           engine::debugLog("No spin: " +

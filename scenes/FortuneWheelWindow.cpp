@@ -153,7 +153,7 @@ FortuneWheelWindow buildFortuneWheelWindow(Object* root, engine::Text* menuCoins
   caption(panel, "LivesLabel", {-50, 350}, {220, 50}, "Free spins:", 28, ui::kMuted);
   wheel->lifeCount = caption(panel, "lifeCount", {90, 350}, {80, 50}, "", 32);
 
-  Object* timer = ui::make("NextTurnTimerWrapper", panel, {0, 420}, {560, 70});
+  Object* timer = ui::make("NextTurnTimerWrapper", panel, {0, 480}, {560, 70});
   timer->addComponent<engine::Image>(ArtLibrary::sprite(ArtId::PanelDark));
   wheel->NextTurnTimerWrapper = timer;
   wheel->FreeTurnIndicator = ui::textObject("FreeTurnIndicator", timer, {-130, 0}, {260, 60}, "Next spin", 26);
@@ -172,6 +172,7 @@ FortuneWheelWindow buildFortuneWheelWindow(Object* root, engine::Text* menuCoins
           });
   onClick(ui::button("LaterButton", offer, {120, 90}, {220, 76}, ArtId::ButtonBlue, "LATER", 30),
           [offer] { offer->setActive(false); });
+  offer->setLocalPosition({0, 290});  // above the countdown, which stays in sight
   wheel->watchAdsPopup = offer;
 
   Object* win = popup(panel, "winCoinsPopup", "");
