@@ -17,6 +17,7 @@
 #include "engine/Text.h"
 #include "menus/InitMenuScript.h"
 #include "platform/http/HttpClient.h"
+#include "platform/notifications/DesktopNotifications.h"
 #include "platform/services/Services.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneLayout.h"
@@ -34,12 +35,17 @@ int StartFlowRun::run() {
   if (!options_.show.empty() && !StartFlowAutoplayer::knownScreen(options_.show)) {
     std::fprintf(stderr,
                  "--show %s: no such screen (signup, profile, otp, menu, settings, online, offline, local, "
-                 "playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, quit)\n",
+                 "playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, wheel, wheel-spent, "
+                 "video, quit)\n",
                  options_.show.c_str());
     return 1;
   }
   engine::Device& device = app_.device();
   engine::Device::Scope scope(device);
+  // Reminders set before quitting still come after the next start.
+  if (!device.options().dataDir.empty())
+    device.services().notifications.emplace<platform::DesktopNotifications>(device.options().dataDir /
+                                                                            "notifications.json");
   if (!services_.httpOrigin.empty()) {
     platform::HttpClient* http = &device.services().http.emplace<platform::HttpClient>(device.mainThread());
     // The server answers both REST hosts under one /api/ prefix.

@@ -29,8 +29,8 @@ class WheelWindow : public ::testing::Test {
     fs::remove_all(dir, ec);
   }
   int run(const std::string& prefix, const std::string& args) {
-    const std::string cmd = prefix + " '" + std::string(LUDO_PROGRAM) + "' --data '" + (dir / "data").string() +
-                            "' " + args + " > '" + (dir / "out.txt").string() + "' 2>&1";
+    const std::string cmd = prefix + " '" + std::string(LUDO_PROGRAM) + "' --data '" + (dir / "data").string() + "' " +
+                            args + " > '" + (dir / "out.txt").string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     output = ludo::engine::readWholeFile(dir / "out.txt").value_or("");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
