@@ -11,11 +11,13 @@
 #include "app/LocalCodeNotifier.h"
 #include "app/StartFlowAutoplayer.h"
 #include "core/GameManager.h"
+#include "core/StaticStrings.h"
 #include "core/StaticUrlScript.h"
 #include "engine/Device.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "menus/InitMenuScript.h"
+#include "platform/accounts/HttpAccountClient.h"
 #include "platform/http/HttpClient.h"
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/services/Services.h"
@@ -48,6 +50,10 @@ int StartFlowRun::run() {
                                                                             "notifications.json");
   if (!services_.httpOrigin.empty()) {
     platform::HttpClient* http = &device.services().http.emplace<platform::HttpClient>(device.mainThread());
+    // The account backend tells the time the video cooldown runs on.
+    if (!device.services().accounts.get())
+      device.services().accounts.emplace<platform::HttpAccountClient>(*http, services_.httpOrigin + "/account/",
+                                                                      StaticStrings::PlayFabTitleID);
     // The server answers both REST hosts under one /api/ prefix.
     StaticUrlScript::base_URL = services_.httpOrigin + "/api/";
     StaticUrlScript::base_URL2 = services_.httpOrigin + "/api/";

@@ -34,7 +34,8 @@ class InterstitialRotation : public ::testing::Test {
   }
   std::string shownBy() {
     for (const std::string& line : world.logLines())
-      if (auto at = line.find("Ad network "); at != std::string::npos && line.find(": showing a interstitial") != std::string::npos)
+      if (auto at = line.find("Ad network ");
+          at != std::string::npos && line.find(": showing a interstitial") != std::string::npos)
         return line.substr(at + 11, line.find(':', at) - at - 11);
     return "";
   }
