@@ -34,6 +34,12 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& menuScreens
       {"exit", {"back"}},
       {"shop", {"Canvas/menuCanvas/ShopButton"}},
       {"shop-emoji", {"Canvas/menuCanvas/ShopButton", "Canvas/storeCanvas/Panel/TabEmoji"}},
+      {"wheel", {"Canvas/WheelButton", "Canvas/Spin/Panel/SpinButton"}},
+      // Every free spin of a new player, each result closed: the countdown to the next one shows.
+      {"wheel-spent",
+       {"Canvas/WheelButton", "Canvas/Spin/Panel/SpinButton", "result", "Canvas/Spin/Panel/SpinButton", "result",
+        "Canvas/Spin/Panel/SpinButton", "result"}},
+      {"video", {"Canvas/menuCanvas/guiSliders", "Canvas/DailyVideo/Panel/WatchButton"}},
   };
   return screens;
 }
@@ -203,6 +209,9 @@ bool StartFlowAutoplayer::openShownScreen() {
     if (next == "back") {
       pressBack();
       ++showStep_;
+    } else if (next == "result") {  // the wheel's result popup, a win or a loss
+      if (tap("Canvas/Spin/Panel/winCoinsPopup/OkButton") || tap("Canvas/Spin/Panel/looseCoinsPopup/OkButton"))
+        ++showStep_;
     } else if (tap(next)) {
       ++showStep_;
     }

@@ -30,7 +30,8 @@ class StartFlowAutoplayer : public engine::Component {
   // `code` gives the newest one-time password that reached this machine ("" for none yet).
   // `show` names a screen to stop at instead of playing (for screenshots):
   // signup, profile, otp, menu, settings, online, offline, local, playerinfo,
-  // editprofile, rename, logout, exit, about, privacy, shop, shop-emoji; "quit" leaves the
+  // editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, wheel
+  // (after a spin), wheel-spent (after every free spin), video (a rewarded video playing); "quit" leaves the
   // match through its quit popup a few seconds in; empty plays through.
   StartFlowAutoplayer(std::string referralCode, std::function<std::string()> code, std::string show = {},
                       Delivery delivery = Delivery::Input)

@@ -11,12 +11,15 @@
 #include "app/LocalCodeNotifier.h"
 #include "app/StartFlowAutoplayer.h"
 #include "core/GameManager.h"
+#include "core/StaticStrings.h"
 #include "core/StaticUrlScript.h"
 #include "engine/Device.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "menus/InitMenuScript.h"
+#include "platform/accounts/HttpAccountClient.h"
 #include "platform/http/HttpClient.h"
+#include "platform/notifications/DesktopNotifications.h"
 #include "platform/services/Services.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneLayout.h"
@@ -34,14 +37,23 @@ int StartFlowRun::run() {
   if (!options_.show.empty() && !StartFlowAutoplayer::knownScreen(options_.show)) {
     std::fprintf(stderr,
                  "--show %s: no such screen (signup, profile, otp, menu, settings, online, offline, local, "
-                 "playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, quit)\n",
+                 "playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, wheel, wheel-spent, "
+                 "video, quit)\n",
                  options_.show.c_str());
     return 1;
   }
   engine::Device& device = app_.device();
   engine::Device::Scope scope(device);
+  // Reminders set before quitting still come after the next start.
+  if (!device.options().dataDir.empty())
+    device.services().notifications.emplace<platform::DesktopNotifications>(device.options().dataDir /
+                                                                            "notifications.json");
   if (!services_.httpOrigin.empty()) {
     platform::HttpClient* http = &device.services().http.emplace<platform::HttpClient>(device.mainThread());
+    // The account backend tells the time the video cooldown runs on.
+    if (!device.services().accounts.get())
+      device.services().accounts.emplace<platform::HttpAccountClient>(*http, services_.httpOrigin + "/account/",
+                                                                      StaticStrings::PlayFabTitleID);
     // The server answers both REST hosts under one /api/ prefix.
     StaticUrlScript::base_URL = services_.httpOrigin + "/api/";
     StaticUrlScript::base_URL2 = services_.httpOrigin + "/api/";

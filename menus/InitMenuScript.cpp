@@ -262,7 +262,10 @@ void InitMenuScript::checkVersionUpdate() {
 
 void InitMenuScript::ShowRewardedAd() {
   showPanel(DailyVideo, false);
-  showNotice("No video is available right now");
+  if (rewardedVideo)
+    rewardedVideo();
+  else
+    showNotice("No video is available right now");
 }
 
 void InitMenuScript::ShowPlayerInfo() {

@@ -9,6 +9,7 @@
 // opener and share sheet.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ class InitMenuScript : public engine::Component {
   engine::Object* vibrateOffIcon = nullptr;
   engine::InputField* inputNewName = nullptr;
   engine::Text* tooShortText = nullptr;
+  // Plays a rewarded video for the video window's button (set by the scene;
+  // unset: the menu says no video is available).
+  std::function<void()> rewardedVideo;
   GameConfigrationController* gameConfiguration = nullptr;
   OfflineGame* offlineGame = nullptr;
   PlayerInfoController* playerInfo = nullptr;
@@ -100,6 +104,8 @@ class InitMenuScript : public engine::Component {
 
   // Shows or hides `panel` with its window animation when it has one.
   static void showPanel(engine::Object* panel, bool shown);
+  // One line of news at the foot of the menu, for three seconds.
+  void showNotice(const std::string& text);
 
   void start() override;
   void update() override;
@@ -108,7 +114,6 @@ class InitMenuScript : public engine::Component {
  private:
   void applySoundAndVibration();
   void openStaticPage(int pagetype, engine::Object* panel, engine::Text* text);
-  void showNotice(const std::string& text);
 };
 
 }  // namespace ludo

@@ -244,6 +244,8 @@ struct WheelData {
   double current_coin_balance = 0;
   std::string status;   // "TRUE" marks a valid row
   std::string message;  // why a row is not valid; only in such rows
+  int wonSlice = -1;    // the slice of kWheelSlices the server drew for this spin; -1 in other answers
+  int wonCoins = 0;     // the coins that slice credited
 
   template <class Self, class Field>
   static void fields(Self& self, Field&& field) {
@@ -254,6 +256,8 @@ struct WheelData {
     field("current_coin_balance", self.current_coin_balance);
     field("status", self.status);
     field("message", self.message, Rule::OmitWhenEmpty | Rule::Unread);
+    field("wonSlice", self.wonSlice);
+    field("wonCoins", self.wonCoins);
   }
 };
 

@@ -163,6 +163,11 @@ void RestClient::GetSpinLife(int amount, Success<SpinWheelData> onAnswer, Failur
       reading(&readSpinWheelData, std::move(onAnswer), onFailure, "Ludo/GetSpinLife"), onFailure);
 }
 
+void RestClient::SpinWheel(Success<SpinWheelData> onAnswer, Failure onFailure) const {
+  get(gameApi("Ludo/SpinWheel"), Auth::Header, Json::Header,
+      reading(&readSpinWheelData, std::move(onAnswer), onFailure, "Ludo/SpinWheel"), onFailure);
+}
+
 void RestClient::AddSpinLife(Success<SpinWheelData> onAnswer, Failure onFailure) const {
   get(gameApi("Ludo/AddSpinLife"), Auth::Header, Json::Header,
       reading(&readSpinWheelData, std::move(onAnswer), onFailure, "Ludo/AddSpinLife"), onFailure);

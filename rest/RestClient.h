@@ -67,6 +67,8 @@ class RestClient {
   void DetectUserCoin(int gameMode, Success<Deduct> onAnswer, Failure onFailure) const;
   void UpdatePlayerStats(int gameMode, int gameStats, Success<UpdateData> onAnswer, Failure onFailure) const;
   void GetSpinLife(int amount, Success<SpinWheelData> onAnswer, Failure onFailure) const;
+  // Spends a free spin; the server draws the slice and credits it (wonSlice, wonCoins).
+  void SpinWheel(Success<SpinWheelData> onAnswer, Failure onFailure) const;
   void AddSpinLife(Success<SpinWheelData> onAnswer, Failure onFailure) const;
   void AddUserCoin(int amount, const std::string& identifier, Success<Deduct> onAnswer, Failure onFailure) const;
   // Plain text pages: 1 privacy policy, 2 about.

@@ -29,6 +29,7 @@
 #include "scenes/ArtLibrary.h"
 #include "scenes/GridLayout.h"
 #include "scenes/KeyActions.h"
+#include "scenes/MenuRewards.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/PlayerInfoWindow.h"
 #include "scenes/SharedImages.h"
@@ -438,6 +439,7 @@ MenuSceneLayout MenuSceneBuilder::build() {
   buildProfileEditor(root, *menu);
   buildShop(root, *menu);
   buildSmallWindows(root, *menu);
+  addMenuRewards(root, *menu);
   return layout;
 }
 

@@ -1,7 +1,8 @@
 // The outside services of one running app, owned by its engine::Device
 // (device.services()) and destroyed with it, after its objects and statics:
 // the HTTP client and the account, room and chat clients, the social network
-// SDK, and the device's share sheet, connectivity, vibration and link opener. The App fills
+// SDK, the ad networks, and the device's share sheet, connectivity, vibration,
+// link opener and notifications. The App fills
 // the slots from its command line, the test World and the tests with fakes or
 // in-process clients; slots with a desktop default make it on first use.
 // Adding a service is one slot here. Depends on every service interface and
@@ -9,6 +10,8 @@
 #pragma once
 
 #include "platform/accounts/AccountClient.h"
+#include "platform/ads/AdSdk.h"
+#include "platform/ads/SimulatedAdSdk.h"
 #include "platform/device/Connectivity.h"
 #include "platform/device/DesktopConnectivity.h"
 #include "platform/device/DesktopShareSheet.h"
@@ -18,6 +21,8 @@
 #include "platform/device/UrlOpener.h"
 #include "platform/device/Vibration.h"
 #include "platform/http/HttpClient.h"
+#include "platform/notifications/DesktopNotifications.h"
+#include "platform/notifications/Notifications.h"
 #include "platform/rooms/ChatClient.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Service.h"
@@ -34,10 +39,12 @@ class Services {
   Service<RoomClient> room;         // empty: no realtime service
   Service<ChatClient> chat;         // empty: no presence service
   Service<SocialSdk, UnavailableSocialSdk> social;
+  Service<AdSdk, SimulatedAdSdk> ads;
   Service<ShareSheet, DesktopShareSheet> shareSheet;
   Service<Connectivity, DesktopConnectivity> connectivity;
   Service<Vibration, DesktopVibration> vibration;
   Service<UrlOpener, DesktopUrlOpener> urlOpener;
+  Service<Notifications, DesktopNotifications> notifications;  // the default keeps its schedule in memory
 };
 
 }  // namespace ludo::platform

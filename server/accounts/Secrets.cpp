@@ -32,6 +32,8 @@ std::string randomDigits(int digits) {
   return code;
 }
 
+std::uint32_t randomBelow(std::uint32_t bound) { return bound == 0 ? 0 : randombytes_uniform(bound); }
+
 std::string randomAccountId() {
   std::string id = randomToken(8);
   for (char& c : id)

@@ -4,6 +4,7 @@
 // sodiumReady() returned true (it initialises libsodium once per process).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace ludo::server {
@@ -14,6 +15,8 @@ namespace ludo::server {
 std::string randomToken(int bytes = 32);
 // `digits` random decimal digits, uniformly distributed.
 std::string randomDigits(int digits);
+// A uniform number in [0, bound); 0 when bound is 0.
+std::uint32_t randomBelow(std::uint32_t bound);
 // 16 random upper-case hex digits: the form of account ids.
 std::string randomAccountId();
 // The hash under which a token, ticket or code is stored (BLAKE2b-256, hex).

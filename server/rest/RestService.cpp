@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "protocol/RestModels.h"
+#include "protocol/WheelSlices.h"
 #include "server/accounts/MailOutbox.h"
 #include "server/accounts/Secrets.h"
 #include "server/config/BackendConfig.h"
@@ -218,6 +219,7 @@ HttpResponse RestService::handle(const HttpRequest& request) {
       {"Ludo/DetectUserCoin", &RestService::detectUserCoin},
       {"Ludo/UpdatePlayerStats", &RestService::updatePlayerStats},
       {"Ludo/GetSpinLife", &RestService::getSpinLife},
+      {"Ludo/SpinWheel", &RestService::spinWheel},
       {"Ludo/AddUserCoin", &RestService::addUserCoin},
   };
   const GameRoute* found = nullptr;
@@ -620,6 +622,44 @@ HttpResponse RestService::getSpinLife(std::int64_t playerId, const RequestTarget
     }
     tx.putWheel(playerId, wheel);
     row = wheelRow(wheel, player->coins, now, rules, rest::kRowMarker);
+    return true;
+  });
+  if (outcome == TxOutcome::Failed) return storageFailure();
+  return rows(row);
+}
+
+HttpResponse RestService::spinWheel(std::int64_t playerId, const RequestTarget&) {
+  const WheelRules rules{config_.wheelMaxLives, config_.wheelLifeSeconds * 1000};
+  rest::WheelData row;
+  const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
+    auto player = tx.playerById(playerId);
+    if (!player) throw StoreFailure("token of a removed player");
+    const std::int64_t now = now_();
+    WheelRow wheel = advanceWheel(tx.wheel(playerId), now, rules);
+    if (wheel.lives <= 0) {
+      row = wheelRow(wheel, player->coins, now, rules, rest::kFailedRowMarker);
+      row.message = "No free spin is left";
+      return false;
+    }
+    // The slice is drawn here, never taken from the device: 1 <= r < the sum of the weights.
+    const auto total = static_cast<std::uint32_t>(rest::totalWeight(rest::kWheelSlices));
+    const std::int64_t r = 1 + static_cast<std::int64_t>(randomBelow(total > 1 ? total - 1 : 1));
+    const int slice = rest::sliceForDraw(rest::kWheelSlices, r);
+    const std::int64_t prize = std::min<std::int64_t>(rest::kWheelSlices[slice].coins, config_.wheelTopPrize);
+    if (wheel.lives >= rules.maxLives) wheel.lifeClockMs = now;  // the clock starts now
+    wheel.lives -= 1;
+    wheel.lastPlayedMs = now;
+    if (prize > 0) {
+      auto balance = tx.adjustBalance(playerId, prize, LedgerReason::Wheel, "spin", now);
+      if (!balance) throw StoreFailure("wheel prize could not be credited");
+      player->coins = *balance;
+      player->totalEarning += prize;
+      tx.updatePlayerCounters(*player);
+    }
+    tx.putWheel(playerId, wheel);
+    row = wheelRow(wheel, player->coins, now, rules, rest::kRowMarker);
+    row.wonSlice = slice;
+    row.wonCoins = static_cast<int>(prize);
     return true;
   });
   if (outcome == TxOutcome::Failed) return storageFailure();

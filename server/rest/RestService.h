@@ -45,6 +45,7 @@ class RestService {
   HttpResponse detectUserCoin(std::int64_t playerId, const RequestTarget& target);
   HttpResponse updatePlayerStats(std::int64_t playerId, const RequestTarget& target);
   HttpResponse getSpinLife(std::int64_t playerId, const RequestTarget& target);
+  HttpResponse spinWheel(std::int64_t playerId, const RequestTarget& target);
   HttpResponse addSpinLife(std::int64_t playerId);
   HttpResponse addUserCoin(std::int64_t playerId, const RequestTarget& target);
   HttpResponse getStaticPage(const RequestTarget& target);

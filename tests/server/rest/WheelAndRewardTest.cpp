@@ -3,6 +3,7 @@
 // spins and coins is capped and rate-limited per player.
 #include <gtest/gtest.h>
 
+#include "protocol/WheelSlices.h"
 #include "tests/server/rest/BackendHarness.h"
 
 namespace ludo::server::testing {
@@ -76,6 +77,37 @@ TEST_F(WheelAndReward, AnAmountAboveTheTopPrizeIsRefusedAndKeepsTheSpin) {
   EXPECT_EQ(call("Ludo/GetSpinLife?Amount=ten").status, 400);
   EXPECT_EQ(call("Ludo/GetSpinLife").status, 400);
   EXPECT_EQ(spin(0)["current_coin_balance"], 1000);
+}
+
+TEST_F(WheelAndReward, TheServerDrawsTheSpinAndCreditsExactlyItsSlice) {
+  int balance = 1000;
+  for (int lives = 1; lives >= 0; --lives) {
+    const json spun = call("Ludo/SpinWheel").json()["result_push"][0];
+    ASSERT_EQ(spun["status"], "TRUE");
+    const int slice = spun["wonSlice"];
+    ASSERT_GE(slice, 0);
+    ASSERT_LT(slice, static_cast<int>(protocol::rest::kWheelSlices.size()));
+    const int prize = std::min(protocol::rest::kWheelSlices[static_cast<size_t>(slice)].coins, 500);  // top prize
+    EXPECT_EQ(spun["wonCoins"], prize);
+    balance += prize;
+    EXPECT_EQ(spun["current_coin_balance"], balance);
+    EXPECT_EQ(spun["remainingLife"], lives);
+  }
+  const json none = call("Ludo/SpinWheel").json()["result_push"][0];
+  EXPECT_EQ(none["status"], "FALSE");
+  EXPECT_EQ(none["wonSlice"], -1);
+  EXPECT_EQ(none["current_coin_balance"], balance) << "no spin left: nothing is drawn or paid";
+  EXPECT_EQ(h.game("Ludo/SpinWheel", "Bearer not-a-token").status, 401);
+}
+
+TEST(WheelSlices, TheDrawFindsTheFirstSliceWhoseRunningWeightReachesIt) {
+  const protocol::rest::WheelSlice halves[] = {{10, 50}, {20, 50}};
+  EXPECT_EQ(protocol::rest::sliceForDraw(halves, 1), 0);
+  EXPECT_EQ(protocol::rest::sliceForDraw(halves, 50), 0);
+  EXPECT_EQ(protocol::rest::sliceForDraw(halves, 51), 1);
+  EXPECT_EQ(protocol::rest::sliceForDraw(halves, 99), 1);
+  EXPECT_EQ(protocol::rest::sliceForDraw(halves, 0), 0);
+  EXPECT_EQ(protocol::rest::sliceForDraw(halves, 1000), 0);
 }
 
 TEST_F(WheelAndReward, AWatchedVideoAddsASpinUpToTheMaximum) {
