@@ -11,10 +11,18 @@
 #include "platform/rooms/RoomClient.h"
 #include "rest/BettingTables.h"
 #include "rest/RestClient.h"
+#include "rest/RestStore.h"
 
 namespace ludo {
 
-void OnlineStart::start() { chooseTable(); }
+void OnlineStart::start() {
+  // The entry fee and the result go to the REST account this device signed up with.
+  if (!RestStore::current().signedIn())
+    engine::debugLogWarning(
+        "Not signed in to the game's services: the entry fee and the result of this match are not recorded. "
+        "Sign up first: run `ludo` (its start) with the same --data and --server");
+  chooseTable();
+}
 
 void OnlineStart::chooseTable() {
   std::weak_ptr<int> alive = aliveToken_;

@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
                  "run one in this process on a free loopback port, with its data in <data>/server");
   std::string caFile;
   cli.add_option("--ca-file", caFile, "PEM certificates to trust for an https --server; default: the system's");
+  std::string outbox;
+  cli.add_option("--outbox", outbox,
+                 "With --server on this machine: the folder it leaves one-time passwords in (its <data>/outbox), "
+                 "so the start flow can read the code it is sent");
   CLI11_PARSE(cli, argc, argv);
   if (auto problem = match.validate(options.runSeconds.has_value())) {
     std::fprintf(stderr, "%s\n", problem->c_str());
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
   const bool startFlow = !demo && !match.wantsMatch();
   std::unique_ptr<ThrowawayFolder> throwaway;
   std::unique_ptr<ludo::server::EmbeddedServer> services;
-  if (embeddedServer || startFlow || (match.online() && serverUrl.empty())) {
+  if (embeddedServer || ((startFlow || match.online()) && serverUrl.empty())) {
     std::filesystem::path serverData = options.resolvedDataDir() / "server";
     if (!app.storageProblem().empty()) {
       throwaway = std::make_unique<ThrowawayFolder>();
@@ -89,9 +93,21 @@ int main(int argc, char** argv) {
     return app.run("Demo");
   }
   if (startFlow) {
+    // A player signed up here plays online with the same data folder: its
+    // sign-in is what the server charges the entry fee to and pays the prize to.
     ludo::ServicesAddress address;
-    address.httpOrigin = services->httpUrl();
-    address.outbox = services->app().dataDir() / "outbox";
+    if (serverUrl.empty()) {
+      address.httpOrigin = services->httpUrl();
+      address.outbox = services->app().dataDir() / "outbox";
+    } else {
+      const auto origin = ludo::OnlineServices::originOf(serverUrl);
+      if (!origin) {
+        std::fprintf(stderr, "--server needs an address like http://127.0.0.1:8080, not \"%s\"\n", serverUrl.c_str());
+        return 1;
+      }
+      address.httpOrigin = *origin;
+      address.outbox = outbox;
+    }
     address.referralCode = ludo::server::BackendConfig::defaults().houseReferralCode;
     return ludo::StartFlowRun(app, match, address).run();
   }

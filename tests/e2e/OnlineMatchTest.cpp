@@ -1,20 +1,61 @@
 // Online matches between separate processes over loopback: a ludo-server and
 // headless `ludo` clients that find each other through matchmaking or a
 // private room's code, play to the result window and agree on every roll,
-// move, capture, joint and finish.
+// move, capture, joint and finish; a public table's entry fee and prize move
+// the players' coins on the server.
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "tests/e2e/OnlineChecks.h"
+#include "tests/e2e/ServerLedger.h"
 
 namespace ludo::e2e {
 namespace {
 
-TEST(OnlineMatch, TwoProcessesMeetAtAPublicTableAndPlayToTheResultAgreeingSeatBySeat) {
+// The table's fee and prize as the client chose them ("Table 1: fee 50, prize 90").
+std::pair<int, int> tableStake(const std::string& output) {
+  std::smatch stake;
+  if (!std::regex_search(output, stake, std::regex("Table [0-9]+: fee ([0-9]+), prize ([0-9]+)"))) return {0, 0};
+  return {std::stoi(stake[1].str()), std::stoi(stake[2].str())};
+}
+
+// Whether this device's own seat finished first. The device sees its own
+// seat at board seat 0, whose pawns start at track offset 0.
+bool wonOn(const ClientProcess& client) {
+  int me = -1;
+  for (const auto& line : readLog(client.logPath())) {
+    if (line.value("t", "") == "start") {
+      const auto offsets = line.value("offsets", std::vector<int>{});
+      for (size_t seat = 0; seat < offsets.size(); ++seat)
+        if (offsets[seat] == 0) me = static_cast<int>(seat);
+    }
+    if (line.value("t", "") == "finish") return me >= 0 && line.value("seat", -1) == me;
+  }
+  return false;
+}
+
+// The ledger rows of `reason` written between two readings.
+std::vector<std::int64_t> newRows(const ServerPlayer& before, const ServerPlayer& after, const std::string& reason) {
+  const auto rows = [&reason](const ServerPlayer& player) {
+    const auto found = player.deltasByReason.find(reason);
+    return found == player.deltasByReason.end() ? std::vector<std::int64_t>{} : found->second;
+  };
+  const auto earlier = rows(before);
+  auto later = rows(after);
+  later.erase(later.begin(), later.begin() + static_cast<std::ptrdiff_t>(std::min(earlier.size(), later.size())));
+  return later;
+}
+
+TEST(OnlineMatch, TwoProcessesMeetAtAPublicTableAndPlayToTheResultAgreeingSeatBySeatAndTheStakeMovesOnTheServer) {
   TempFolder folder;
   ServerProcess server(folder.path());
   ASSERT_TRUE(server.ok()) << server.output();
+  // Both sign up as new players would, one after the other (each reads the newest code).
+  ASSERT_TRUE(signUp(folder.path(), "a", server.origin(), 1));
+  ASSERT_TRUE(signUp(folder.path(), "b", server.origin(), 2));
+  const auto before = readServerPlayers(folder.path() / "server");
+  ASSERT_EQ(before.size(), 2u);
   ClientProcess a(folder.path(), "a", server.origin(), quickMatch({"--online", "2"}), 1);
   // The second comes once the first has its room, so they meet instead of both creating one.
   ASSERT_TRUE(a.process().waitForOutput("Joined room", seconds(30))) << a.process().output();
@@ -24,6 +65,23 @@ TEST(OnlineMatch, TwoProcessesMeetAtAPublicTableAndPlayToTheResultAgreeingSeatBy
   const auto header = readLog(a.logPath()).front();
   EXPECT_EQ(header["players"].size(), 2u);
   EXPECT_EQ(header["players"], readLog(b.logPath()).front()["players"]);
+
+  const auto [fee, prize] = tableStake(a.process().output());
+  ASSERT_GT(fee, 0) << a.process().output().substr(0, 4000);
+  EXPECT_EQ(tableStake(b.process().output()), std::make_pair(fee, prize));
+  ASSERT_NE(wonOn(a), wonOn(b)) << "one of the two won";
+  const auto after = readServerPlayers(folder.path() / "server");
+  ASSERT_EQ(after.size(), 2u);
+  const bool won[] = {wonOn(a), wonOn(b)};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "a" : "b");
+    EXPECT_EQ(after[i].coins, after[i].ledgerSum);
+    EXPECT_EQ(after[i].coins - before[i].coins, won[i] ? prize - fee : -fee);
+    // The match added one fee row and, for the winner, one prize row.
+    EXPECT_EQ(newRows(before[i], after[i], "entry-fee"), std::vector<std::int64_t>{-fee});
+    EXPECT_EQ(newRows(before[i], after[i], "prize"),
+              won[i] ? std::vector<std::int64_t>{prize} : std::vector<std::int64_t>{});
+  }
 }
 
 TEST(OnlineMatch, APrivateRoomIsCreatedByOneAndJoinedByCodeByTheOther) {

@@ -105,6 +105,15 @@ ClientProcess::ClientProcess(const std::filesystem::path& folder, const std::str
           }(),
           folder / (name + ".out")) {}
 
+bool signUp(const std::filesystem::path& folder, const std::string& name, const std::string& origin, int seed) {
+  Process run(LUDO_CLIENT_BINARY,
+              {"--headless", "--autoplay", "--server", origin, "--outbox", (folder / "server" / "outbox").string(),
+               "--data", (folder / name).string(), "--seed", std::to_string(seed)},
+              folder / (name + "-signup.out"));
+  const auto exit = run.wait(std::chrono::seconds(120));
+  return exit && *exit == 0;
+}
+
 std::vector<nlohmann::json> readLog(const std::filesystem::path& path) {
   std::vector<nlohmann::json> lines;
   std::ifstream in(path);

@@ -76,6 +76,12 @@ class ClientProcess {
   Process process_;
 };
 
+// Walks the start flow as a new player against the server of `folder`
+// (reading its codes from the server's outbox): signs up by phone and keeps
+// the sign-in in folder/name, where a ClientProcess of that name finds it.
+// True once the run ended with 0; its output is in folder/name-signup.out.
+bool signUp(const std::filesystem::path& folder, const std::string& name, const std::string& origin, int seed);
+
 // The lines of a match log, parsed.
 std::vector<nlohmann::json> readLog(const std::filesystem::path& path);
 // The lines of the board's own course (rolls, moves, captures, joints,
