@@ -34,6 +34,14 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& menuScreens
       {"exit", {"back"}},
       {"shop", {"Canvas/menuCanvas/ShopButton"}},
       {"shop-emoji", {"Canvas/menuCanvas/ShopButton", "Canvas/storeCanvas/Panel/TabEmoji"}},
+      {"account", {"Canvas/AccountButton"}},
+      {"email-login", {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton"}},
+      {"email-register",
+       {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton",
+        "Canvas/idLoginDialog/Panel/RegisterButton"}},
+      {"password-reset",
+       {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton",
+        "Canvas/idLoginDialog/Panel/ForgotButton"}},
   };
   return screens;
 }

@@ -26,6 +26,7 @@
 #include "menus/ShopCards.h"
 #include "menus/WindowTransitionController.h"
 #include "rest/APIManager.h"
+#include "scenes/AccountDialogs.h"
 #include "scenes/ArtLibrary.h"
 #include "scenes/GridLayout.h"
 #include "scenes/KeyActions.h"
@@ -438,6 +439,7 @@ MenuSceneLayout MenuSceneBuilder::build() {
   buildProfileEditor(root, *menu);
   buildShop(root, *menu);
   buildSmallWindows(root, *menu);
+  buildAccountDialogs(root);
   return layout;
 }
 
