@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AccountServices.h"
 #include "app/Autoplayer.h"
 #include "app/DigitKeys.h"
 #include "app/LocalCodeNotifier.h"
@@ -32,10 +33,12 @@ StartFlowRun::~StartFlowRun() = default;
 
 int StartFlowRun::run() {
   if (!options_.show.empty() && !StartFlowAutoplayer::knownScreen(options_.show)) {
-    std::fprintf(stderr,
-                 "--show %s: no such screen (signup, profile, otp, menu, settings, online, offline, local, "
-                 "playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, quit)\n",
-                 options_.show.c_str());
+    std::fprintf(
+        stderr,
+        "--show %s: no such screen (signup, profile, otp, menu, settings, online, offline, local, "
+        "playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, account, email-login, "
+        "email-register, password-reset, quit)\n",
+        options_.show.c_str());
     return 1;
   }
   engine::Device& device = app_.device();
@@ -45,6 +48,8 @@ int StartFlowRun::run() {
     // The server answers both REST hosts under one /api/ prefix.
     StaticUrlScript::base_URL = services_.httpOrigin + "/api/";
     StaticUrlScript::base_URL2 = services_.httpOrigin + "/api/";
+    installAccountClient(device, *http, services_.httpOrigin);
+    installSocialSdk(device, *http, services_.httpOrigin);
     // Headless frames take no real time; a request in flight holds the
     // virtual clock until its answer is in (up to a limit, then time goes on
     // as it would for a player whose network is slow).

@@ -125,7 +125,8 @@ void FacebookManager::onLoggedIn(const std::string& token) {
   usable(facebookLoginButton, true);
   usable(guestLoginButton, true);
   device().prefs().setString("LoggedType", "Facebook");
-  if (device().prefs().save() == engine::SaveResult::Failed) engine::debugLogError("The preferences could not be saved");
+  if (device().prefs().save() == engine::SaveResult::Failed)
+    engine::debugLogError("The preferences could not be saved");
   LoggedIn = true;
   if (!GameManager::Instance().LinkFbAccount) showLoadingCanvas();
   readProfile();
@@ -145,35 +146,34 @@ void FacebookManager::onLoginFailed(const std::string& error) {
 // picture answer, so the record gets the picture's address.
 void FacebookManager::readProfile() {
   platform::SocialSdk& social = *device().services().social;
-  social.graphGet(
-      "me?fields=name",
-      guarded([](const std::string& text) {
-        const auto answer = nlohmann::json::parse(text, nullptr, false);
-        if (!answer.is_object()) return;
-        auto& session = GameManager::Instance();
-        if (answer.contains("name") && answer["name"].is_string()) session.nameMy = answer["name"].get<std::string>();
-        if (answer.contains("id") && answer["id"].is_string()) session.facebookIDMy = answer["id"].get<std::string>();
-      }),
-      [](const std::string& error) { engine::debugLog("Social name read failed: " + error); });
-  social.graphGet(
-      "/me?fields=picture.width(200).height(200)", guarded([this](const std::string& text) {
-        const auto answer = nlohmann::json::parse(text, nullptr, false);
-        auto& session = GameManager::Instance();
-        if (answer.is_object() && answer.contains("id") && answer["id"].is_string())
-          session.facebookIDMy = answer["id"].get<std::string>();
-        const auto* url = answer.is_object() ? &answer : nullptr;
-        for (const char* step : {"picture", "data", "url"})
-          url = url && url->is_object() && url->contains(step) ? &(*url)[step] : nullptr;
-        if (url && url->is_string()) session.avatarMyUrl = url->get<std::string>();
-        if (session.LinkFbAccount)
-          onlineManager().LinkFacebookAccount();
-        else
-          onlineManager().LoginWithFacebook();
-      }),
-      guarded([this](const std::string& error) {
-        engine::debugLog("Social picture read failed: " + error);
-        hideLoadingCanvas();
-      }));
+  social.graphGet("me?fields=name", guarded([](const std::string& text) {
+                    const auto answer = nlohmann::json::parse(text, nullptr, false);
+                    if (!answer.is_object()) return;
+                    auto& session = GameManager::Instance();
+                    if (answer.contains("name") && answer["name"].is_string())
+                      session.nameMy = answer["name"].get<std::string>();
+                    if (answer.contains("id") && answer["id"].is_string())
+                      session.facebookIDMy = answer["id"].get<std::string>();
+                  }),
+                  [](const std::string& error) { engine::debugLog("Social name read failed: " + error); });
+  social.graphGet("/me?fields=picture.width(200).height(200)", guarded([this](const std::string& text) {
+                    const auto answer = nlohmann::json::parse(text, nullptr, false);
+                    auto& session = GameManager::Instance();
+                    if (answer.is_object() && answer.contains("id") && answer["id"].is_string())
+                      session.facebookIDMy = answer["id"].get<std::string>();
+                    const auto* url = answer.is_object() ? &answer : nullptr;
+                    for (const char* step : {"picture", "data", "url"})
+                      url = url && url->is_object() && url->contains(step) ? &(*url)[step] : nullptr;
+                    if (url && url->is_string()) session.avatarMyUrl = url->get<std::string>();
+                    if (session.LinkFbAccount)
+                      onlineManager().LinkFacebookAccount();
+                    else
+                      onlineManager().LoginWithFacebook();
+                  }),
+                  guarded([this](const std::string& error) {
+                    engine::debugLog("Social picture read failed: " + error);
+                    hideLoadingCanvas();
+                  }));
 }
 
 // [SECTION] Dialog navigation

@@ -12,6 +12,7 @@
 #include "accounts/MyPlayerData.h"
 #include "accounts/PlayerRecordOperations.h"
 #include "core/GameManager.h"
+#include "core/TextChecks.h"
 #include "engine/CredentialStore.h"
 #include "engine/Device.h"
 #include "engine/InputField.h"
@@ -19,7 +20,6 @@
 #include "engine/Object.h"
 #include "engine/Prefs.h"
 #include "engine/Text.h"
-#include "core/TextChecks.h"
 #include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
 #include "platform/services/Services.h"
@@ -66,12 +66,12 @@ void storeEmailCredentials(engine::Device& device, const std::string& email, con
 // Writes the initial records when the account lacks "TitleFirstLogin", then
 // lets the rewarded-ad timer refresh its time.
 void checkFirstTitleLogin(platform::AccountClient& accounts, const std::string& id, bool fb) {
-  accounts.getUserData(
-      id,
-      [fb](const platform::UserDataRecords& records) {
-        if (!records.contains(MyPlayerData::TitleFirstLoginKey)) PlayerRecordOperations::setInitNewAccountData(fb);
-      },
-      {});
+  accounts.getUserData(id,
+                       [fb](const platform::UserDataRecords& records) {
+                         if (!records.contains(MyPlayerData::TitleFirstLoginKey))
+                           PlayerRecordOperations::setInitNewAccountData(fb);
+                       },
+                       {});
   if (auto& refresh = AccountBackend::current().refreshAdTimer) refresh();
 }
 
@@ -174,16 +174,17 @@ void PlayFabManager::LoginWithEmailAccount() {
           PlayerRecordOperations::setInitNewAccountData(false);
         else
           checkFirstTitleLogin(*accounts, PlayFabId, false);
-        accounts->getUserData(PlayFabId, guarded([this](const platform::UserDataRecords& records) {
-          auto& session = GameManager::Instance();
-          auto name = records.find(MyPlayerData::PlayerName);
-          if (name != records.end())
-            session.nameMy = name->second.Value;
-          else
-            session.myPlayerData.UpdateUserData({{MyPlayerData::PlayerName, session.MyPlayerName}});
-          readOwnRecord(*this);
-        }),
-                              guarded([this](const platform::AccountError&) { readOwnRecord(*this); }));
+        accounts->getUserData(
+            PlayFabId, guarded([this](const platform::UserDataRecords& records) {
+              auto& session = GameManager::Instance();
+              auto name = records.find(MyPlayerData::PlayerName);
+              if (name != records.end())
+                session.nameMy = name->second.Value;
+              else
+                session.myPlayerData.UpdateUserData({{MyPlayerData::PlayerName, session.MyPlayerName}});
+              readOwnRecord(*this);
+            }),
+            guarded([this](const platform::AccountError&) { readOwnRecord(*this); }));
         fb.showLoadingCanvas();
       }),
       guarded([this, fromStore, refuse](const platform::AccountError& error) {
@@ -262,17 +263,17 @@ void PlayFabManager::LoginWithFacebook() {
           return;
         }
         accounts->getUserData(PlayFabId, guarded([pairs, finish](const platform::UserDataRecords& records) {
-          auto& session = GameManager::Instance();
-          platform::UserDataPairs collected = pairs;
-          auto name = records.find(MyPlayerData::PlayerName);
-          if (name == records.end()) {
-            collected.emplace_back(MyPlayerData::PlayerName, session.MyPlayerName);
-            collected.emplace_back(MyPlayerData::AvatarIndexKey, "fb");
-          } else {
-            session.nameMy = name->second.Value;
-          }
-          finish(collected);
-        }),
+                                auto& session = GameManager::Instance();
+                                platform::UserDataPairs collected = pairs;
+                                auto name = records.find(MyPlayerData::PlayerName);
+                                if (name == records.end()) {
+                                  collected.emplace_back(MyPlayerData::PlayerName, session.MyPlayerName);
+                                  collected.emplace_back(MyPlayerData::AvatarIndexKey, "fb");
+                                } else {
+                                  session.nameMy = name->second.Value;
+                                }
+                                finish(collected);
+                              }),
                               guarded([pairs, finish](const platform::AccountError&) { finish(pairs); }));
       }),
       guarded(failed));
@@ -290,21 +291,21 @@ void PlayFabManager::LinkFacebookAccount() {
     failed({});
     return;
   }
-  accounts->linkFacebookAccount(
-      token, platform::LinkMode::Force, guarded([this] {
-        auto& session = GameManager::Instance();
-        session.myPlayerData.UpdateUserData({{"LoggedType", "Facebook"},
-                                             {"FacebookID", session.facebookIDMy},
-                                             {"PlayerAvatarUrl", session.avatarMyUrl},
-                                             {MyPlayerData::PlayerName, session.nameMy},
-                                             {MyPlayerData::AvatarIndexKey, "fb"}});
-        if (session.myNameGameObject)
-          if (auto* text = session.myNameGameObject->getComponent<engine::Text>()) text->text = session.nameMy;
-        FacebookManager& fb = FacebookManager::current();
-        show(fb.menuLinkButton, false);
-        readOwnRecord(*this);
-      }),
-      guarded(failed));
+  accounts->linkFacebookAccount(token, platform::LinkMode::Force, guarded([this] {
+                                  auto& session = GameManager::Instance();
+                                  session.myPlayerData.UpdateUserData({{"LoggedType", "Facebook"},
+                                                                       {"FacebookID", session.facebookIDMy},
+                                                                       {"PlayerAvatarUrl", session.avatarMyUrl},
+                                                                       {MyPlayerData::PlayerName, session.nameMy},
+                                                                       {MyPlayerData::AvatarIndexKey, "fb"}});
+                                  if (session.myNameGameObject)
+                                    if (auto* text = session.myNameGameObject->getComponent<engine::Text>())
+                                      text->text = session.nameMy;
+                                  FacebookManager& fb = FacebookManager::current();
+                                  show(fb.menuLinkButton, false);
+                                  readOwnRecord(*this);
+                                }),
+                                guarded(failed));
 }
 
 }  // namespace ludo

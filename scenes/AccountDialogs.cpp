@@ -34,7 +34,8 @@ void buildChoice(Object* root, FacebookManager& fb) {
   fb.loginCanvas = w;
   Object* panel = w->findChild("Panel");
   fb.accountStatus = caption(panel, "AccountStatus", {0, -200}, {560, 44}, "", 24, ui::kMuted);
-  Object* social = ui::button("FacebookLoginButton", panel, {0, -110}, {460, 90}, ArtId::ButtonBlue, "SOCIAL LOGIN", 30);
+  Object* social =
+      ui::button("FacebookLoginButton", panel, {0, -110}, {460, 90}, ArtId::ButtonBlue, "SOCIAL LOGIN", 30);
   fb.facebookLoginButton = social->getComponent<engine::Button>();
   onClick(social, [&fb] { fb.FBLoginWithoutLink(); });
   onClick(ui::button("EmailLoginButton", panel, {0, 0}, {460, 90}, ArtId::ButtonGreen, "E-MAIL", 30),
@@ -106,7 +107,8 @@ void buildReset(Object* root, FacebookManager& fb) {
           [] { FacebookManager::onlineManager().resetPassword(); });
   onClick(ui::button("BackButton", panel, {0, 200}, {220, 64}, ArtId::ButtonRed, "BACK", 24),
           [&fb] { fb.CloseForgetPasswordDialog(); });
-  w->addComponent<ReturnSubmits>([] { FacebookManager::onlineManager().resetPassword(); }, std::vector{fb.resetPasswordEmail});
+  w->addComponent<ReturnSubmits>([] { FacebookManager::onlineManager().resetPassword(); },
+                                 std::vector{fb.resetPasswordEmail});
 }
 
 void buildLoading(Object* root, FacebookManager& fb) {

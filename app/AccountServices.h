@@ -1,0 +1,26 @@
+// AccountServices: puts the account backend client and the social SDK over
+// ludo-server's provider into a device's services, both speaking through the
+// device's HTTP client to `origin` ("https://127.0.0.1:PORT"). The social
+// login page is the game's own window, and the social access token is kept in
+// the device's credential store so a restart stays logged in. Used by the
+// start flow and the tests of the account screens; depends on the platform's
+// account and social clients and scenes/SocialLoginPage.
+#pragma once
+
+#include <string>
+
+namespace ludo::engine {
+class Device;
+}  // namespace ludo::engine
+namespace ludo::platform {
+class HttpClient;
+}  // namespace ludo::platform
+
+namespace ludo {
+
+// The account client for `origin` with the game's title id.
+void installAccountClient(engine::Device& device, platform::HttpClient& http, const std::string& origin);
+// The social SDK for `origin`.
+void installSocialSdk(engine::Device& device, platform::HttpClient& http, const std::string& origin);
+
+}  // namespace ludo
