@@ -35,6 +35,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& menuScreens
       {"shop", {"Canvas/menuCanvas/ShopButton"}},
       {"shop-emoji", {"Canvas/menuCanvas/ShopButton", "Canvas/storeCanvas/Panel/TabEmoji"}},
       {"account", {"Canvas/AccountButton"}},
+      {"social-login", {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/FacebookLoginButton"}},
       {"email-login", {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton"}},
       {"email-register",
        {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton",

@@ -6,10 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AccountServices.h"
 #include "app/Autoplayer.h"
 #include "app/DigitKeys.h"
 #include "app/LocalCodeNotifier.h"
+#include "app/OnlineServices.h"
+#include "app/SocialServices.h"
 #include "app/StartFlowAutoplayer.h"
 #include "core/GameManager.h"
 #include "core/StaticUrlScript.h"
@@ -44,11 +45,13 @@ int StartFlowRun::run() {
   engine::Device& device = app_.device();
   engine::Device::Scope scope(device);
   if (!services_.httpOrigin.empty()) {
-    platform::HttpClient* http = &device.services().http.emplace<platform::HttpClient>(device.mainThread());
-    // The server answers both REST hosts under one /api/ prefix.
-    StaticUrlScript::base_URL = services_.httpOrigin + "/api/";
-    StaticUrlScript::base_URL2 = services_.httpOrigin + "/api/";
-    installAccountClient(device, *http, services_.httpOrigin);
+    // Rooms, chat, accounts and REST on the one server; the social login on its provider.
+    std::string error;
+    if (!OnlineServices::install(device, services_.httpOrigin, "", error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    platform::HttpClient* http = device.services().http.get();
     installSocialSdk(device, *http, services_.httpOrigin);
     // Headless frames take no real time; a request in flight holds the
     // virtual clock until its answer is in (up to a limit, then time goes on

@@ -62,7 +62,7 @@ class FacebookManager : public engine::Component {
   engine::Object* forgetPasswordDialog = nullptr;
   engine::InputField* resetPasswordEmail = nullptr;
   engine::Text* resetPasswordInformationText = nullptr;
-  engine::Object* menuLinkButton = nullptr;  // the menu's link control, hidden once linked
+  engine::Object* menuLinkButton = nullptr;  // the menu's link control
   // The fixed text of `loginInvalidEmailorPassword`.
   static inline const std::string kWrongEmailOrPassword = "Wrong e-mail or password";
 
@@ -83,8 +83,8 @@ class FacebookManager : public engine::Component {
   void CloseForgetPasswordDialog();
   void showLoadingCanvas();  // hides loginCanvas, shows splashCanvas
   void hideLoadingCanvas();
-  // Writes who is signed in into `accountStatus` and hides the menu's link
-  // control for a social player.
+  // Writes who is signed in into `accountStatus`; the link control shows only
+  // to a signed-in player who is not yet a social one.
   void showAccountState();
   // Forgets the screen parts of a scene that is going away.
   void unhook();

@@ -1,14 +1,14 @@
 // The online manager's e-mail and social sign-in: registration, e-mail login,
 // the recovery mail, the social login and the link of a social account. Every
 // sign-in ends the same way: the first-login check, the title display name,
-// the record writes, and the read of the player's own record.
+// the record writes, and the realtime token, after which the player's own
+// record is read.
 //
 // Index: [SECTION] Helpers, [SECTION] Registration, [SECTION] E-mail login,
 // [SECTION] Recovery mail, [SECTION] Social login and link.
 #include <optional>
 #include <string>
 
-#include "accounts/AccountBackend.h"
 #include "accounts/MyPlayerData.h"
 #include "accounts/PlayerRecordOperations.h"
 #include "core/GameManager.h"
@@ -63,36 +63,10 @@ void storeEmailCredentials(engine::Device& device, const std::string& email, con
     engine::debugLogError("The e-mail sign-in could not be kept; the next start asks for it again");
 }
 
-// Writes the initial records when the account lacks "TitleFirstLogin", then
-// lets the rewarded-ad timer refresh its time.
-void checkFirstTitleLogin(platform::AccountClient& accounts, const std::string& id, bool fb) {
-  accounts.getUserData(id,
-                       [fb](const platform::UserDataRecords& records) {
-                         if (!records.contains(MyPlayerData::TitleFirstLoginKey))
-                           PlayerRecordOperations::setInitNewAccountData(fb);
-                       },
-                       {});
-  if (auto& refresh = AccountBackend::current().refreshAdTimer) refresh();
-}
-
 void setDisplayName(platform::AccountClient& accounts, const std::string& id) {
   accounts.updateUserTitleDisplayName(id, {}, [](const platform::AccountError& error) {
     engine::debugLogError("Title Display name updated error: " + error.error);
   });
-}
-
-// The end of every sign-in: the player's own record becomes the session's
-// record, and the account window shows who is signed in.
-void readOwnRecord(PlayFabManager& manager) {
-  auto* accounts = manager.device().services().accounts.get();
-  if (accounts == nullptr || manager.PlayFabId.empty()) return;
-  accounts->getUserData(manager.PlayFabId, manager.guarded([](const platform::UserDataRecords& records) {
-    GameManager::Instance().myPlayerData = MyPlayerData(records, true);
-    FacebookManager& fb = FacebookManager::current();
-    fb.hideLoadingCanvas();
-    fb.showAccountState();
-  }),
-                        [](const platform::AccountError&) { FacebookManager::current().hideLoadingCanvas(); });
 }
 
 }  // namespace
@@ -127,7 +101,7 @@ void PlayFabManager::RegisterNewAccountWithID() {
         if (auto* accounts = device().services().accounts.get()) setDisplayName(*accounts, PlayFabId);
         session.myPlayerData.UpdateUserData({{"LoggedType", "EmailAccount"}, {"PlayerName", session.MyPlayerName}});
         fb.showLoadingCanvas();
-        readOwnRecord(*this);
+        GetPhotonToken();
       }),
       guarded([](const platform::AccountError& error) {
         FacebookManager& fb = FacebookManager::current();
@@ -173,7 +147,7 @@ void PlayFabManager::LoginWithEmailAccount() {
         if (result.newlyCreated)
           PlayerRecordOperations::setInitNewAccountData(false);
         else
-          checkFirstTitleLogin(*accounts, PlayFabId, false);
+          CheckIfFirstTitleLogin(PlayFabId, false);
         accounts->getUserData(
             PlayFabId, guarded([this](const platform::UserDataRecords& records) {
               auto& session = GameManager::Instance();
@@ -182,9 +156,9 @@ void PlayFabManager::LoginWithEmailAccount() {
                 session.nameMy = name->second.Value;
               else
                 session.myPlayerData.UpdateUserData({{MyPlayerData::PlayerName, session.MyPlayerName}});
-              readOwnRecord(*this);
+              GetPhotonToken();
             }),
-            guarded([this](const platform::AccountError&) { readOwnRecord(*this); }));
+            guarded([this](const platform::AccountError&) { GetPhotonToken(); }));
         fb.showLoadingCanvas();
       }),
       guarded([this, fromStore, refuse](const platform::AccountError& error) {
@@ -247,7 +221,7 @@ void PlayFabManager::LoginWithFacebook() {
           PlayerRecordOperations::setInitNewAccountData(true);
           session.myPlayerData.UpdateUserData({{MyPlayerData::AvatarIndexKey, "fb"}});
         } else {
-          checkFirstTitleLogin(*accounts, PlayFabId, true);
+          CheckIfFirstTitleLogin(PlayFabId, true);
         }
         setDisplayName(*accounts, PlayFabId);
         platform::UserDataPairs pairs{{"LoggedType", "Facebook"}, {"FacebookID", session.facebookIDMy}};
@@ -255,7 +229,7 @@ void PlayFabManager::LoginWithFacebook() {
           auto& session = GameManager::Instance();
           pairs.emplace_back("PlayerAvatarUrl", session.avatarMyUrl);
           session.myPlayerData.UpdateUserData(pairs);
-          readOwnRecord(*this);
+          GetPhotonToken();
         };
         if (result.newlyCreated) {
           pairs.emplace_back(MyPlayerData::PlayerName, session.MyPlayerName);
@@ -303,7 +277,7 @@ void PlayFabManager::LinkFacebookAccount() {
                                       text->text = session.nameMy;
                                   FacebookManager& fb = FacebookManager::current();
                                   show(fb.menuLinkButton, false);
-                                  readOwnRecord(*this);
+                                  GetPhotonToken();
                                 }),
                                 guarded(failed));
 }

@@ -127,15 +127,15 @@ void ProviderSocialSdk::appRequest(const std::string& message, std::function<voi
           if (failure) failure("no friend to invite");
           return;
         }
-        state->http.send(request(HttpMethod::Post,
-                                 state->baseUrl + "apprequests", state->token,
-                                 json{{"to", to}, {"message", message}}.dump()),
-                         [success](const HttpResponse&) {
-                           if (success) success();
-                         },
-                         [failure](const HttpError& error) {
-                           if (failure) failure(reason(error));
-                         });
+        state->http.send(
+            request(HttpMethod::Post, state->baseUrl + "apprequests", state->token,
+                    json{{"to", to}, {"message", message}}.dump()),
+            [success](const HttpResponse&) {
+              if (success) success();
+            },
+            [failure](const HttpError& error) {
+              if (failure) failure(reason(error));
+            });
       },
       failure);
 }

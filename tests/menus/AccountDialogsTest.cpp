@@ -12,8 +12,8 @@
 #include <iterator>
 #include <regex>
 
-#include "app/AccountServices.h"
 #include "app/Autoplayer.h"
+#include "app/SocialServices.h"
 #include "core/GameManager.h"
 #include "engine/Button.h"
 #include "engine/CredentialStore.h"
@@ -23,6 +23,7 @@
 #include "engine/Prefs.h"
 #include "engine/Text.h"
 #include "online/PlayFabManager.h"
+#include "platform/rooms/NetworkRoomClient.h"
 #include "platform/services/Services.h"
 #include "scenes/LoginSplashBuilder.h"
 #include "scenes/MenuSceneBuilder.h"
@@ -45,6 +46,10 @@ class AccountDialogs : public testing::ServerPhoneTest {
   void startApp() {
     engine::Device& device = *phone->device;
     installSocialSdk(device, *phone->http, server->origin());
+    // Every sign-in ends with the realtime token and the connection.
+    device.services().room.emplace<platform::NetworkRoomClient>(
+        device.mainThread(),
+        platform::NetworkClientOptions{"wss://" + server->origin().substr(8) + "/realtime", server->caFile()});
     scenes::LoginSplashBuilder::registerOn(device);
     scenes::MenuSceneBuilder::registerOn(device);
     device.scenes().registerScene("GameScene", [] {});
@@ -171,21 +176,26 @@ TEST_F(AccountDialogs, EmailRegisterLoginAndResetKeepTheRightStateOverRestarts) 
     const char* field;
     std::string typed;
   };
-  const std::string e = "Canvas/idRegisterDialog/Panel/RegisterEmail", p = "Canvas/idRegisterDialog/Panel/RegisterPassword",
+  const std::string e = "Canvas/idRegisterDialog/Panel/RegisterEmail",
+                    p = "Canvas/idRegisterDialog/Panel/RegisterPassword",
                     n = "Canvas/idRegisterDialog/Panel/RegisterNickname";
   const Bad bad[] = {
       {"e", ""},
-      {"e", "Asha@example.com"},                          // upper-case first letter
-      {"e", std::string(300, 'a') + "@example.com"},      // overlong: cut at 254, no at sign left
-      {"e", "\xff\xfe@example.com"},                      // not UTF-8: the field drops the bytes
-      {"e", "\x01@example.com"},                          // control character
+      {"e", "Asha@example.com"},                      // upper-case first letter
+      {"e", std::string(300, 'a') + "@example.com"},  // overlong: cut at 254, no at sign left
+      {"e", "\xff\xfe@example.com"},                  // not UTF-8: the field drops the bytes
+      {"e", "\x01@example.com"},                      // control character
       {"p", ""},
-      {"p", "12345"},                                     // five characters
-      {"p", "secret\x7f" "12"},                           // control character
-      {"p", "secret\xc0\xaf" "12"},                       // an overlong form, not UTF-8
+      {"p", "12345"},  // five characters
+      {"p",
+       "secret\x7f"
+       "12"},  // control character
+      {"p",
+       "secret\xc0\xaf"
+       "12"},  // an overlong form, not UTF-8
       {"n", ""},
       {"n", "   "},
-      {"n", "Asha\xc2\x85"},                              // C1 control character
+      {"n", "Asha\xc2\x85"},  // C1 control character
   };
   for (const Bad& b : bad) {
     type(e, b.field[0] == 'e' ? b.typed : "asha@example.com");
@@ -223,8 +233,11 @@ TEST_F(AccountDialogs, EmailRegisterLoginAndResetKeepTheRightStateOverRestarts) 
   expectNothingStored();
   openEmailLogin();
   const std::string le = "Canvas/idLoginDialog/Panel/LoginEmail", lp = "Canvas/idLoginDialog/Panel/LoginPassword";
-  for (const auto& [email, password] : std::vector<std::pair<std::string, std::string>>{
-           {"", "secret12"}, {"asha@example.com", ""}, {"asha@example.com", "secret\x7f" "12"}}) {
+  for (const auto& [email, password] : std::vector<std::pair<std::string, std::string>>{{"", "secret12"},
+                                                                                        {"asha@example.com", ""},
+                                                                                        {"asha@example.com",
+                                                                                         "secret\x7f"
+                                                                                         "12"}}) {
     logIn(email, password);
     EXPECT_TRUE(shown("Canvas/idLoginDialog/Panel/InvalidEmailOrPassword"));
     EXPECT_EQ(text("Canvas/idLoginDialog/Panel/InvalidEmailOrPassword"), "Invalid input specified");

@@ -1,10 +1,8 @@
-#include "app/AccountServices.h"
+#include "app/SocialServices.h"
 
-#include "core/StaticStrings.h"
 #include "engine/CredentialStore.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
-#include "platform/accounts/HttpAccountClient.h"
 #include "platform/services/Services.h"
 #include "platform/social/ProviderSocialSdk.h"
 #include "scenes/SocialLoginPage.h"
@@ -15,17 +13,13 @@ namespace {
 constexpr const char* kSocialTokenKey = "social_token";
 }  // namespace
 
-void installAccountClient(engine::Device& device, platform::HttpClient& http, const std::string& origin) {
-  device.services().accounts.emplace<platform::HttpAccountClient>(http, origin + "/account/",
-                                                                  StaticStrings::PlayFabTitleID);
-}
-
 void installSocialSdk(engine::Device& device, platform::HttpClient& http, const std::string& origin) {
   engine::CredentialStore& credentials = device.credentials();
   platform::ProviderSocialSdk::TokenKeeper keeper{
       [&credentials] { return credentials.getOr(kSocialTokenKey, ""); },
       [&credentials](const std::string& token) {
-        const auto stored = token.empty() ? credentials.remove(kSocialTokenKey) : credentials.set(kSocialTokenKey, token);
+        const auto stored =
+            token.empty() ? credentials.remove(kSocialTokenKey) : credentials.set(kSocialTokenKey, token);
         if (stored == engine::StoreResult::Failed)
           engine::debugLogError("The social login could not be kept; the next start asks for it again");
       }};
