@@ -4,8 +4,6 @@
 // [SECTION] Account state.
 #include "online/FacebookManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/GameManager.h"
 #include "engine/Button.h"
 #include "engine/Device.h"
@@ -16,6 +14,7 @@
 #include "engine/Text.h"
 #include "online/PlayFabManager.h"
 #include "platform/services/Services.h"
+#include "platform/social/SocialAnswers.h"
 
 namespace ludo {
 
@@ -147,24 +146,17 @@ void FacebookManager::onLoginFailed(const std::string& error) {
 void FacebookManager::readProfile() {
   platform::SocialSdk& social = *device().services().social;
   social.graphGet("me?fields=name", guarded([](const std::string& text) {
-                    const auto answer = nlohmann::json::parse(text, nullptr, false);
-                    if (!answer.is_object()) return;
+                    const platform::SocialProfile me = platform::readSocialProfile(text);
                     auto& session = GameManager::Instance();
-                    if (answer.contains("name") && answer["name"].is_string())
-                      session.nameMy = answer["name"].get<std::string>();
-                    if (answer.contains("id") && answer["id"].is_string())
-                      session.facebookIDMy = answer["id"].get<std::string>();
+                    if (me.name) session.nameMy = *me.name;
+                    if (me.id) session.facebookIDMy = *me.id;
                   }),
                   [](const std::string& error) { engine::debugLog("Social name read failed: " + error); });
   social.graphGet("/me?fields=picture.width(200).height(200)", guarded([this](const std::string& text) {
-                    const auto answer = nlohmann::json::parse(text, nullptr, false);
+                    const platform::SocialProfile me = platform::readSocialProfile(text);
                     auto& session = GameManager::Instance();
-                    if (answer.is_object() && answer.contains("id") && answer["id"].is_string())
-                      session.facebookIDMy = answer["id"].get<std::string>();
-                    const auto* url = answer.is_object() ? &answer : nullptr;
-                    for (const char* step : {"picture", "data", "url"})
-                      url = url && url->is_object() && url->contains(step) ? &(*url)[step] : nullptr;
-                    if (url && url->is_string()) session.avatarMyUrl = url->get<std::string>();
+                    if (me.id) session.facebookIDMy = *me.id;
+                    if (me.pictureUrl) session.avatarMyUrl = *me.pictureUrl;
                     if (session.LinkFbAccount)
                       onlineManager().LinkFacebookAccount();
                     else

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/http/HttpClient.h"
+#include "platform/social/SocialAnswers.h"
 
 namespace ludo::platform {
 
@@ -23,10 +24,7 @@ namespace {
 
 // The provider's refusal in words: its "error.message", else the HTTP cause.
 std::string reason(const HttpError& error) {
-  const json body = json::parse(error.body, nullptr, false);
-  if (body.is_object() && body.contains("error") && body["error"].is_object() && body["error"].contains("message") &&
-      body["error"]["message"].is_string())
-    return body["error"]["message"].get<std::string>();
+  if (auto message = readSocialErrorMessage(error.body)) return *message;
   return error.message.empty() ? "the social provider did not answer" : error.message;
 }
 
@@ -77,12 +75,12 @@ void ProviderSocialSdk::logInWithReadPermissions(const std::vector<std::string>&
             [weak, success, failure](const HttpResponse& response) {
               auto state = weak.lock();
               if (!state) return;
-              const json answer = json::parse(response.body, nullptr, false);
-              if (!answer.is_object() || !answer.contains("accessToken") || !answer["accessToken"].is_string()) {
+              auto token = readSocialAccessToken(response.body);
+              if (!token) {
                 if (failure) failure("the social provider's answer could not be read");
                 return;
               }
-              state->token = answer["accessToken"].get<std::string>();
+              state->token = *token;
               if (state->keeper.store) state->keeper.store(state->token);
               if (success) success(state->token);
             },
@@ -118,11 +116,7 @@ void ProviderSocialSdk::appRequest(const std::string& message, std::function<voi
       [weak, message, success, failure](const std::string& text) {
         auto state = weak.lock();
         if (!state) return;
-        json to = json::array();
-        const json answer = json::parse(text, nullptr, false);
-        if (answer.is_object() && answer.contains("data") && answer["data"].is_array())
-          for (const json& person : answer["data"])
-            if (person.is_object() && person.contains("id") && person["id"].is_string()) to.push_back(person["id"]);
+        const std::vector<std::string> to = readSocialPeopleIds(text);
         if (to.empty()) {
           if (failure) failure("no friend to invite");
           return;
@@ -148,9 +142,7 @@ void ProviderSocialSdk::shareLink(const std::string& url, const std::string& tit
               json{{"link", url}, {"quote", description}}.dump()),
       [done](const HttpResponse& response) {
         ShareResult result;
-        const json answer = json::parse(response.body, nullptr, false);
-        if (answer.is_object() && answer.contains("id") && answer["id"].is_string())
-          result.postId = answer["id"].get<std::string>();
+        result.postId = readSocialPostId(response.body).value_or("");
         if (done) done(result);
       },
       [done](const HttpError& error) {
