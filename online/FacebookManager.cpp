@@ -20,7 +20,7 @@ namespace ludo {
 
 namespace {
 
-void show(engine::Object* o, bool shown) {
+void setShown(engine::Object* o, bool shown) {
   if (o) o->setActive(shown);
 }
 
@@ -171,32 +171,32 @@ void FacebookManager::readProfile() {
 // [SECTION] Dialog navigation
 
 void FacebookManager::IDLoginButtonPressed() {
-  show(loginCanvas, false);
-  show(idLoginDialog, true);
+  setShown(loginCanvas, false);
+  setShown(idLoginDialog, true);
 }
 
 void FacebookManager::showRegisterDialog() {
-  show(idLoginDialog, false);
-  show(idRegisterDialog, true);
+  setShown(idLoginDialog, false);
+  setShown(idRegisterDialog, true);
 }
 
 void FacebookManager::showForgetPasswordDialog() {
-  show(idLoginDialog, false);
-  show(forgetPasswordDialog, true);
+  setShown(idLoginDialog, false);
+  setShown(forgetPasswordDialog, true);
 }
 
 void FacebookManager::CloseLoginDialog() {
-  show(loginInvalidEmailorPassword, false);
-  show(idLoginDialog, false);
-  show(loginCanvas, true);
+  setShown(loginInvalidEmailorPassword, false);
+  setShown(idLoginDialog, false);
+  setShown(loginCanvas, true);
   empty(loginEmail);
   empty(loginPassword);
 }
 
 void FacebookManager::CloseRegisterDialog() {
   hideLine(registerInvalidInput);
-  show(idRegisterDialog, false);
-  show(loginCanvas, true);
+  setShown(idRegisterDialog, false);
+  setShown(loginCanvas, true);
   empty(regiterEmail);
   empty(registerPassword);
   empty(registerNickname);
@@ -204,17 +204,17 @@ void FacebookManager::CloseRegisterDialog() {
 
 void FacebookManager::CloseForgetPasswordDialog() {
   hideLine(resetPasswordInformationText);
-  show(forgetPasswordDialog, false);
-  show(loginCanvas, true);
+  setShown(forgetPasswordDialog, false);
+  setShown(loginCanvas, true);
   empty(resetPasswordEmail);
 }
 
 void FacebookManager::showLoadingCanvas() {
-  show(loginCanvas, false);
-  show(splashCanvas, true);
+  setShown(loginCanvas, false);
+  setShown(splashCanvas, true);
 }
 
-void FacebookManager::hideLoadingCanvas() { show(splashCanvas, false); }
+void FacebookManager::hideLoadingCanvas() { setShown(splashCanvas, false); }
 
 // [SECTION] Account state
 
@@ -234,7 +234,7 @@ void FacebookManager::showAccountState() {
       accountStatus->text = "Signed in on this device";
     accountStatus->gameObject().setActive(true);
   }
-  show(menuLinkButton, signedIn && type != "Facebook");
+  setShown(menuLinkButton, signedIn && type != "Facebook");
 }
 
 void FacebookManager::unhook() {

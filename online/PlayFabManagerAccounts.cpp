@@ -35,7 +35,7 @@ constexpr const char* kPasswordKey = "password";
 
 std::string typed(engine::InputField* field) { return field ? field->text() : std::string(); }
 
-void show(engine::Object* o, bool shown) {
+void setShown(engine::Object* o, bool shown) {
   if (o) o->setActive(shown);
 }
 
@@ -93,7 +93,7 @@ void PlayFabManager::RegisterNewAccountWithID() {
         auto& session = GameManager::Instance();
         FacebookManager& fb = FacebookManager::current();
         PlayFabId = result.playFabId;
-        show(fb.registerCanvas, false);
+        setShown(fb.registerCanvas, false);
         storeEmailCredentials(device(), email, password);
         storeLoggedType(device(), "EmailAccount");
         session.nameMy = nickname;
@@ -113,7 +113,7 @@ void PlayFabManager::RegisterNewAccountWithID() {
 
 void PlayFabManager::LoginWithEmailAccount() {
   FacebookManager& fb = FacebookManager::current();
-  show(fb.loginInvalidEmailorPassword, false);
+  setShown(fb.loginInvalidEmailorPassword, false);
   const auto storedEmail = device().credentials().get(kEmailKey);
   const auto storedPassword = device().credentials().get(kPasswordKey);
   const bool fromStore = storedEmail && storedPassword;
@@ -122,7 +122,7 @@ void PlayFabManager::LoginWithEmailAccount() {
   const auto refuse = [](const std::string& why) {
     FacebookManager& fb = FacebookManager::current();
     if (fb.loginMessage) fb.loginMessage->text = why;
-    show(fb.loginInvalidEmailorPassword, true);
+    setShown(fb.loginInvalidEmailorPassword, true);
   };
   if (email.empty() || email.size() > kMaxEmailBytes || !isPrintableUtf8(email) || password.empty() ||
       passwordProblem(password)) {
@@ -138,8 +138,8 @@ void PlayFabManager::LoginWithEmailAccount() {
       email, password, guarded([this, email, password](const platform::LoginResult& result) {
         FacebookManager& fb = FacebookManager::current();
         PlayFabId = result.playFabId;
-        show(fb.loginCanvas, false);
-        show(fb.idLoginDialog, false);
+        setShown(fb.loginCanvas, false);
+        setShown(fb.idLoginDialog, false);
         storeEmailCredentials(device(), email, password);
         storeLoggedType(device(), "EmailAccount");
         auto* accounts = device().services().accounts.get();
@@ -276,7 +276,7 @@ void PlayFabManager::LinkFacebookAccount() {
                                     if (auto* text = session.myNameGameObject->getComponent<engine::Text>())
                                       text->text = session.nameMy;
                                   FacebookManager& fb = FacebookManager::current();
-                                  show(fb.menuLinkButton, false);
+                                  setShown(fb.menuLinkButton, false);
                                   GetPhotonToken();
                                 }),
                                 guarded(failed));
