@@ -40,6 +40,15 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& menuScreens
        {"Canvas/WheelButton", "Canvas/Spin/Panel/SpinButton", "result", "Canvas/Spin/Panel/SpinButton", "result",
         "Canvas/Spin/Panel/SpinButton", "result"}},
       {"video", {"Canvas/menuCanvas/guiSliders", "Canvas/DailyVideo/Panel/WatchButton"}},
+      {"account", {"Canvas/AccountButton"}},
+      {"social-login", {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/FacebookLoginButton"}},
+      {"email-login", {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton"}},
+      {"email-register",
+       {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton",
+        "Canvas/idLoginDialog/Panel/RegisterButton"}},
+      {"password-reset",
+       {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton",
+        "Canvas/idLoginDialog/Panel/ForgotButton"}},
   };
   return screens;
 }

@@ -9,6 +9,8 @@
 #include "app/Autoplayer.h"
 #include "app/DigitKeys.h"
 #include "app/LocalCodeNotifier.h"
+#include "app/OnlineServices.h"
+#include "app/SocialServices.h"
 #include "app/StartFlowAutoplayer.h"
 #include "core/GameManager.h"
 #include "core/StaticStrings.h"
@@ -38,7 +40,8 @@ int StartFlowRun::run() {
     std::fprintf(stderr,
                  "--show %s: no such screen (signup, profile, otp, menu, settings, online, offline, local, "
                  "playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, wheel, wheel-spent, "
-                 "video, quit)\n",
+                 "video, account, email-login, "
+                 "email-register, password-reset, quit)\n",
                  options_.show.c_str());
     return 1;
   }
@@ -49,14 +52,14 @@ int StartFlowRun::run() {
     device.services().notifications.emplace<platform::DesktopNotifications>(device.options().dataDir /
                                                                             "notifications.json");
   if (!services_.httpOrigin.empty()) {
-    platform::HttpClient* http = &device.services().http.emplace<platform::HttpClient>(device.mainThread());
-    // The account backend tells the time the video cooldown runs on.
-    if (!device.services().accounts.get())
-      device.services().accounts.emplace<platform::HttpAccountClient>(*http, services_.httpOrigin + "/account/",
-                                                                      StaticStrings::PlayFabTitleID);
-    // The server answers both REST hosts under one /api/ prefix.
-    StaticUrlScript::base_URL = services_.httpOrigin + "/api/";
-    StaticUrlScript::base_URL2 = services_.httpOrigin + "/api/";
+    // Rooms, chat, accounts and REST on the one server; the social login on its provider.
+    std::string error;
+    if (!OnlineServices::install(device, services_.httpOrigin, "", error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    platform::HttpClient* http = device.services().http.get();
+    installSocialSdk(device, *http, services_.httpOrigin);
     // Headless frames take no real time; a request in flight holds the
     // virtual clock until its answer is in (up to a limit, then time goes on
     // as it would for a player whose network is slow).

@@ -3,12 +3,12 @@
 #include "accounts/MyPlayerData.h"
 #include "core/GameManager.h"
 #include "core/StaticGameVariablesController.h"
+#include "core/TextChecks.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
-#include "menus/TextChecks.h"
 
 namespace ludo {
 

@@ -14,6 +14,7 @@
 #include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "match/rules/BotScript.h"
+#include "online/FacebookManager.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
 
@@ -216,8 +217,15 @@ void PlayFabManager::getPlayerDataRequest() {
   if (accounts == nullptr || PlayFabId.empty()) return;
   accounts->getUserData(PlayFabId, guarded([](const platform::UserDataRecords& records) {
                           GameManager::Instance().myPlayerData = MyPlayerData(records, true);
+                          // An account sign-in's loading screen ends with the record.
+                          if (FacebookManager* fb = GameManager::Instance().facebookManager) {
+                            fb->hideLoadingCanvas();
+                            fb->showAccountState();
+                          }
                         }),
-                        {});
+                        [](const platform::AccountError&) {
+                          if (FacebookManager* fb = GameManager::Instance().facebookManager) fb->hideLoadingCanvas();
+                        });
 }
 
 // [SECTION] Connection and lobby

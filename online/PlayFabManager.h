@@ -5,16 +5,18 @@
 // creates and joins private rooms named by the referral code; follows players
 // arriving and leaving, reads their records into the opponent slots; handles
 // the room events that prepare a match (171, 173, 174, 179, 180, 186, 187);
-// and starts the match: the waits, the bot fill, the seating, the entry fee
-// and the scene load. Registers itself in GameManager.playfabManager and
+// starts the match: the waits, the bot fill, the seating, the entry fee and
+// the scene load; and carries out the e-mail and social sign-in of the
+// account dialogs. Registers itself in GameManager.playfabManager and
 // survives scene loads; a later duplicate destroys its object.
 // Depends on the engine, the device's room and account clients, the session state,
 // the rules kernel's bot script and the REST component for the entry fee.
 //
 // Index of the sources:
-//   PlayFabManager.cpp       lifecycle, sign-in, token, connection, lobby
-//   PlayFabManagerRooms.cpp  matchmaking, room callbacks, opponent records, room events, seat order
-//   PlayFabManagerStart.cpp  waits, bot fill, match start, scene load
+//   PlayFabManager.cpp          lifecycle, sign-in, token, connection, lobby
+//   PlayFabManagerRooms.cpp     matchmaking, room callbacks, opponent records, room events, seat order
+//   PlayFabManagerStart.cpp     waits, bot fill, match start, scene load
+//   PlayFabManagerAccounts.cpp  e-mail registration and login, recovery mail, social login and link
 #pragma once
 
 #include <functional>
@@ -119,6 +121,15 @@ class PlayFabManager : public engine::Component, public platform::RoomListener {
 
   // Adds `count` coins (negative spends) to the local player's record.
   void addCoinsRequest(int count);
+
+  // [SECTION] E-mail and social sign-in (PlayFabManagerAccounts.cpp), read
+  // from and answered on FacebookManager's dialogs. Each refusal keeps its
+  // dialog open with the reason; nothing is stored unless the backend agreed.
+  void RegisterNewAccountWithID();  // registration dialog: e-mail, password, nickname
+  void LoginWithEmailAccount();     // the stored credentials, else the login dialog's
+  void resetPassword();             // recovery mail to the reset dialog's address
+  void LoginWithFacebook();         // the social SDK's access token, creating the account
+  void LinkFacebookAccount();       // moves the social account onto the signed-in one
 
   // [SECTION] Engine and room callbacks
   void awake() override;

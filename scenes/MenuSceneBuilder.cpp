@@ -26,6 +26,7 @@
 #include "menus/ShopCards.h"
 #include "menus/WindowTransitionController.h"
 #include "rest/APIManager.h"
+#include "scenes/AccountDialogs.h"
 #include "scenes/ArtLibrary.h"
 #include "scenes/GridLayout.h"
 #include "scenes/KeyActions.h"
@@ -440,6 +441,7 @@ MenuSceneLayout MenuSceneBuilder::build() {
   buildShop(root, *menu);
   buildSmallWindows(root, *menu);
   addMenuRewards(root, *menu);
+  buildAccountDialogs(root);
   return layout;
 }
 

@@ -3,11 +3,12 @@
 #include <cstdlib>
 
 #include "fuzz/backend/FuzzBackend.h"
+#include "protocol/EmailCheck.h"
 #include "server/accounts/AccountHttpHandler.h"
-#include "server/accounts/EmailCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   using namespace ludo::server;
+  using ludo::protocol::isValidEmail;
   static AccountHttpHandler handler(fuzzing::backend().accounts());
   const HttpRequest request = fuzzing::requestFrom(data, size);
   (void)isValidEmail(request.body);

@@ -9,8 +9,8 @@
 
 #include "accounts/DiceRecord.h"
 #include "app/LocalCodeNotifier.h"
+#include "core/TextChecks.h"
 #include "engine/Device.h"
-#include "menus/TextChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

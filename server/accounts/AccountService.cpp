@@ -9,7 +9,7 @@
 #include <cctype>
 #include <set>
 
-#include "server/accounts/EmailCheck.h"
+#include "protocol/EmailCheck.h"
 #include "server/accounts/MailOutbox.h"
 #include "server/accounts/Secrets.h"
 #include "server/config/BackendConfig.h"
@@ -148,7 +148,8 @@ AccountResult<SignIn> AccountService::loginWithCustomId(const std::string& title
 AccountResult<SignIn> AccountService::registerWithEmail(const std::string& titleId, const std::string& email,
                                                         const std::string& password) {
   if (!titleAccepted(titleId)) return fail<SignIn>(AccountError::WrongTitle, "Unknown title id");
-  if (!isValidEmail(email)) return fail<SignIn>(AccountError::InvalidEmail, "The e-mail address is not valid");
+  if (!protocol::isValidEmail(email))
+    return fail<SignIn>(AccountError::InvalidEmail, "The e-mail address is not valid");
   if (password.size() < kMinPassword || password.size() > kMaxPassword)
     return fail<SignIn>(AccountError::InvalidPassword, "The password must have at least 6 characters");
   // Hashing takes tens of milliseconds; do it before holding the store.

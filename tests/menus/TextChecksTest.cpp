@@ -5,7 +5,7 @@
 #include <string>
 
 #include "accounts/DiceRecord.h"
-#include "menus/TextChecks.h"
+#include "core/TextChecks.h"
 #include "platform/device/DesktopUrlOpener.h"
 
 namespace ludo {

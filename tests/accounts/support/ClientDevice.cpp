@@ -13,34 +13,48 @@ namespace ludo::testing {
 ClientDevice::ClientDevice(const LudoServerProcess& server, const std::string& name)
     : ClientDevice(server.origin(), server.caFile(), name) {}
 
-ClientDevice::ClientDevice(const std::string& origin, const std::string& caFile, const std::string& name) {
+ClientDevice::ClientDevice(const std::string& origin, const std::string& caFile, const std::string& name)
+    : origin_(origin), caFile_(caFile), name_(name) {
   char pattern[] = "/tmp/ludo-phone-XXXXXX";
   dataDir = ::mkdtemp(pattern);
+  open();
+}
+
+void ClientDevice::open() {
   engine::DeviceOptions options;
-  options.name = name;
+  options.name = name_;
   options.dataDir = dataDir;
   device = std::make_unique<engine::Device>(options);
   scope = std::make_unique<engine::Device::Scope>(*device);
   platform::HttpClientOptions httpOptions;
-  httpOptions.caFile = caFile;
+  httpOptions.caFile = caFile_;
   auto& services = device->services();
   http = &services.http.emplace<platform::HttpClient>(device->mainThread(), httpOptions);
-  accounts = std::make_unique<platform::HttpAccountClient>(*http, origin + "/account/", "4C7E2");
+  accounts = std::make_unique<platform::HttpAccountClient>(*http, origin_ + "/account/", "4C7E2");
   recorder = &services.accounts.emplace<RecordingAccountClient>(*accounts);
   // The server answers both REST hosts under one /api/ prefix.
-  StaticUrlScript::base_URL = origin + "/api/";
-  StaticUrlScript::base_URL2 = origin + "/api/";
+  StaticUrlScript::base_URL = origin_ + "/api/";
+  StaticUrlScript::base_URL2 = origin_ + "/api/";
 }
 
 ClientDevice::~ClientDevice() {
+  close();
+  std::error_code ignored;
+  std::filesystem::remove_all(dataDir, ignored);
+}
+
+void ClientDevice::close() {
   auto& services = device->services();
   services.http.reset();  // no answer may arrive while the device goes
   services.accounts.reset();
   accounts.reset();
   scope.reset();
   device.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(dataDir, ignored);
+}
+
+void ClientDevice::restart() {
+  close();
+  open();
 }
 
 bool ClientDevice::runUntil(const std::function<bool()>& done) {

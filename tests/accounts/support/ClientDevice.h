@@ -24,6 +24,10 @@ class ClientDevice {
   ClientDevice(const std::string& origin, const std::string& caFile, const std::string& name = "phone");
   ~ClientDevice();
 
+  // Ends the app and starts it again on the same data folder, as a restart
+  // of the phone would: prefs and credentials stay, the sessions in memory go.
+  void restart();
+
   // Runs frames of 1/60 s until `done` holds (bounded); false when it never did.
   bool runUntil(const std::function<bool()>& done);
   // Runs `frames` frames.
@@ -41,6 +45,12 @@ class ClientDevice {
   platform::HttpClient* http = nullptr;  // the device's, in its services
   std::unique_ptr<platform::HttpAccountClient> accounts;
   RecordingAccountClient* recorder = nullptr;  // the device's account client, around `accounts`
+
+ private:
+  void open();
+  void close();
+
+  std::string origin_, caFile_, name_;
 };
 
 }  // namespace ludo::testing

@@ -1,9 +1,9 @@
 // The server's e-mail address check, which must agree with the client's.
 #include <gtest/gtest.h>
 
-#include "server/accounts/EmailCheck.h"
+#include "protocol/EmailCheck.h"
 
-namespace ludo::server {
+namespace ludo::protocol {
 namespace {
 
 TEST(EmailCheck, AcceptsTheAddressFormsPlayersUse) {
@@ -49,4 +49,4 @@ TEST(EmailCheck, RefusesWhatTheClientRefuses) {
 }
 
 }  // namespace
-}  // namespace ludo::server
+}  // namespace ludo::protocol

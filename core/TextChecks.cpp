@@ -1,4 +1,4 @@
-#include "menus/TextChecks.h"
+#include "core/TextChecks.h"
 
 #include <cctype>
 
@@ -64,6 +64,13 @@ std::optional<std::string> phoneProblem(std::string_view phone) {
   if (digits.size() < 6 || digits.size() > 15) return "Please Enter Valid Mobile Number";
   for (char c : digits)
     if (c < '0' || c > '9') return "Please Enter Valid Mobile Number";
+  return std::nullopt;
+}
+
+std::optional<std::string> passwordProblem(std::string_view password) {
+  if (!isPrintableUtf8(password)) return "Password has characters that can't be used";
+  if (utf8Length(password) < kMinPasswordCharacters) return "Password is too short";
+  if (password.size() > kMaxPasswordBytes) return "Password is too long";
   return std::nullopt;
 }
 

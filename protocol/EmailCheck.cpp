@@ -1,8 +1,8 @@
-#include "server/accounts/EmailCheck.h"
+#include "protocol/EmailCheck.h"
 
 #include <cstring>
 
-namespace ludo::server {
+namespace ludo::protocol {
 namespace {
 
 bool isLowerOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
@@ -81,4 +81,4 @@ bool isValidEmail(std::string_view email) {
   return isPlainLocal(email.substr(0, at)) && isDomain(email.substr(at + 1));
 }
 
-}  // namespace ludo::server
+}  // namespace ludo::protocol
