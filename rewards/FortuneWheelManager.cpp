@@ -24,9 +24,6 @@ namespace {
 void setText(engine::Text* text, const std::string& value) {
   if (text) text->text = value;
 }
-void show(engine::Object* o, bool shown) {
-  if (o) o->setActive(shown);
-}
 void play(engine::AudioSource* source) {
   if (source) source->play();
 }
