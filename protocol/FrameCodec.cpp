@@ -91,7 +91,12 @@ bool validEnum(E) {
 
 // [SECTION] Writing
 
-using Packer = msgpack::packer<msgpack::sbuffer>;
+// Packs straight into the frame's text: no scratch buffer to allocate and copy out of.
+struct TextSink {
+  std::string& text;
+  void write(const char* data, size_t size) { text.append(data, size); }
+};
+using Packer = msgpack::packer<TextSink>;
 
 void put(Packer& pk, const Value& v);
 
@@ -170,10 +175,11 @@ void putFrame(Packer& pk, const Message& m) {
 
 template <class Variant>
 std::string encodeVariant(const Variant& message) {
-  msgpack::sbuffer buffer;
-  Packer pk(buffer);
+  std::string frame;
+  TextSink sink{frame};
+  Packer pk(sink);
   std::visit([&](const auto& m) { putFrame(pk, m); }, message);
-  return std::string(buffer.data(), buffer.size());
+  return frame;
 }
 
 // [SECTION] Reading
