@@ -45,8 +45,7 @@ void LatencyHistogram::observe(std::chrono::nanoseconds duration, uint64_t times
   while (bucket < kBounds.size() && seconds > kBounds[bucket]) ++bucket;
   buckets_[bucket].fetch_add(times, std::memory_order_relaxed);
   count_.fetch_add(times, std::memory_order_relaxed);
-  sumNanos_.fetch_add(static_cast<uint64_t>(std::max<int64_t>(0, duration.count())) * times,
-                      std::memory_order_relaxed);
+  sumNanos_.fetch_add(static_cast<uint64_t>(std::max<int64_t>(0, duration.count())) * times, std::memory_order_relaxed);
 }
 
 void LatencyHistogram::render(std::string& out, std::string_view name, std::string_view help) const {
@@ -95,13 +94,11 @@ std::string ServerMetrics::render() const {
   sample(out, "ludo_rooms", "gauge", "Rooms that exist", rooms.load());
   sample(out, "ludo_lobby_members", "gauge", "Connections in a room lobby", lobbyMembers.load());
   sample(out, "ludo_queued_bytes", "gauge", "Bytes waiting in all WebSocket write queues", queuedBytes.load());
-  sample(out, "ludo_worker_queue_depth", "gauge", "HTTP requests waiting for a worker thread",
-         workerQueueDepth.load());
+  sample(out, "ludo_worker_queue_depth", "gauge", "HTTP requests waiting for a worker thread", workerQueueDepth.load());
   sample(out, "ludo_connections_refused_total", "counter", "Connections refused over a connection cap (503)",
          connectionsRefused.load());
   sample(out, "ludo_relayed_messages_total", "counter", "Frames queued to WebSocket peers", relayedMessages.load());
-  sample(out, "ludo_relayed_bytes_total", "counter", "Bytes of frames queued to WebSocket peers",
-         relayedBytes.load());
+  sample(out, "ludo_relayed_bytes_total", "counter", "Bytes of frames queued to WebSocket peers", relayedBytes.load());
   sample(out, "ludo_websocket_writes_total", "counter", "WebSocket messages written, each one write of its frames",
          webSocketWrites.load());
   sample(out, "ludo_receivers_dropped_total", "counter", "Receivers dropped for falling too far behind",

@@ -61,11 +61,11 @@ struct ServerMetrics {
   std::atomic<uint64_t> connectionsRefused{0};  // over a connection cap (503)
   std::atomic<uint64_t> relayedMessages{0};     // frames queued to WebSocket peers
   std::atomic<uint64_t> relayedBytes{0};
-  std::atomic<uint64_t> webSocketWrites{0};       // WebSocket messages written (each one write call)
-  std::atomic<uint64_t> receiversDropped{0};      // lagging receivers dropped over a queue cap
-  std::atomic<uint64_t> rateLimitRefusals{0};     // HTTP 429 answers
-  LatencyHistogram relayLatency;                  // frame queued -> its write done
-  LatencyHistogram storeCommit;                   // one store commit (a group of writes), sync included
+  std::atomic<uint64_t> webSocketWrites{0};    // WebSocket messages written (each one write call)
+  std::atomic<uint64_t> receiversDropped{0};   // lagging receivers dropped over a queue cap
+  std::atomic<uint64_t> rateLimitRefusals{0};  // HTTP 429 answers
+  LatencyHistogram relayLatency;               // frame queued -> its write done
+  LatencyHistogram storeCommit;                // one store commit (a group of writes), sync included
   HttpRequestCounts httpRequests;
 
   std::string render() const;
