@@ -91,7 +91,12 @@ bool validEnum(E) {
 
 // [SECTION] Writing
 
-using Packer = msgpack::packer<msgpack::sbuffer>;
+// Packs straight into the frame's text: no scratch buffer to allocate and copy out of.
+struct TextSink {
+  std::string& text;
+  void write(const char* data, size_t size) { text.append(data, size); }
+};
+using Packer = msgpack::packer<TextSink>;
 
 void put(Packer& pk, const Value& v);
 
@@ -170,10 +175,11 @@ void putFrame(Packer& pk, const Message& m) {
 
 template <class Variant>
 std::string encodeVariant(const Variant& message) {
-  msgpack::sbuffer buffer;
-  Packer pk(buffer);
+  std::string frame;
+  TextSink sink{frame};
+  Packer pk(sink);
   std::visit([&](const auto& m) { putFrame(pk, m); }, message);
-  return std::string(buffer.data(), buffer.size());
+  return frame;
 }
 
 // [SECTION] Reading
@@ -323,6 +329,27 @@ msgpack::unpack_limit limitsFor(Direction direction) {
                                /*bin*/ 0, /*ext*/ 0, /*depth*/ 12);
 }
 
+// Decoding parses into this thread's zone and empties it afterwards; the zone
+// keeps its first chunk, so a small frame costs no allocation to parse.
+class ScratchZone {
+ public:
+  ScratchZone() : zone_(zone()) {}
+  ~ScratchZone() { zone_.clear(); }
+  ScratchZone(const ScratchZone&) = delete;
+  ScratchZone& operator=(const ScratchZone&) = delete;
+  msgpack::object unpack(std::string_view data, size_t& offset, const msgpack::unpack_limit& limits) {
+    bool referenced = false;
+    return msgpack::unpack(zone_, data.data(), data.size(), offset, referenced, nullptr, nullptr, limits);
+  }
+
+ private:
+  static msgpack::zone& zone() {
+    thread_local msgpack::zone z;
+    return z;
+  }
+  msgpack::zone& zone_;
+};
+
 template <class Variant>
 Decoded<Variant> decodeVariant(std::string_view frame, Direction direction) {
   Decoded<Variant> result;
@@ -334,9 +361,9 @@ Decoded<Variant> decodeVariant(std::string_view frame, Direction direction) {
   try {
     const msgpack::unpack_limit limits = limitsFor(direction);
     size_t offset = 0;
-    const msgpack::object_handle handle = msgpack::unpack(frame.data(), frame.size(), offset, nullptr, nullptr, limits);
+    ScratchZone scratch;
+    const msgpack::object root = scratch.unpack(frame, offset, limits);
     if (offset != frame.size()) throw Malformed("trailing bytes after the frame");
-    const msgpack::object& root = handle.get();
     if (root.type != msgpack::type::ARRAY || root.via.array.size == 0)
       throw Malformed("a frame is an array starting with its tag");
     uint32_t tag = 0;
@@ -387,7 +414,8 @@ bool splitFrames(std::string_view message, std::vector<std::string_view>& frames
     while (offset < message.size()) {
       const size_t start = offset;
       // Parsing finds where each value ends; the frame is decoded again on its own.
-      msgpack::unpack(message.data(), message.size(), offset, nullptr, nullptr, limitsFor(Direction::FromService));
+      ScratchZone scratch;
+      scratch.unpack(message, offset, limitsFor(Direction::FromService));
       frames.push_back(message.substr(start, offset - start));
     }
   } catch (const std::exception&) {

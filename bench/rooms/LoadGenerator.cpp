@@ -8,7 +8,7 @@
 // start and end, and the players whose balance differs from their ledger.
 //
 //   ludo-loadgen --server 127.0.0.1:PORT --secret-file DATA/realtime.secret
-//                --rooms 100 --seconds 30 --json [--server-pid PID]
+//                --rooms 100 --seconds 30 --json [--server-pid PID] [--admin 127.0.0.1:APORT]
 //   ludo-loadgen ... --mixed --data DATA [--rest-clients 8 --abusers 4]
 #include <CLI/CLI.hpp>
 
@@ -27,6 +27,7 @@
 #include <random>
 #include <thread>
 
+#include "bench/rooms/AdminMetrics.h"
 #include "bench/rooms/MixedLoad.h"
 #include "platform/rooms/WebSocketConnection.h"
 #include "protocol/FrameCodec.h"
@@ -128,11 +129,13 @@ class LoadGenerator {
       std::this_thread::sleep_for(std::chrono::milliseconds(1200));
       stats.sent = 0;
       stats.received = 0;
+      if (!adminHost.empty()) serverBefore = loadgen::readMetrics(adminHost, adminPort);
       stats.measuring = true;
       const auto start = Steady::now();
       std::this_thread::sleep_for(std::chrono::seconds(seconds));
       stats.measuring = false;
       measuredSeconds = std::chrono::duration<double>(Steady::now() - start).count();
+      if (!adminHost.empty()) serverAfter = loadgen::readMetrics(adminHost, adminPort);
     }
     stats.stopping = true;
     for (auto& c : clients)
@@ -151,6 +154,8 @@ class LoadGenerator {
 
   Stats stats;
   double measuredSeconds = 0;
+  std::string adminHost, adminPort;                  // the server's metrics page, when given
+  loadgen::MetricSamples serverBefore, serverAfter;  // read there around the measured run
   std::vector<std::unique_ptr<Room>> rooms;
   std::vector<std::unique_ptr<Client>> clients;
 
@@ -312,6 +317,8 @@ int main(int argc, char** argv) {
   cli.add_option("--threads", threads, "client I/O threads (1 to 32)")->check(CLI::Range(1, 32));
   cli.add_option("--server-pid", serverPid, "the server's pid, to report its memory per connection");
   cli.add_flag("--json", json, "print one line of JSON");
+  std::string admin;
+  cli.add_option("--admin", admin, "the server's --admin HOST:PORT: adds the server's own relay figures");
   bool mixed = false;
   std::string dataDir;
   loadgen::MixedOptions mixedOptions;
@@ -351,6 +358,15 @@ int main(int argc, char** argv) {
     mixedLoad->start();
   }
   LoadGenerator generator("ws://" + server + "/realtime", secret, rooms, threads);
+  if (!admin.empty()) {
+    const auto adminColon = admin.rfind(':');
+    if (adminColon == std::string::npos) {
+      std::fprintf(stderr, "ludo-loadgen: --admin wants the server's admin HOST:PORT\n");
+      return 2;
+    }
+    generator.adminHost = admin.substr(0, adminColon);
+    generator.adminPort = admin.substr(adminColon + 1);
+  }
   long loadedKb = -1;
   std::thread sampler;
   if (serverPid) {
@@ -401,14 +417,32 @@ int main(int argc, char** argv) {
   const double elapsed = generator.measuredSeconds > 0 ? generator.measuredSeconds : 1;
   const uint64_t errors = generator.stats.errors + (ready ? 0 : 1);
   const double perConnectionKb = (idleKb > 0 && loadedKb > 0) ? static_cast<double>(loadedKb - idleKb) / clients : -1;
+  std::string serverSide;
+  if (!admin.empty()) {
+    const auto& before = generator.serverBefore;
+    const auto& after = generator.serverAfter;
+    const double relayed = loadgen::delta(before, after, "ludo_relayed_messages_total");
+    const double writes = loadgen::delta(before, after, "ludo_websocket_writes_total");
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  ",\"server_relayed_per_second\":%.0f,\"server_writes_per_second\":%.0f,"
+                  "\"server_frames_per_write\":%.2f,\"server_relay_p99_ms_at_most\":%g,"
+                  "\"server_websocket_connections\":%.0f,\"server_rooms\":%.0f",
+                  relayed / elapsed, writes / elapsed, writes > 0 ? relayed / writes : 0,
+                  loadgen::histogramQuantileMs(before, after, "ludo_relay_latency_seconds", 0.99),
+                  after.contains("ludo_websocket_connections") ? after.at("ludo_websocket_connections") : -1,
+                  after.contains("ludo_rooms") ? after.at("ludo_rooms") : -1);
+    serverSide = text;
+  }
   if (json) {
     std::printf(
         "{\"rooms\":%d,\"clients\":%d,\"seconds\":%.1f,\"messages_per_second\":%.0f,\"sent_per_second\":%.0f,"
         "\"p50_ms\":%.3f,\"p99_ms\":%.3f,\"max_ms\":%.3f,\"samples\":%zu,\"errors\":%llu,\"ready\":%s,"
-        "\"server_rss_kb\":%ld,\"server_rss_kb_per_connection\":%.1f}\n",
+        "\"server_rss_kb\":%ld,\"server_rss_kb_per_connection\":%.1f%s}\n",
         rooms, clients, elapsed, generator.stats.received / elapsed, generator.stats.sent / elapsed,
         percentile(samples, 0.50), percentile(samples, 0.99), samples.empty() ? 0.0 : samples.back() / 1000.0,
-        samples.size(), static_cast<unsigned long long>(errors), ready ? "true" : "false", loadedKb, perConnectionKb);
+        samples.size(), static_cast<unsigned long long>(errors), ready ? "true" : "false", loadedKb, perConnectionKb,
+        serverSide.c_str());
   } else {
     std::printf("%d clients in %d rooms: %.0f messages/s relayed, p50 %.2f ms, p99 %.2f ms, %llu errors\n", clients,
                 rooms, generator.stats.received / elapsed, percentile(samples, 0.50), percentile(samples, 0.99),

@@ -3,6 +3,7 @@
 // server closes it. Each call returns the status (0 when no answer) and body.
 #pragma once
 
+#include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>

@@ -2,9 +2,16 @@
 // sockets: the share of a server core the rules themselves cost.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "protocol/FrameCodec.h"
 #include "protocol/RealtimeToken.h"
 #include "server/rooms/RoomServer.h"
+
+// Every allocation of the program is counted, so a benchmark can say how many one relay costs.
+std::atomic<uint64_t> allocations{0};
 
 namespace {
 
@@ -46,15 +53,23 @@ void RelayHeartbeatThroughTheCore(benchmark::State& state) {
   server::ConnectionId id = 1;
   const auto last = static_cast<server::ConnectionId>(state.range(0) * 4);
   size_t delivered = 0;
+  std::vector<server::Delivery<protocol::RoomReply>> deliveries;
+  const uint64_t allocatedBefore = allocations.load();
   for (auto _ : state) {
     table.core.receiveFrame(id, frame, table.now);
-    for (auto& d : table.core.outbox().take()) {
-      benchmark::DoNotOptimize(protocol::encodeFrame(*d.message));
+    table.core.outbox().takeInto(deliveries);
+    // As the socket layer does: one shared frame per relayed event, whatever the receivers.
+    std::shared_ptr<const std::string> encoded;
+    for (auto& d : deliveries) {
+      if (!encoded) encoded = std::make_shared<const std::string>(protocol::encodeFrame(*d.message));
+      benchmark::DoNotOptimize(encoded);
       ++delivered;
     }
     id = id == last ? 1 : id + 1;
   }
   state.counters["deliveries/s"] = benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
+  state.counters["allocations/event"] =
+      static_cast<double>(allocations.load() - allocatedBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(RelayHeartbeatThroughTheCore)->Arg(1)->Arg(1000);
 
@@ -73,5 +88,17 @@ void CheckARealtimeToken(benchmark::State& state) {
 BENCHMARK(CheckARealtimeToken);
 
 }  // namespace
+
+// GCC cannot see that these two replace each other, hence its mismatch warning.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 BENCHMARK_MAIN();

@@ -1,10 +1,14 @@
 #include "server/app/ServerApp.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
+#include <thread>
 
 #include "server/app/SecretFile.h"
 #include "server/chat/ChatServer.h"
 #include "server/net/CoreService.h"
+#include "server/net/Metrics.h"
 #include "server/rooms/RoomServer.h"
 
 namespace ludo::server {
@@ -25,6 +29,13 @@ bool splitListen(const std::string& listen, std::string& host, uint16_t& port) {
   return true;
 }
 
+bool isLoopbackAddress(const std::string& host) {
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 }  // namespace
 
 struct ServerApp::Parts {
@@ -35,10 +46,18 @@ struct ServerApp::Parts {
   std::unique_ptr<HttpServer> http;
   std::unique_ptr<CoreService<RoomServer>> rooms;
   std::unique_ptr<CoreService<ChatServer>> chat;
+  // The metrics page: its own port and thread, so it answers beside the services.
+  std::unique_ptr<HttpServer> admin;
+  std::thread adminThread;
 };
 
 ServerApp::ServerApp() : parts_(std::make_unique<Parts>()) {}
-ServerApp::~ServerApp() = default;
+ServerApp::~ServerApp() {
+  if (parts_->adminThread.joinable()) {
+    parts_->admin->stop();
+    parts_->adminThread.join();
+  }
+}
 
 std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::string& error) {
   HttpServerOptions options;
@@ -48,6 +67,18 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
   }
   options.tls = config.tls;
   options.limits = config.connectionLimits;
+  HttpServerOptions adminOptions;
+  if (!config.admin.empty()) {
+    if (!splitListen(config.admin, adminOptions.host, adminOptions.port)) {
+      error = "--admin wants HOST:PORT on loopback, e.g. 127.0.0.1:9100, not \"" + config.admin + "\"";
+      return nullptr;
+    }
+    // The page tells anyone who reads it how busy the node is and what it serves.
+    if (!isLoopbackAddress(adminOptions.host)) {
+      error = "--admin serves the metrics on a loopback address only (127.0.0.1 or ::1), not " + adminOptions.host;
+      return nullptr;
+    }
+  }
 
   std::unique_ptr<ServerApp> app(new ServerApp());
   auto& parts = *app->parts_;
@@ -86,6 +117,20 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
     respond(HttpResponse{200, "application/json", R"({"status":"ok"})", {}});
   });
   if (!installHttpServices(*app, error)) return nullptr;
+  if (!config.admin.empty()) {
+    adminOptions.countInMetrics = false;
+    parts.admin = std::make_unique<HttpServer>(adminOptions);
+    // Read on the services' thread, so the room figures are taken between two passes.
+    parts.admin->addHandler("/metrics", [&parts](HttpRequest, HttpResponder respond) {
+      parts.http->post([&parts, respond = std::move(respond)] {
+        auto& metrics = serverMetrics();
+        metrics.rooms.store(static_cast<int64_t>(parts.rooms->core().roomCount()), std::memory_order_relaxed);
+        metrics.lobbyMembers.store(static_cast<int64_t>(parts.rooms->core().lobbyMemberCount()),
+                                   std::memory_order_relaxed);
+        respond(HttpResponse{200, "text/plain; version=0.0.4", metrics.render(), {}});
+      });
+    });
+  }
   return app;
 }
 
@@ -94,9 +139,27 @@ const std::string& ServerApp::realtimeSecret() const { return parts_->secret; }
 const std::filesystem::path& ServerApp::dataDir() const { return parts_->dataDir; }
 const std::string& ServerApp::storeLocation() const { return parts_->store; }
 const std::filesystem::path& ServerApp::settingsFile() const { return parts_->settingsFile; }
-ListenResult ServerApp::start() { return parts_->http->start(); }
+ListenResult ServerApp::start() {
+  auto listening = parts_->http->start();
+  if (listening.ok && parts_->admin) {
+    listening = parts_->admin->start();
+    if (!listening.ok) listening.error = "--admin: " + listening.error;
+  }
+  return listening;
+}
 std::string ServerApp::boundAddress() const { return parts_->http->boundAddress(); }
-void ServerApp::run() { parts_->http->run(); }
-void ServerApp::stop() { parts_->http->stop(); }
+std::string ServerApp::adminAddress() const { return parts_->admin ? parts_->admin->boundAddress() : std::string(); }
+void ServerApp::run() {
+  if (parts_->admin) parts_->adminThread = std::thread([admin = parts_->admin.get()] { admin->run(); });
+  parts_->http->run();
+  if (parts_->adminThread.joinable()) {
+    parts_->admin->stop();
+    parts_->adminThread.join();
+  }
+}
+void ServerApp::stop() {
+  parts_->http->stop();
+  if (parts_->admin) parts_->admin->stop();
+}
 
 }  // namespace ludo::server

@@ -20,6 +20,7 @@ struct ServerConfig {
   std::optional<TlsFiles> tls;
   std::filesystem::path dataDir;     // created when missing (mode 0700)
   std::filesystem::path secretFile;  // empty: <dataDir>/realtime.secret
+  std::string admin;                 // HOST:PORT of the metrics page, loopback only; empty: none
   ConnectionLimits connectionLimits;
   RoomLimits roomLimits;
   std::filesystem::path settingsFile;  // empty: <dataDir>/backend.toml (optional either way)
@@ -50,6 +51,7 @@ class ServerApp {
   // [Lifecycle]
   [[nodiscard]] ListenResult start();
   std::string boundAddress() const;  // "HOST:PORT" after start()
+  std::string adminAddress() const;  // the metrics page's "HOST:PORT" after start(); empty without --admin
   void run();                        // I/O loop on this thread until stop()
   void stop();                       // any thread, signal handlers excluded
 

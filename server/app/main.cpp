@@ -8,7 +8,9 @@
 //   ludo-server --listen 127.0.0.1:0 --data DIR [--secret-file FILE]
 //               [--tls-cert cert.pem --tls-key key.pem] [--connections-per-address N]
 //               [--settings backend.toml] [--store postgresql://USER@HOST:PORT/DATABASE]
-// Prints one line "listening on HOST:PORT" once it accepts connections;
+//               [--admin 127.0.0.1:PORT]
+// Prints one line "listening on HOST:PORT" once it accepts connections (and
+// "admin on HOST:PORT" for the metrics page);
 // SIGINT or SIGTERM stop it cleanly.
 #include <CLI/CLI.hpp>
 
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
   cli.add_option("--store", config.store,
                  "postgresql://USER@HOST:PORT/DATABASE keeps accounts and coins in PostgreSQL (the password in "
                  "~/.pgpass or PGPASSWORD, not here); default: SQLite in the data directory");
+  cli.add_option("--admin", config.admin, "loopback HOST:PORT serving Prometheus metrics at /metrics");
   CLI11_PARSE(cli, argc, argv);
 
   if (certificate.empty() != key.empty()) {
@@ -66,6 +69,7 @@ int main(int argc, char** argv) {
   if (!config.tls)
     std::fprintf(stderr, "ludo-server: no --tls-cert/--tls-key: plain HTTP and WebSocket, loopback only\n");
   std::printf("listening on %s\n", app->boundAddress().c_str());
+  if (!config.admin.empty()) std::printf("admin on %s\n", app->adminAddress().c_str());
   std::fflush(stdout);
 
   std::thread waiter([&] {

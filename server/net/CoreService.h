@@ -4,11 +4,12 @@
 // Used by ServerApp; depends on WebSocketService.h and the core's headers.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "protocol/FrameCodec.h"
@@ -56,20 +57,27 @@ class CoreService final : public WebSocketService {
   static protocol::WallClock::time_point now() { return protocol::WallClock::now(); }
 
   void flush() {
-    auto deliveries = core_.outbox().take();
-    if (!peers_ || deliveries.empty()) return;
-    std::map<const void*, std::shared_ptr<const std::string>> encoded;
-    for (auto& d : deliveries) {
-      auto& frame = encoded[d.message.get()];
-      if (!frame) frame = std::make_shared<const std::string>(protocol::encodeFrame(*d.message));
-      peers_->send(d.to, frame);
+    core_.outbox().takeInto(deliveries_);
+    if (!peers_ || deliveries_.empty()) return;
+    // A relay's deliveries come together; the few distinct messages of a pass are looked up in a short list.
+    for (auto& d : deliveries_) {
+      auto known =
+          std::find_if(encoded_.begin(), encoded_.end(), [&](const auto& e) { return e.first == d.message.get(); });
+      if (known == encoded_.end())
+        known = encoded_.insert(
+            encoded_.end(), {d.message.get(), std::make_shared<const std::string>(protocol::encodeFrame(*d.message))});
+      peers_->send(d.to, known->second);
       if (d.after == AfterSend::Close) peers_->close(d.to);
     }
+    encoded_.clear();
+    deliveries_.clear();  // the messages go now; the list keeps its room
   }
 
   Core core_;
   WebSocketPeers* peers_ = nullptr;
   std::vector<std::string_view> frames_;
+  decltype(std::declval<Core&>().outbox().take()) deliveries_;  // reused from pass to pass
+  std::vector<std::pair<const void*, std::shared_ptr<const std::string>>> encoded_;
 };
 
 }  // namespace ludo::server

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "protocol/FrameCodec.h"
+#include "server/net/Metrics.h"
 #include "server/net/OutgoingQueue.h"
 
 namespace ludo::server {
@@ -85,6 +86,8 @@ class WebSocketSessionBase {
  public:
   virtual ~WebSocketSessionBase() = default;
   virtual void queue(SharedFrame frame) = 0;
+  // Writes what was queued during the pass of the I/O loop that scheduled it.
+  virtual void startWriting() = 0;
   virtual size_t backlog() const = 0;  // bytes queued and not yet written
   virtual void closeAfterQueue() = 0;
   virtual void abort() = 0;
@@ -140,6 +143,7 @@ class ConnectionCounts {
     Slot(ConnectionCounts& counts, std::string address) : counts_(&counts), address_(std::move(address)) {
       ++counts_->perAddress_[address_];
       ++counts_->total_;
+      if (counts_->counted) serverMetrics().openConnections.fetch_add(1, std::memory_order_relaxed);
     }
     Slot(Slot&& other) noexcept : counts_(std::exchange(other.counts_, nullptr)), address_(std::move(other.address_)) {}
     Slot(const Slot&) = delete;
@@ -148,6 +152,7 @@ class ConnectionCounts {
     ~Slot() {
       if (!counts_) return;
       --counts_->total_;
+      if (counts_->counted) serverMetrics().openConnections.fetch_sub(1, std::memory_order_relaxed);
       if (auto it = counts_->perAddress_.find(address_); it != counts_->perAddress_.end() && --it->second == 0)
         counts_->perAddress_.erase(it);
     }
@@ -157,6 +162,7 @@ class ConnectionCounts {
     std::string address_;
   };
 
+  bool counted = true;  // into serverMetrics()
   size_t total() const { return total_; }
   size_t from(const std::string& address) const {
     auto it = perAddress_.find(address);
@@ -191,8 +197,21 @@ class HttpServer::Impl : public WebSocketPeers {
         if (auto s = weak.lock(); s && s->backlog() > 0 && (!furthest || s->backlog() > furthest->backlog()))
           furthest = std::move(s);
       if (!furthest) return;
+      serverMetrics().receiversDropped.fetch_add(1, std::memory_order_relaxed);
       furthest->abort();
     }
+  }
+
+  // Writes start once the current pass is done, so what one pass queues for a
+  // connection (an event and the replies around it) leaves in one write.
+  void scheduleWrite(std::shared_ptr<WebSocketSessionBase> session) {
+    writesDue.push_back(std::move(session));
+    if (writesDue.size() > 1) return;
+    asio::post(ioc, [this] {
+      writesStarting.swap(writesDue);  // both keep their capacity: no allocation per pass
+      for (auto& session : writesStarting) session->startWriting();
+      writesStarting.clear();
+    });
   }
 
   void accept();
@@ -222,6 +241,7 @@ class HttpServer::Impl : public WebSocketPeers {
   std::vector<std::pair<std::string, HttpHandler>> handlers;
   std::map<std::string, WebSocketService*> services;
   std::unordered_map<ConnectionId, std::weak_ptr<WebSocketSessionBase>> sessions;
+  std::vector<std::shared_ptr<WebSocketSessionBase>> writesDue, writesStarting;
   ConnectionId nextId = 1;
   std::atomic<bool> stopping{false};
   std::shared_ptr<PendingAnswers> answers = std::make_shared<PendingAnswers>();
@@ -261,6 +281,7 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
     if (closing_ || done_) return;
     const size_t size = frame->size();
     if (outgoing_.bytes() + size > server_.options.limits.queuedBytesPerConnection) {
+      serverMetrics().receiversDropped.fetch_add(1, std::memory_order_relaxed);
       abort();  // a receiver that does not read must not make us hold its frames forever
       return;
     }
@@ -269,8 +290,15 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
     const bool idle = outgoing_.empty();
     server_.queuedBytes += size;
     counted_ += size;
-    outgoing_.push(std::move(frame));
-    if (idle) writeNext();
+    auto& metrics = serverMetrics();
+    metrics.relayedMessages.fetch_add(1, std::memory_order_relaxed);
+    metrics.relayedBytes.fetch_add(size, std::memory_order_relaxed);
+    metrics.queuedBytes.store(static_cast<int64_t>(server_.queuedBytes), std::memory_order_relaxed);
+    outgoing_.push(std::move(frame), OutgoingQueue::Clock::now());
+    if (idle) server_.scheduleWrite(this->shared_from_this());
+  }
+  void startWriting() override {
+    if (!done_ && !outgoing_.empty()) writeNext();
   }
   size_t backlog() const override { return done_ ? 0 : outgoing_.bytes(); }
 
@@ -293,6 +321,7 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
  private:
   void opened() {
     id_ = server_.nextId++;
+    serverMetrics().webSocketConnections.fetch_add(1, std::memory_order_relaxed);
     server_.sessions[id_] = this->weak_from_this();
     service_.onOpen(id_, server_, remote_);
     read();
@@ -331,8 +360,12 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
 
   void writeNext() {
     writing_.clear();
-    for (const auto& frame : outgoing_.front().frames) writing_.push_back(asio::buffer(*frame));
+    for (const auto& frame : outgoing_.startWriting().frames) writing_.push_back(asio::buffer(*frame));
     ws_.async_write(writing_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+      const auto& written = self->outgoing_.startWriting();
+      auto& metrics = serverMetrics();
+      metrics.webSocketWrites.fetch_add(1, std::memory_order_relaxed);
+      metrics.relayLatency.observe(OutgoingQueue::Clock::now() - written.queuedAt, written.frames.size());
       self->uncount(self->outgoing_.popFront());
       if (ec) {
         self->abort();
@@ -349,6 +382,7 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
     bytes = std::min(bytes, counted_);
     counted_ -= bytes;
     server_.queuedBytes -= bytes;
+    serverMetrics().queuedBytes.store(static_cast<int64_t>(server_.queuedBytes), std::memory_order_relaxed);
   }
 
   void sendClose() {
@@ -360,6 +394,7 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
     if (done_) return;
     done_ = true;
     if (id_ != 0) {
+      serverMetrics().webSocketConnections.fetch_sub(1, std::memory_order_relaxed);
       server_.sessions.erase(id_);
       service_.onClose(id_);
     }
@@ -422,16 +457,19 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 
   void onRead(beast::error_code ec) {
     if (ec == http::error::body_limit) {
+      path_ = "oversized";
       respond(HttpResponse{413, "application/json", R"({"error":"request body too large"})", {}}, false);
       return;
     }
     if (isMalformedRequest(ec)) {
+      path_ = "malformed";
       respond(HttpResponse{400, "application/json", R"({"error":"malformed HTTP request"})", {}}, false);
       return;
     }
     if (ec) return;  // closed or timed out
     auto request = parser_->release();
     const std::string path = pathOf(std::string_view(request.target().data(), request.target().size()));
+    path_ = path;
     if (websocket::is_upgrade(request)) {
       auto service = server_.services.find(path);
       if (service == server_.services.end()) {
@@ -469,6 +507,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   }
 
   void respond(HttpResponse answer, bool keepAlive) {
+    if (slot_ && server_.options.countInMetrics) {
+      auto& metrics = serverMetrics();
+      metrics.httpRequests.count(path_, answer.status);
+      if (answer.status == 429) metrics.rateLimitRefusals.fetch_add(1, std::memory_order_relaxed);
+    }
     auto response = std::make_shared<http::response<http::string_body>>();
     response->result(static_cast<unsigned>(answer.status));
     response->version(11);
@@ -503,6 +546,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   std::optional<ConnectionCounts::Slot> slot_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
+  std::string path_;  // of the request being answered, for the metrics
 };
 
 // [SECTION] Listening and the tick
@@ -531,6 +575,8 @@ void HttpServer::Impl::accepted(tcp::socket socket) {
   std::optional<ConnectionCounts::Slot> slot;
   if (counts.total() < connectionsAllowed && counts.from(remote) < options.limits.perAddress)
     slot.emplace(counts, remote);
+  else if (options.countInMetrics)
+    serverMetrics().connectionsRefused.fetch_add(1, std::memory_order_relaxed);
   if (tls) {
     std::make_shared<HttpSession<beast::ssl_stream<beast::tcp_stream>>>(
         *this, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls), std::move(remote),
@@ -587,6 +633,7 @@ ListenResult HttpServer::start() {
   if (ec) return {false, "cannot listen on " + o.host + ":" + std::to_string(o.port) + ": " + ec.message()};
   impl_->port = impl_->acceptor.local_endpoint().port();
   impl_->connectionsAllowed = connectionsAllowed(o.limits);
+  impl_->counts.counted = o.countInMetrics;
   impl_->host = address.to_string();
   impl_->accept();
   impl_->tick();

@@ -47,6 +47,7 @@ struct HttpServerOptions {
   size_t maxWebSocketMessageBytes = 64 * 1024;  // larger messages get a protocol error and a close
   std::chrono::milliseconds tickInterval{50};   // how often services get onTick
   ConnectionLimits limits;
+  bool countInMetrics = true;  // its connections and requests count into serverMetrics() (not the admin page's own)
 };
 
 struct ListenResult {

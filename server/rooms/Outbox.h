@@ -31,6 +31,11 @@ class Outbox {
   }
   // Everything queued since the last take, in order.
   std::vector<Delivery<Message>> take() { return std::exchange(deliveries_, {}); }
+  // The same into `out`, which lends its storage to the next round: no allocation per pass.
+  void takeInto(std::vector<Delivery<Message>>& out) {
+    out.clear();
+    out.swap(deliveries_);
+  }
   bool empty() const { return deliveries_.empty(); }
 
  private:

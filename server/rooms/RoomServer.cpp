@@ -519,6 +519,12 @@ void RoomServer::broadcast(const Room& room, const std::shared_ptr<const RoomRep
     if (p.connection != 0 && p.connection != except) outbox_.send(p.connection, message);
 }
 
+size_t RoomServer::lobbyMemberCount() const {
+  size_t members = 0;
+  for (const auto& [key, partition] : partitions_) members += partition.lobby.size();
+  return members;
+}
+
 RoomSnapshot RoomServer::snapshot(const Room& room, int32_t localActor) const {
   RoomSnapshot s;
   s.name = room.name;

@@ -65,6 +65,7 @@ class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::
   // [Introspection for tests and the load figures]
   size_t roomCount() const { return roomCount_; }
   size_t partitionCount() const { return partitions_.size(); }
+  size_t lobbyMemberCount() const;
 
  private:
   friend ConnectionFront;

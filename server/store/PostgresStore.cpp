@@ -12,6 +12,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "server/net/Metrics.h"
+
 namespace ludo::server {
 
 namespace {
@@ -544,10 +546,15 @@ TxOutcome PostgresStore::transact(TxKind kind, const std::function<bool(StoreTx&
         work = std::make_unique<ReadWork>(lease->connection);
       PostgresTx tx(lease->connection, *work, lease->statements);
       const bool commit = body(tx);
-      if (commit)
+      if (commit && kind == TxKind::Write) {
+        const auto started = std::chrono::steady_clock::now();
         work->commit();
-      else
+        serverMetrics().storeCommit.observe(std::chrono::steady_clock::now() - started);
+      } else if (commit) {
+        work->commit();
+      } else {
         work->abort();
+      }
       outcome = commit ? TxOutcome::Committed : TxOutcome::RolledBack;
       break;
     } catch (const pqxx::serialization_failure&) {

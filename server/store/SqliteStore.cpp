@@ -10,7 +10,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <unordered_map>
+
+#include "server/net/Metrics.h"
 
 namespace ludo::server {
 
@@ -696,7 +699,9 @@ TxOutcome SqliteStore::transactWrite(const std::function<bool(StoreTx&)>& body) 
       std::vector<PendingWrite*> batch;
       batch.swap(queue_);
       lock.unlock();
+      const auto started = std::chrono::steady_clock::now();
       runBatch(batch);
+      serverMetrics().storeCommit.observe(std::chrono::steady_clock::now() - started);
       lock.lock();
       for (PendingWrite* write : batch) write->done = true;
       leading_ = false;

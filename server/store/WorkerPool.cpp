@@ -1,5 +1,7 @@
 #include "server/store/WorkerPool.h"
 
+#include "server/net/Metrics.h"
+
 namespace ludo::server {
 
 WorkerPool::WorkerPool(int threads) {
@@ -20,6 +22,7 @@ void WorkerPool::post(std::function<void()> job) {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
   }
+  serverMetrics().workerQueueDepth.fetch_add(1, std::memory_order_relaxed);
   wake_.notify_one();
 }
 
@@ -33,6 +36,7 @@ void WorkerPool::run() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
+    serverMetrics().workerQueueDepth.fetch_sub(1, std::memory_order_relaxed);
     job();
   }
 }

@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -94,6 +96,9 @@ TEST(ServerProcess, ExitsWithAReasonForAnUnusableCommandLine) {
       {LUDO_SERVER_BINARY, "--listen", "nonsense"},
       {LUDO_SERVER_BINARY, "--listen", "0.0.0.0:0", "--data", "/tmp/ludo-never-used"},
       {LUDO_SERVER_BINARY, "--tls-cert", "/nonexistent.pem"},
+      // The metrics page is for operators on the machine: never on another address.
+      {LUDO_SERVER_BINARY, "--admin", "0.0.0.0:0", "--data", "/tmp/ludo-never-used"},
+      {LUDO_SERVER_BINARY, "--admin", "192.0.2.1:9100", "--data", "/tmp/ludo-never-used"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[2]);
@@ -153,6 +158,112 @@ TEST(ServerProcess, OutOfDescriptorsItStillAnswersWithoutSpinningAndRecovers) {
     if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(served) << "served again once the flood is gone";
+  kill(child.pid, SIGTERM);
+  EXPECT_NE(waitExit(child.pid, std::chrono::seconds(5)), -1);
+  fclose(child.out);
+  std::filesystem::remove_all(dir);
+}
+
+// GET `target` on a new connection; the whole answer, head and body.
+std::string httpGet(uint16_t port, const std::string& target) {
+  PlainSocket socket(port);
+  socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  return socket.readUntil(std::string(1, '\0') + "never-sent");
+}
+
+// Reads Prometheus text as a scraper would, failing the test on anything a
+// scraper would refuse: a sample without a declared type, a malformed line,
+// histogram buckets that shrink or a count that is not the +Inf bucket.
+std::map<std::string, double> parseMetrics(const std::string& text) {
+  static const std::regex kType(R"(# TYPE ([a-zA-Z_:][a-zA-Z0-9_:]*) (counter|gauge|histogram))");
+  static const std::regex kSample(
+      R"(([a-zA-Z_:][a-zA-Z0-9_:]*)(\{[a-zA-Z_]\w*="[^"\\\n]*"(,[a-zA-Z_]\w*="[^"\\\n]*")*\})? (-?[0-9.e+-]+))");
+  std::map<std::string, std::string> types;
+  std::map<std::string, double> samples;
+  std::map<std::string, double> lastBucket;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    if (line.rfind("# HELP ", 0) == 0) continue;
+    if (line.rfind("#", 0) == 0) {
+      EXPECT_TRUE(std::regex_match(line, m, kType)) << line;
+      if (!m.empty()) types[m[1]] = m[2];
+      continue;
+    }
+    if (!std::regex_match(line, m, kSample)) {
+      ADD_FAILURE() << "malformed sample line: " << line;
+      continue;
+    }
+    const std::string name = m[1];
+    std::string family = name;
+    for (const char* suffix : {"_bucket", "_sum", "_count"})
+      if (family.size() > strlen(suffix) && family.ends_with(suffix) &&
+          types.contains(family.substr(0, family.size() - strlen(suffix))))
+        family = family.substr(0, family.size() - strlen(suffix));
+    EXPECT_TRUE(types.contains(family)) << "no TYPE before " << name;
+    const double value = std::stod(m[4]);
+    if (name.ends_with("_bucket")) {
+      EXPECT_GE(value, lastBucket[family]) << "buckets are cumulative: " << line;
+      lastBucket[family] = value;
+    }
+    if (name.ends_with("_count") && types[family] == "histogram") {
+      EXPECT_EQ(value, lastBucket[family]) << "the count is the +Inf bucket: " << family;
+    }
+    EXPECT_FALSE(samples.contains(name + m[2].str())) << "sample twice: " << line;
+    samples[name + m[2].str()] = value;
+  }
+  return samples;
+}
+
+TEST(ServerProcess, ServesItsMetricsOnTheAdminAddressAndTheyMoveWithTraffic) {
+  const auto dir = std::filesystem::temp_directory_path() / ("ludo-admin-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  auto child = spawn(
+      {LUDO_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data", (dir / "data").string(), "--admin", "127.0.0.1:0"});
+  ASSERT_GT(child.pid, 0);
+  char line[256] = {};
+  std::cmatch match;
+  ASSERT_NE(fgets(line, sizeof line, child.out), nullptr);
+  ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on 127\.0\.0\.1:(\d+)\n)"))) << line;
+  const auto port = static_cast<uint16_t>(std::stoi(match[1].str()));
+  ASSERT_NE(fgets(line, sizeof line, child.out), nullptr);
+  ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(admin on 127\.0\.0\.1:(\d+)\n)"))) << line;
+  const auto admin = static_cast<uint16_t>(std::stoi(match[1].str()));
+
+  auto scrape = [&] {
+    const std::string answer = httpGet(admin, "/metrics");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+    EXPECT_NE(answer.find("Content-Type: text/plain; version=0.0.4"), std::string::npos);
+    const auto body = answer.find("\r\n\r\n");
+    return parseMetrics(body == std::string::npos ? std::string() : answer.substr(body + 4));
+  };
+  const auto before = scrape();
+  for (const char* name : {"ludo_open_connections", "ludo_websocket_connections", "ludo_rooms", "ludo_lobby_members",
+                           "ludo_relayed_messages_total", "ludo_relayed_bytes_total",
+                           "ludo_relay_latency_seconds_count", "ludo_rate_limit_refusals_total",
+                           "ludo_store_commit_seconds_count", "ludo_queued_bytes", "ludo_worker_queue_depth"})
+    EXPECT_TRUE(before.contains(name)) << name;
+  EXPECT_EQ(before.at("ludo_relayed_messages_total"), 0);
+  EXPECT_EQ(httpGet(admin, "/api/Ludo/GetTableBet").rfind("HTTP/1.1 404", 0), 0u)
+      << "the admin port serves the metrics and nothing else";
+
+  EXPECT_EQ(httpGet(port, "/api/Ludo/GetTableBet").rfind("HTTP/1.1 200", 0), 0u);
+  EXPECT_EQ(httpGet(port, "/no/such/thing").rfind("HTTP/1.1 404", 0), 0u);
+  {
+    RawPeer peer("ws://127.0.0.1:" + std::to_string(port) + "/realtime");
+    ASSERT_TRUE(peer.waitOpen());
+    peer.send(protocol::Ping{1});
+    ASSERT_EQ(peer.replies(1).size(), 1u);
+    const auto during = scrape();
+    EXPECT_EQ(during.at("ludo_websocket_connections"), 1);
+    EXPECT_EQ(during.at("ludo_relayed_messages_total"), 1) << "the pong";
+    EXPECT_GT(during.at("ludo_relayed_bytes_total"), 0);
+    EXPECT_EQ(during.at("ludo_websocket_writes_total"), 1);
+    EXPECT_EQ(during.at("ludo_relay_latency_seconds_count"), 1);
+    EXPECT_EQ(during.at("ludo_http_requests_total{endpoint=\"/api/ludo/gettablebet\",status=\"200\"}"), 1);
+    EXPECT_EQ(during.at("ludo_http_requests_total{endpoint=\"unknown\",status=\"404\"}"), 1);
+  }
   kill(child.pid, SIGTERM);
   EXPECT_NE(waitExit(child.pid, std::chrono::seconds(5)), -1);
   fclose(child.out);
