@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 
 #include "app/Autoplayer.h"
@@ -71,7 +72,9 @@ class AccountDialogs : public testing::ServerPhoneTest {
   void tap(const std::string& path) {
     engine::Object* o = find(path);
     ASSERT_NE(o, nullptr) << path;
-    auto point = Autoplayer::reachablePoint(*o, phone->device->input());
+    // A loading screen may still cover it while the services answer, as a player would wait it out.
+    std::optional<engine::Vec2> point;
+    phone->runUntil([&] { return (point = Autoplayer::reachablePoint(*o, phone->device->input())).has_value(); });
     ASSERT_TRUE(point) << path << " cannot be reached";
     phone->device->input().click(*point);
     phone->runFrames(3);
