@@ -9,6 +9,7 @@
 #include <cctype>
 #include <set>
 
+#include "server/accounts/DisplayName.h"
 #include "server/accounts/EmailCheck.h"
 #include "server/accounts/MailOutbox.h"
 #include "server/accounts/Secrets.h"
@@ -314,8 +315,9 @@ AccountResult<Done> AccountService::updateUserData(const std::string& sessionTic
 
 AccountResult<std::string> AccountService::updateUserTitleDisplayName(const std::string& sessionTicket,
                                                                       const std::string& displayName) {
-  if (displayName.empty() || displayName.size() > kMaxDisplayName)
-    return fail<std::string>(AccountError::InvalidRequest, "The display name must have 1 to 64 characters");
+  if (!isDisplayName(displayName, kMaxDisplayName))
+    return fail<std::string>(AccountError::InvalidRequest,
+                             "The display name must have 1 to 64 characters and no control characters");
   return inTransaction<std::string>(store_, TxKind::Write, [&](StoreTx& tx) {
     auto me = tx.sessionAccount(hashSecret(sessionTicket), now_());
     if (!me) return notSignedIn<std::string>();

@@ -9,36 +9,34 @@
 // blocking work (SQLite) belongs on the service's own worker, never here.
 #include "server/app/ServerApp.h"
 
-#include <spdlog/spdlog.h>
-
 #include "server/rest/BackendServices.h"
 
 namespace ludo::server {
 
-void installHttpServices(ServerApp& app) {
+bool installHttpServices(ServerApp& app, std::string& error) {
   // Account, REST and social services; settings from <data>/backend.toml when present.
   BackendOptions options;
   options.dataDir = app.dataDir();
   options.realtimeSecret = app.realtimeSecret();
   options.scheme = app.http().usesTls() ? "https" : "http";
   const auto settings = app.dataDir() / "backend.toml";
-  std::string error;
   if (std::filesystem::exists(settings)) {
     auto config = loadBackendConfig(settings.string(), error);
     if (!config) {
-      spdlog::critical("backend services not started: {}", error);
-      return;
+      error = "the settings are broken: " + error;
+      return false;
     }
     options.config = std::move(*config);
   }
   auto backend = BackendServices::open(std::move(options), error);
   if (!backend) {
-    spdlog::critical("backend services not started: {}", error);
-    return;
+    error = "the backend services cannot start: " + error;
+    return false;
   }
   auto& services = app.own(std::shared_ptr<BackendServices>(std::move(backend)));
   services.registerHandlers(
       [&app](std::string prefix, HttpHandler handler) { app.http().addHandler(prefix, handler); });
+  return true;
 }
 
 }  // namespace ludo::server

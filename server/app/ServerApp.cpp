@@ -1,5 +1,7 @@
 #include "server/app/ServerApp.h"
 
+#include <spdlog/spdlog.h>
+
 #include <charconv>
 
 #include "server/app/SecretFile.h"
@@ -65,6 +67,7 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
     error = secret.error;
     return nullptr;
   }
+  if (!secret.warning.empty()) spdlog::warn("{}", secret.warning);
   parts.secret = std::move(secret.secret);
 
   parts.http = std::make_unique<HttpServer>(options);
@@ -81,7 +84,7 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
   parts.http->addHandler("/health", [](HttpRequest, HttpResponder respond) {
     respond(HttpResponse{200, "application/json", R"({"status":"ok"})", {}});
   });
-  installHttpServices(*app);
+  if (!installHttpServices(*app, error)) return nullptr;
   return app;
 }
 

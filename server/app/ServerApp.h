@@ -58,6 +58,8 @@ class ServerApp {
 
 // Adds the account, REST and social HTTP services to `app`. Lives in
 // HttpServices.cpp so the ludo-server main and the embedded server share it.
-void installHttpServices(ServerApp& app);
+// False with `error` set when they cannot start (settings, database): a
+// server without them must not listen at all.
+[[nodiscard]] bool installHttpServices(ServerApp& app, std::string& error);
 
 }  // namespace ludo::server

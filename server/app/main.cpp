@@ -7,6 +7,7 @@
 //
 //   ludo-server --listen 127.0.0.1:0 --data DIR [--secret-file FILE]
 //               [--tls-cert cert.pem --tls-key key.pem] [--connections-per-address N]
+//   ludo-server --data DIR --suspicious-claims     (lists flagged players)
 // Prints one line "listening on HOST:PORT" once it accepts connections;
 // SIGINT or SIGTERM stop it cleanly.
 #include <CLI/CLI.hpp>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "server/app/ServerApp.h"
+#include "server/rest/SuspiciousClaims.h"
 
 int main(int argc, char** argv) {
   using namespace ludo::server;
@@ -31,7 +33,21 @@ int main(int argc, char** argv) {
                  "open connections one peer address may hold (a load generator on loopback needs more)")
       ->capture_default_str()
       ->check(CLI::Range(size_t{1}, size_t{1'000'000}));
+  bool listSuspicious = false;
+  cli.add_flag("--suspicious-claims", listSuspicious,
+               "print the players whose match results were refused or capped, then exit");
   CLI11_PARSE(cli, argc, argv);
+
+  if (listSuspicious) {
+    std::string error;
+    const auto report = suspiciousClaimsReport(dataDir.empty() ? "ludo-server-data" : dataDir, error);
+    if (!report) {
+      std::fprintf(stderr, "ludo-server: %s\n", error.c_str());
+      return 1;
+    }
+    std::fputs(report->c_str(), stdout);
+    return 0;
+  }
 
   if (certificate.empty() != key.empty()) {
     std::fprintf(stderr, "ludo-server: give both --tls-cert and --tls-key, or neither\n");

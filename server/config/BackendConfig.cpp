@@ -4,6 +4,7 @@
 #include <toml++/toml.h>
 
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -54,9 +55,14 @@ struct Reader {
       else
         fail(*node, std::string(key) + " must be a text");
     } else {
-      if (auto value = node->value<std::int64_t>()) {
+      // Only integer nodes: a float such as 1E100 is no whole number, and
+      // a value the field cannot hold is refused rather than narrowed.
+      if (auto value = node->value_exact<std::int64_t>()) {
         if (*value < 0)
           fail(*node, std::string(key) + " must not be negative");
+        else if (static_cast<std::uint64_t>(*value) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+          fail(*node,
+               std::string(key) + " is too large (at most " + std::to_string(std::numeric_limits<T>::max()) + ")");
         else
           target = static_cast<T>(*value);
       } else {
@@ -168,6 +174,25 @@ std::optional<BackendConfig> readConfig(const toml::table& root, std::string& er
     r.readLimit(*t, "add_spin_life", config.addSpinLife);
     r.readLimit(*t, "add_user_coin", config.addUserCoin);
     r.read(*t, "max_coin_reward", config.maxCoinReward);
+  }
+  if (const toml::table* t = root["results"].as_table()) {
+    r.read(*t, "min_match_seconds", config.minMatchSeconds);
+    r.read(*t, "unconfirmed_wins_per_hour", config.unconfirmedWinsPerHour);
+    r.read(*t, "unconfirmed_wins_per_day", config.unconfirmedWinsPerDay);
+    r.read(*t, "match_pairing_seconds", config.matchPairingSeconds);
+  }
+  if (const toml::table* t = root["abuse"].as_table()) {
+    r.readLimit(*t, "logins_per_account", config.loginsPerAccount);
+    r.readLimit(*t, "logins_per_address", config.loginsPerAddress);
+    r.readLimit(*t, "registrations_per_address", config.registrationsPerAddress);
+    r.readLimit(*t, "recovery_mails_per_account", config.recoveryMailsPerAccount);
+    r.readLimit(*t, "recovery_mails_per_address", config.recoveryMailsPerAddress);
+    r.readLimit(*t, "signup_keys_per_address", config.signupKeysPerAddress);
+    r.read(*t, "password_hash_threads", config.passwordHashThreads);
+    r.read(*t, "password_hash_queue", config.passwordHashQueue);
+    r.read(*t, "purge_seconds", config.purgeSeconds);
+    if (config.passwordHashThreads <= 0) r.fail(*t, "abuse.password_hash_threads must be positive");
+    if (config.purgeSeconds <= 0) r.fail(*t, "abuse.purge_seconds must be positive");
   }
   if (const toml::table* social = root["social"].as_table()) {
     if (const toml::array* users = r.arrayOfTables(*social, "users")) {

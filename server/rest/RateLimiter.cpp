@@ -14,6 +14,14 @@ RateDecision RateLimiter::take(const std::string& key, const RateLimit& limit) {
   return RateDecision::Allowed;
 }
 
+void RateLimiter::giveBack(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  auto found = hits_.find(key);
+  if (found == hits_.end() || found->second.empty()) return;
+  found->second.pop_back();
+  if (found->second.empty()) hits_.erase(found);
+}
+
 std::int64_t RateLimiter::retryAfterSeconds(const std::string& key, const RateLimit& limit) {
   const std::int64_t now = nowMs_();
   std::lock_guard lock(mutex_);

@@ -22,6 +22,8 @@ class RateLimiter {
 
   // Records the request when allowed; a limited request is not recorded.
   RateDecision take(const std::string& key, const RateLimit& limit);
+  // Returns the newest slot of `key`, taken by a request that then changed nothing.
+  void giveBack(const std::string& key);
   // Seconds until `key` may be used again under `limit` (0 when it may now).
   std::int64_t retryAfterSeconds(const std::string& key, const RateLimit& limit);
 

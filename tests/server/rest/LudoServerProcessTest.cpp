@@ -37,16 +37,5 @@ TEST(LudoServerProcess, ServesTheBackendWithTheTablesOfItsSettingsFile) {
     EXPECT_EQ(server.output().find(secret), std::string::npos) << server.output();
 }
 
-TEST(LudoServerProcess, ABrokenSettingsFileKeepsTheBackendOffAndSaysWhere) {
-  TempDir dir;
-  const auto data = dir.path() / "data";
-  std::filesystem::create_directories(data);
-  std::ofstream(data / "backend.toml") << "[wheel]\ntop_prize = \"lots\"\n";
-  LudoServerProcess server(data);
-  ASSERT_FALSE(server.baseUrl().empty()) << server.output();
-  EXPECT_EQ(httpsRequest(server.baseUrl(), "GET", "/api/Ludo/GetTableBet", "", {}).status, 404);
-  EXPECT_NE(server.output().find("line 2"), std::string::npos) << server.output();
-}
-
 }  // namespace
 }  // namespace ludo::server::testing

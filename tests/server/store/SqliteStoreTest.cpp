@@ -54,7 +54,7 @@ class SqliteStoreTest : public ::testing::Test {
 TEST_F(SqliteStoreTest, ANewFileIsMigratedPrivateAndKeepsItsDataWhenReopened) {
   {
     auto store = open();
-    EXPECT_EQ(store->schemaVersion(), 1);
+    EXPECT_EQ(store->schemaVersion(), 2);
     addPlayer(*store, "9000000001");
   }
   struct stat info {};
