@@ -28,9 +28,18 @@ class RateLimiter {
   std::int64_t retryAfterSeconds(const std::string& key, const RateLimit& limit);
 
  private:
+  struct Hits {
+    std::deque<std::int64_t> times;
+    std::int64_t windowMs = 0;
+  };
+  // Drops keys whose every hit has left its window, so keys an attacker
+  // makes up (addresses, e-mails) do not pile up.
+  void sweep(std::int64_t now);
+
   std::function<std::int64_t()> nowMs_;
   std::mutex mutex_;
-  std::unordered_map<std::string, std::deque<std::int64_t>> hits_;
+  std::unordered_map<std::string, Hits> hits_;
+  std::size_t takesSinceSweep_ = 0;
 };
 
 }  // namespace ludo::server

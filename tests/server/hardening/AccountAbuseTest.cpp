@@ -43,7 +43,8 @@ TEST(AccountAbuse, PasswordGuessesForOneEmailEndIn429WithRetryAfter) {
     EXPECT_EQ(call(h, "login-email", {{"email", "asha@example.com"}, {"password", "secret1"}}).status, 200);
   int refused = 0, limited = 0;
   for (int i = 0; i < 40; ++i) {
-    const Reply guess = call(h, "login-email", {{"email", "ASHA@example.com"}, {"password", "guess" + std::to_string(i)}});
+    const Reply guess =
+        call(h, "login-email", {{"email", "ASHA@example.com"}, {"password", "guess" + std::to_string(i)}});
     if (guess.status == 401) ++refused;
     if (guess.status == 429) {
       ++limited;

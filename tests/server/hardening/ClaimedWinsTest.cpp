@@ -36,8 +36,7 @@ class ClaimedWins : public ::testing::Test {
     return h.game("Ludo/DetectUserCoin?GameMode=" + std::to_string(table), who).json()["result_push"][0];
   }
   json result(const std::string& who, int table, int won) {
-    return h
-        .game("Ludo/UpdatePlayerStats?GameMode=" + std::to_string(table) + "&GameStats=" + std::to_string(won), who)
+    return h.game("Ludo/UpdatePlayerStats?GameMode=" + std::to_string(table) + "&GameStats=" + std::to_string(won), who)
         .json()["result_push"][0];
   }
   std::int64_t coins(const std::string& who) {
