@@ -71,6 +71,18 @@ struct Reader {
     }
   }
 
+  // A duration in seconds; the services count in milliseconds from now, so a
+  // duration is bounded far below where that count would overflow.
+  void readSeconds(const toml::table& table, const char* key, std::int64_t& target) {
+    constexpr std::int64_t kMaxSeconds = 100LL * 366 * 24 * 3600;  // a century
+    std::int64_t value = target;
+    read(table, key, value);
+    if (value > kMaxSeconds)
+      fail(*table.get(key), std::string(key) + " is too large (at most " + std::to_string(kMaxSeconds) + ")");
+    else
+      target = value;
+  }
+
   void readLimit(const toml::table& table, const char* key, RateLimit& limit) {
     const toml::node* node = table.get(key);
     if (node == nullptr) return;
@@ -80,7 +92,7 @@ struct Reader {
       return;
     }
     read(*inner, "count", limit.count);
-    read(*inner, "window_seconds", limit.windowSeconds);
+    readSeconds(*inner, "window_seconds", limit.windowSeconds);
     if (limit.windowSeconds <= 0) fail(*node, std::string(key) + ".window_seconds must be positive");
   }
 
@@ -120,17 +132,17 @@ std::optional<BackendConfig> readConfig(const toml::table& root, std::string& er
   if (const toml::table* t = root["accounts"].as_table()) {
     r.read(*t, "title_id", config.titleId);
     r.read(*t, "realtime_app_id", config.realtimeAppId);
-    r.read(*t, "session_ticket_seconds", config.sessionTicketSeconds);
-    r.read(*t, "recovery_code_seconds", config.recoveryCodeSeconds);
+    r.readSeconds(*t, "session_ticket_seconds", config.sessionTicketSeconds);
+    r.readSeconds(*t, "recovery_code_seconds", config.recoveryCodeSeconds);
   }
   if (const toml::table* t = root["signup"].as_table()) {
     r.read(*t, "house_referral_code", config.houseReferralCode);
     r.read(*t, "initial_coins", config.initialCoins);
-    r.read(*t, "otp_seconds", config.otpSeconds);
+    r.readSeconds(*t, "otp_seconds", config.otpSeconds);
     r.read(*t, "otp_tries", config.otpTries);
     r.readLimit(*t, "otp_sends", config.otpSends);
-    r.read(*t, "signup_key_seconds", config.signupKeySeconds);
-    r.read(*t, "access_token_seconds", config.accessTokenSeconds);
+    r.readSeconds(*t, "signup_key_seconds", config.signupKeySeconds);
+    r.readSeconds(*t, "access_token_seconds", config.accessTokenSeconds);
   }
   if (const toml::array* tables = r.arrayOfTables(root, "tables")) {
     config.tables.clear();
@@ -167,7 +179,7 @@ std::optional<BackendConfig> readConfig(const toml::table& root, std::string& er
   if (const toml::table* t = root["wheel"].as_table()) {
     r.read(*t, "top_prize", config.wheelTopPrize);
     r.read(*t, "max_lives", config.wheelMaxLives);
-    r.read(*t, "life_seconds", config.wheelLifeSeconds);
+    r.readSeconds(*t, "life_seconds", config.wheelLifeSeconds);
     if (config.wheelLifeSeconds <= 0) r.fail(*t, "wheel.life_seconds must be positive");
   }
   if (const toml::table* t = root["limits"].as_table()) {
@@ -176,10 +188,10 @@ std::optional<BackendConfig> readConfig(const toml::table& root, std::string& er
     r.read(*t, "max_coin_reward", config.maxCoinReward);
   }
   if (const toml::table* t = root["results"].as_table()) {
-    r.read(*t, "min_match_seconds", config.minMatchSeconds);
+    r.readSeconds(*t, "min_match_seconds", config.minMatchSeconds);
     r.read(*t, "unconfirmed_wins_per_hour", config.unconfirmedWinsPerHour);
     r.read(*t, "unconfirmed_wins_per_day", config.unconfirmedWinsPerDay);
-    r.read(*t, "match_pairing_seconds", config.matchPairingSeconds);
+    r.readSeconds(*t, "match_pairing_seconds", config.matchPairingSeconds);
   }
   if (const toml::table* t = root["abuse"].as_table()) {
     r.readLimit(*t, "logins_per_account", config.loginsPerAccount);
@@ -190,7 +202,7 @@ std::optional<BackendConfig> readConfig(const toml::table& root, std::string& er
     r.readLimit(*t, "signup_keys_per_address", config.signupKeysPerAddress);
     r.read(*t, "password_hash_threads", config.passwordHashThreads);
     r.read(*t, "password_hash_queue", config.passwordHashQueue);
-    r.read(*t, "purge_seconds", config.purgeSeconds);
+    r.readSeconds(*t, "purge_seconds", config.purgeSeconds);
     if (config.passwordHashThreads <= 0) r.fail(*t, "abuse.password_hash_threads must be positive");
     if (config.purgeSeconds <= 0) r.fail(*t, "abuse.purge_seconds must be positive");
   }
