@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/AccountModels.h"
+#include "server/accounts/AccountResult.h"
+#include "server/net/JsonExchange.h"
+
 #include <cctype>
 #include <utility>
 
@@ -26,9 +30,8 @@ std::string emailOf(const HttpRequest& request) {
 }
 
 HttpResponse tooMany(std::int64_t retryAfter) {
-  HttpResponse response;
-  response.status = 429;
-  response.body = R"({"error":"RateLimited","errorMessage":"Too many attempts; try again later"})";
+  HttpResponse response = modelAnswer(429, protocol::accounts::Refusal{accountErrorName(AccountError::RateLimited),
+                                                                       "Too many attempts; try again later"});
   response.headers.emplace_back("Retry-After", std::to_string(retryAfter < 1 ? 1 : retryAfter));
   return response;
 }

@@ -7,11 +7,13 @@
 #include <atomic>
 #include <chrono>
 
+#include "protocol/AccountModels.h"
 #include "protocol/RealtimeToken.h"
 #include "server/accounts/AccountHttpHandler.h"
 #include "server/accounts/AccountService.h"
 #include "server/accounts/MailOutbox.h"
 #include "server/accounts/Secrets.h"
+#include "server/net/JsonExchange.h"
 #include "server/rest/AccountLimits.h"
 #include "server/rest/RestService.h"
 #include "server/social/SocialHttpHandler.h"
@@ -57,15 +59,14 @@ struct BackendServices::Parts {
 
 namespace {
 
+HttpResponse accountRefusal(int status, const std::string& message) {
+  return modelAnswer(status, protocol::accounts::Refusal{accountErrorName(AccountError::Internal), message});
+}
+
 HttpResponse answerOrInternalError(const std::function<HttpResponse()>& call) {
   try {
     return call();
-  } catch (const std::exception&) {
-    HttpResponse response;
-    response.status = 500;
-    response.body = R"({"error":"Internal","errorMessage":"Exception"})";
-    return response;
-  }
+  } catch (const std::exception&) { return accountRefusal(500, "Exception"); }
 }
 
 }  // namespace
@@ -151,9 +152,7 @@ void BackendServices::registerHandlers(const std::function<void(std::string, Htt
     };
     if (!hashes) return p.pool->post(std::move(job));
     if (p.hashPool->tryPost(std::move(job), static_cast<std::size_t>(std::max(0, p.config.passwordHashQueue)))) return;
-    HttpResponse busy;
-    busy.status = 503;
-    busy.body = R"({"error":"Internal","errorMessage":"The service is busy; try again shortly"})";
+    HttpResponse busy = accountRefusal(503, "The service is busy; try again shortly");
     busy.headers.emplace_back("Retry-After", "1");
     p.accountLimits->settle(*admission, busy);
     (*respondOnce)(std::move(busy));
