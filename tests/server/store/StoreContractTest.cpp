@@ -54,12 +54,12 @@ TEST_P(StoreContract, NewDataIsMigratedAndKeptWhenReopened) {
   {
     auto store = open();
     ASSERT_TRUE(store);
-    EXPECT_EQ(backend->schemaVersion(), 1);
+    EXPECT_EQ(backend->schemaVersion(), 2);
     addPlayer(*store, "9000000001");
   }
   auto store = open();
   ASSERT_TRUE(store);
-  EXPECT_EQ(backend->schemaVersion(), 1) << "reopening migrates nothing twice";
+  EXPECT_EQ(backend->schemaVersion(), 2) << "reopening migrates nothing twice";
   std::optional<PlayerRow> player;
   ASSERT_EQ(store->transact(TxKind::Read,
                             [&](StoreTx& tx) {
