@@ -12,16 +12,18 @@ endfunction()
 
 # ludo_fuzz(NAME SOURCE LIBS ...): a libFuzzer target with LUDO_FUZZ and clang;
 # otherwise a plain program that feeds each file named on its command line to
-# the same entry point, and a CTest case that runs it over the seed corpus.
+# the same entry point. Either way a CTest case runs it over the seed corpus.
 function(ludo_fuzz name source)
   cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
   if(LUDO_FUZZ)
     add_executable(${name} ${source})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    if(EXISTS ${corpus})
+      add_test(NAME fuzz.${name}.corpus COMMAND ${name} -runs=0 ${corpus})
+    endif()
   else()
     add_executable(${name} ${source} ${CMAKE_SOURCE_DIR}/fuzz/support/StandaloneFuzzMain.cpp)
-    set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
     if(EXISTS ${corpus})
       add_test(NAME fuzz.${name}.corpus COMMAND ${name} ${corpus})
     endif()

@@ -24,6 +24,10 @@ std::optional<Prefs::Entries> Prefs::parse(std::string_view text) {
     const std::string& kind = only.key();
     const auto& value = only.value();
     if (kind == "i" && value.is_number_integer()) {
+      // Numbers above INT64_MAX are stored unsigned; read them as such so
+      // that 2^64-1 is not taken for -1.
+      if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        return std::nullopt;
       const auto n = value.get<int64_t>();
       if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
       entries.emplace(it.key(), static_cast<int>(n));

@@ -31,7 +31,8 @@ void SettingsWindowController::start() {
   for (auto [toggle, key] : switches) {
     if (!toggle) continue;
     toggle->onValueChanged.removeAllListeners();
-    toggle->onValueChanged.addListener([this, toggle, key](bool on) {
+    // Init-captures: clang before 16 cannot capture structured bindings.
+    toggle->onValueChanged.addListener([this, toggle = toggle, key = key](bool on) {
       device().prefs().setInt(*key, on ? 0 : 1);
       if (toggle == Sounds) device().audio().setMasterVolume(on ? 1.0f : 0.0f);
       if (toggle == Notifications && !on) engine::debugLog("Clear notifications!");

@@ -207,6 +207,10 @@ bool readValue(const Json& value, T& out, Rule rule, ReadRules rules) {
     out = *v;
   } else if constexpr (std::is_same_v<T, std::int64_t>) {
     if (!value.is_number_integer()) return false;
+    // Above INT64_MAX the number is stored unsigned and would wrap negative.
+    if (value.is_number_unsigned() &&
+        value.template get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      return false;
     out = value.template get<std::int64_t>();
   } else if constexpr (std::is_same_v<T, double>) {
     if (!value.is_number()) return false;

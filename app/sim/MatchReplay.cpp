@@ -1,8 +1,10 @@
 #include "app/sim/MatchReplay.h"
 
 #include <deque>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "match/rules/KernelMatch.h"
@@ -12,6 +14,27 @@ namespace ludo {
 namespace {
 
 using nlohmann::json;
+
+// A whole number that fits an int, or nothing: a float, a text or a number
+// out of range is no seat, die face or board size.
+std::optional<int> asInt(const json& value) {
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<std::uint64_t>();
+    if (n > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(n);
+  }
+  if (!value.is_number_integer()) return std::nullopt;
+  const auto n = value.get<std::int64_t>();
+  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(n);
+}
+
+// A field read as asInt; an absent field gives `absent`.
+std::optional<int> intField(const json& object, const char* key, int absent) {
+  const auto it = object.find(key);
+  if (it == object.end()) return absent;
+  return asInt(*it);
+}
 
 // A line as compared: its fields without the game time.
 std::string normalized(json line) {
@@ -40,30 +63,44 @@ ReplayedMatch replayOne(int number, const LoggedMatch& logged) {
   }
   setup.mode = *mode;
   const rules::BoardLayout& board = rules::BoardLayout::standard();
-  if (h.value("track", 0) != board.trackLength() || h.value("L", 0) != board.pathLength()) {
+  if (intField(h, "track", 0) != board.trackLength() || intField(h, "L", 0) != board.pathLength()) {
     out.difference = "only the standard board can be replayed";
     return out;
   }
   const int spacing = board.trackLength() / rules::BoardLayout::kBoardSeats;
   const auto& seats = h.at("seats");
   const auto& offsets = h.at("offsets");
-  std::vector<int> bots = h.value("bots", std::vector<int>{});
+  std::vector<int> bots;
+  if (const auto listed = h.find("bots"); listed != h.end()) {
+    for (std::size_t i = 0; i < (listed->is_array() ? listed->size() : 1); ++i) {
+      const auto seat = listed->is_array() ? asInt((*listed)[i]) : std::nullopt;
+      if (!seat) {
+        out.difference = "the bots are listed by seat number";
+        return out;
+      }
+      bots.push_back(*seat);
+    }
+  }
   if (seats.empty() || seats.size() > rules::BoardState::kMaxSeats || offsets.size() != seats.size()) {
     out.difference = "one to four seats, each with its start, are needed";
     return out;
   }
   std::vector<bool> taken(rules::BoardLayout::kBoardSeats, false);
   for (std::size_t i = 0; i < seats.size(); ++i) {
-    const int seat = seats[i].get<int>();
-    const int offset = offsets[i].get<int>();
-    const int boardSeat = offset / spacing;
-    if (seat != static_cast<int>(i) || offset < 0 || offset % spacing != 0 ||
+    const auto seat = asInt(seats[i]);
+    const auto offset = asInt(offsets[i]);
+    if (!seat || !offset) {
+      out.difference = "the seats must be 0, 1, ... on distinct start fields";
+      return out;
+    }
+    const int boardSeat = *offset / spacing;
+    if (*seat != static_cast<int>(i) || *offset < 0 || *offset % spacing != 0 ||
         boardSeat >= rules::BoardLayout::kBoardSeats || taken[static_cast<std::size_t>(boardSeat)]) {
       out.difference = "the seats must be 0, 1, ... on distinct start fields";
       return out;
     }
     taken[static_cast<std::size_t>(boardSeat)] = true;
-    const bool bot = std::find(bots.begin(), bots.end(), seat) != bots.end();
+    const bool bot = std::find(bots.begin(), bots.end(), *seat) != bots.end();
     setup.seats.push_back({boardSeat, bot ? rules::SeatKind::Bot : rules::SeatKind::Human});
   }
   setup.scriptText = h.value("bot_script", std::string());
@@ -77,13 +114,17 @@ ReplayedMatch replayOne(int number, const LoggedMatch& logged) {
     const std::string type = line.value("t", std::string());
     if (type == "roll") {
       ++rolls;
-      const int seat = line.value("seat", -1);
-      const int value = line.value("value", 0);
-      if (value < 1 || value > 6) {
+      const auto seat = intField(line, "seat", -1);
+      const auto value = intField(line, "value", 0);
+      if (!seat) {
+        out.difference = "a roll without a seat number";
+        return out;
+      }
+      if (!value || *value < 1 || *value > 6) {
         out.difference = "a roll without a die face";
         return out;
       }
-      if (std::find(bots.begin(), bots.end(), seat) == bots.end()) peopleRolls[seat].push_back(value);
+      if (std::find(bots.begin(), bots.end(), *seat) == bots.end()) peopleRolls[*seat].push_back(*value);
     }
     loggedEnd = loggedEnd || type == "end";
   }
@@ -132,14 +173,15 @@ std::vector<ReplayedMatch> replayMatchLog(std::string_view jsonLines) {
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     json j = json::parse(line, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("m") || !j["m"].is_number_integer()) {
+    const auto number = j.is_object() && j.contains("m") ? asInt(j["m"]) : std::nullopt;
+    if (j.is_discarded() || !number) {
       ReplayedMatch bad;
       bad.match = -1;
       bad.difference = "unreadable line: " + line.substr(0, 80);
       broken.push_back(bad);
       continue;
     }
-    LoggedMatch& m = matches[j["m"].get<int>()];
+    LoggedMatch& m = matches[*number];
     const bool start = j.contains("t") && j["t"].is_string() && j["t"].get<std::string>() == "start";
     if (start)
       m.header = std::move(j);

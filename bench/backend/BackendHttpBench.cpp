@@ -72,6 +72,9 @@ Backend& backend(Durability durability) {
     BackendConfig config = BackendConfig::defaults();
     config.initialCoins = 1'000'000'000;
     config.tables = {{1, "Two Player", 10, 19}};
+    // Every result is a paid win, as before the claim checks: the same work per pair.
+    config.minMatchSeconds = 0;
+    config.unconfirmedWinsPerHour = config.unconfirmedWinsPerDay = 1'000'000'000;
     b.harness = std::make_unique<BackendHarness>(config, durability);
     for (int i = 0; i < kClients; ++i)
       b.authorizations.push_back(b.harness->signUp("95" + std::to_string(10000000 + i)));

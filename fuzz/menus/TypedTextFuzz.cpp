@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ludo::codeProblem(text) && text.find_first_not_of("0123456789") != std::string::npos) std::abort();
   if (ludo::LocalCodeNotifier::codeIn(text).find_first_not_of("0123456789") != std::string::npos) std::abort();
 
-  static ludo::engine::Device device;
+  // Never destroyed: a device registers itself in its thread's list of live
+  // devices, which is gone before static objects are destroyed at exit.
+  static ludo::engine::Device& device = *new ludo::engine::Device();
   device.prefs().setString("DiceFaces:x", text);
   for (int64_t count : ludo::DiceRecord::counts(device.prefs(), "x"))
     if (count < 0) std::abort();

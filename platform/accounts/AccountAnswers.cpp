@@ -61,8 +61,11 @@ std::optional<std::string> readRealtimeTokenAnswer(std::string_view body) {
 std::optional<std::chrono::system_clock::time_point> readServerTimeAnswer(std::string_view body) {
   auto answer = read<wire::ServerTime>(body);
   if (!answer) return std::nullopt;
-  // Within a few centuries of now: a value far outside overflows the clock's ticks.
-  if (answer->unixMs < 0 || answer->unixMs > 32'503'680'000'000) return std::nullopt;  // year 3000
+  // The clock counts in ticks finer than milliseconds, so its range ends long
+  // before a 64-bit millisecond count does (nanoseconds end in 2262).
+  constexpr auto latest =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::duration::max()).count();
+  if (answer->unixMs < 0 || answer->unixMs > latest) return std::nullopt;
   return std::chrono::system_clock::time_point{std::chrono::milliseconds(answer->unixMs)};
 }
 

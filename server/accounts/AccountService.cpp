@@ -10,6 +10,7 @@
 #include <set>
 
 #include "protocol/EmailCheck.h"
+#include "server/accounts/DisplayName.h"
 #include "server/accounts/MailOutbox.h"
 #include "server/accounts/Secrets.h"
 #include "server/config/BackendConfig.h"
@@ -309,8 +310,9 @@ AccountResult<Done> AccountService::updateUserData(const std::string& sessionTic
 
 AccountResult<std::string> AccountService::updateUserTitleDisplayName(const std::string& sessionTicket,
                                                                       const std::string& displayName) {
-  if (displayName.empty() || displayName.size() > kMaxDisplayName)
-    return fail<std::string>(AccountError::InvalidRequest, "The display name must have 1 to 64 characters");
+  if (!isDisplayName(displayName, kMaxDisplayName))
+    return fail<std::string>(AccountError::InvalidRequest,
+                             "The display name must have 1 to 64 characters and no control characters");
   return inTransaction<std::string>(store_, TxKind::Write, [&](StoreTx& tx) {
     auto me = tx.sessionAccount(hashSecret(sessionTicket), now_());
     if (!me) return notSignedIn<std::string>();

@@ -48,6 +48,20 @@ std::string hashSecret(const std::string& secret) {
   return toHex(hash, sizeof hash);
 }
 
+std::string derivedKey(const std::string& secret, const std::string& context) {
+  unsigned char key[crypto_generichash_KEYBYTES];
+  const std::string input = context + ":" + secret;
+  crypto_generichash(key, sizeof key, reinterpret_cast<const unsigned char*>(input.data()), input.size(), nullptr, 0);
+  return std::string(reinterpret_cast<const char*>(key), sizeof key);
+}
+
+std::string keyedHash(const std::string& key, const std::string& secret) {
+  unsigned char hash[crypto_generichash_BYTES];
+  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(),
+                     reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  return toHex(hash, sizeof hash);
+}
+
 std::string hashPassword(const std::string& password) {
   char out[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,

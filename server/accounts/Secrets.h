@@ -21,6 +21,11 @@ std::uint32_t randomBelow(std::uint32_t bound);
 std::string randomAccountId();
 // The hash under which a token, ticket or code is stored (BLAKE2b-256, hex).
 std::string hashSecret(const std::string& secret);
+// A 32-byte key for one purpose (`context`), drawn from the server's secret.
+std::string derivedKey(const std::string& secret, const std::string& context);
+// The hash under which a short secret is stored when guessing all its values
+// must need `key` too (keyed BLAKE2b-256, hex); for one-time passwords.
+std::string keyedHash(const std::string& key, const std::string& secret);
 // argon2id string with the interactive limits; empty when out of memory.
 std::string hashPassword(const std::string& password);
 [[nodiscard]] bool verifyPassword(const std::string& passwordHash, const std::string& password);

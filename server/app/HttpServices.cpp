@@ -23,11 +23,17 @@ bool installHttpServices(ServerApp& app, std::string& error) {
   const auto& settings = app.settingsFile();
   if (std::filesystem::exists(settings)) {
     auto config = loadBackendConfig(settings.string(), error);
-    if (!config) return false;
+    if (!config) {
+      error = "the settings are broken: " + error;
+      return false;
+    }
     options.config = std::move(*config);
   }
   auto backend = BackendServices::open(std::move(options), error);
-  if (!backend) return false;
+  if (!backend) {
+    error = "the backend services cannot start: " + error;
+    return false;
+  }
   auto& services = app.own(std::shared_ptr<BackendServices>(std::move(backend)));
   services.registerHandlers(
       [&app](std::string prefix, HttpHandler handler) { app.http().addHandler(prefix, handler); });

@@ -1,6 +1,7 @@
 #include "server/app/ServerApp.h"
 
 #include <arpa/inet.h>
+#include <spdlog/spdlog.h>
 
 #include <charconv>
 #include <thread>
@@ -100,6 +101,7 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
     error = secret.error;
     return nullptr;
   }
+  if (!secret.warning.empty()) spdlog::warn("{}", secret.warning);
   parts.secret = std::move(secret.secret);
 
   parts.http = std::make_unique<HttpServer>(options);

@@ -66,6 +66,6 @@ class ServerApp {
 // HttpServices.cpp so the ludo-server main and the embedded server share it.
 // False with the reason in `error` when their settings or store cannot be
 // used (a database from a newer server among them): the server does not start.
-bool installHttpServices(ServerApp& app, std::string& error);
+[[nodiscard]] bool installHttpServices(ServerApp& app, std::string& error);
 
 }  // namespace ludo::server

@@ -9,6 +9,7 @@
 //               [--tls-cert cert.pem --tls-key key.pem] [--connections-per-address N]
 //               [--settings backend.toml] [--store postgresql://USER@HOST:PORT/DATABASE]
 //               [--admin 127.0.0.1:PORT]
+//   ludo-server --data DIR --suspicious-claims     (lists flagged players)
 // Prints one line "listening on HOST:PORT" once it accepts connections (and
 // "admin on HOST:PORT" for the metrics page);
 // SIGINT or SIGTERM stop it cleanly.
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "server/app/ServerApp.h"
+#include "server/rest/SuspiciousClaims.h"
 
 int main(int argc, char** argv) {
   using namespace ludo::server;
@@ -39,7 +41,21 @@ int main(int argc, char** argv) {
                  "postgresql://USER@HOST:PORT/DATABASE keeps accounts and coins in PostgreSQL (the password in "
                  "~/.pgpass or PGPASSWORD, not here); default: SQLite in the data directory");
   cli.add_option("--admin", config.admin, "loopback HOST:PORT serving Prometheus metrics at /metrics");
+  bool listSuspicious = false;
+  cli.add_flag("--suspicious-claims", listSuspicious,
+               "print the players whose match results were refused or capped, then exit");
   CLI11_PARSE(cli, argc, argv);
+
+  if (listSuspicious) {
+    std::string error;
+    const auto report = suspiciousClaimsReport(dataDir.empty() ? "ludo-server-data" : dataDir, error);
+    if (!report) {
+      std::fprintf(stderr, "ludo-server: %s\n", error.c_str());
+      return 1;
+    }
+    std::fputs(report->c_str(), stdout);
+    return 0;
+  }
 
   if (certificate.empty() != key.empty()) {
     std::fprintf(stderr, "ludo-server: give both --tls-cert and --tls-key, or neither\n");

@@ -4,6 +4,7 @@
 #include <toml++/toml.h>
 
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -54,15 +55,32 @@ struct Reader {
       else
         fail(*node, std::string(key) + " must be a text");
     } else {
-      if (auto value = node->value<std::int64_t>()) {
+      // Only integer nodes: a float such as 1E100 is no whole number, and
+      // a value the field cannot hold is refused rather than narrowed.
+      if (auto value = node->value_exact<std::int64_t>()) {
         if (*value < 0)
           fail(*node, std::string(key) + " must not be negative");
+        else if (static_cast<std::uint64_t>(*value) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+          fail(*node,
+               std::string(key) + " is too large (at most " + std::to_string(std::numeric_limits<T>::max()) + ")");
         else
           target = static_cast<T>(*value);
       } else {
         fail(*node, std::string(key) + " must be a whole number");
       }
     }
+  }
+
+  // A duration in seconds; the services count in milliseconds from now, so a
+  // duration is bounded far below where that count would overflow.
+  void readSeconds(const toml::table& table, const char* key, std::int64_t& target) {
+    constexpr std::int64_t kMaxSeconds = 100LL * 366 * 24 * 3600;  // a century
+    std::int64_t value = target;
+    read(table, key, value);
+    if (value > kMaxSeconds)
+      fail(*table.get(key), std::string(key) + " is too large (at most " + std::to_string(kMaxSeconds) + ")");
+    else
+      target = value;
   }
 
   void readLimit(const toml::table& table, const char* key, RateLimit& limit) {
@@ -74,7 +92,7 @@ struct Reader {
       return;
     }
     read(*inner, "count", limit.count);
-    read(*inner, "window_seconds", limit.windowSeconds);
+    readSeconds(*inner, "window_seconds", limit.windowSeconds);
     if (limit.windowSeconds <= 0) fail(*node, std::string(key) + ".window_seconds must be positive");
   }
 
@@ -114,17 +132,17 @@ std::optional<BackendConfig> readConfig(const toml::table& root, std::string& er
   if (const toml::table* t = root["accounts"].as_table()) {
     r.read(*t, "title_id", config.titleId);
     r.read(*t, "realtime_app_id", config.realtimeAppId);
-    r.read(*t, "session_ticket_seconds", config.sessionTicketSeconds);
-    r.read(*t, "recovery_code_seconds", config.recoveryCodeSeconds);
+    r.readSeconds(*t, "session_ticket_seconds", config.sessionTicketSeconds);
+    r.readSeconds(*t, "recovery_code_seconds", config.recoveryCodeSeconds);
   }
   if (const toml::table* t = root["signup"].as_table()) {
     r.read(*t, "house_referral_code", config.houseReferralCode);
     r.read(*t, "initial_coins", config.initialCoins);
-    r.read(*t, "otp_seconds", config.otpSeconds);
+    r.readSeconds(*t, "otp_seconds", config.otpSeconds);
     r.read(*t, "otp_tries", config.otpTries);
     r.readLimit(*t, "otp_sends", config.otpSends);
-    r.read(*t, "signup_key_seconds", config.signupKeySeconds);
-    r.read(*t, "access_token_seconds", config.accessTokenSeconds);
+    r.readSeconds(*t, "signup_key_seconds", config.signupKeySeconds);
+    r.readSeconds(*t, "access_token_seconds", config.accessTokenSeconds);
   }
   if (const toml::array* tables = r.arrayOfTables(root, "tables")) {
     config.tables.clear();
@@ -161,13 +179,32 @@ std::optional<BackendConfig> readConfig(const toml::table& root, std::string& er
   if (const toml::table* t = root["wheel"].as_table()) {
     r.read(*t, "top_prize", config.wheelTopPrize);
     r.read(*t, "max_lives", config.wheelMaxLives);
-    r.read(*t, "life_seconds", config.wheelLifeSeconds);
+    r.readSeconds(*t, "life_seconds", config.wheelLifeSeconds);
     if (config.wheelLifeSeconds <= 0) r.fail(*t, "wheel.life_seconds must be positive");
   }
   if (const toml::table* t = root["limits"].as_table()) {
     r.readLimit(*t, "add_spin_life", config.addSpinLife);
     r.readLimit(*t, "add_user_coin", config.addUserCoin);
     r.read(*t, "max_coin_reward", config.maxCoinReward);
+  }
+  if (const toml::table* t = root["results"].as_table()) {
+    r.readSeconds(*t, "min_match_seconds", config.minMatchSeconds);
+    r.read(*t, "unconfirmed_wins_per_hour", config.unconfirmedWinsPerHour);
+    r.read(*t, "unconfirmed_wins_per_day", config.unconfirmedWinsPerDay);
+    r.readSeconds(*t, "match_pairing_seconds", config.matchPairingSeconds);
+  }
+  if (const toml::table* t = root["abuse"].as_table()) {
+    r.readLimit(*t, "logins_per_account", config.loginsPerAccount);
+    r.readLimit(*t, "logins_per_address", config.loginsPerAddress);
+    r.readLimit(*t, "registrations_per_address", config.registrationsPerAddress);
+    r.readLimit(*t, "recovery_mails_per_account", config.recoveryMailsPerAccount);
+    r.readLimit(*t, "recovery_mails_per_address", config.recoveryMailsPerAddress);
+    r.readLimit(*t, "signup_keys_per_address", config.signupKeysPerAddress);
+    r.read(*t, "password_hash_threads", config.passwordHashThreads);
+    r.read(*t, "password_hash_queue", config.passwordHashQueue);
+    r.readSeconds(*t, "purge_seconds", config.purgeSeconds);
+    if (config.passwordHashThreads <= 0) r.fail(*t, "abuse.password_hash_threads must be positive");
+    if (config.purgeSeconds <= 0) r.fail(*t, "abuse.purge_seconds must be positive");
   }
   if (const toml::table* social = root["social"].as_table()) {
     if (const toml::array* users = r.arrayOfTables(*social, "users")) {

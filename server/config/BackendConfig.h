@@ -66,6 +66,30 @@ struct BackendConfig {
   RateLimit addUserCoin{10, 3600};
   std::int64_t maxCoinReward = 10;  // the largest amount one rewarded video may add
 
+  // [SECTION] Match results
+  // A win is paid only this long after its fee: the shortest real match.
+  std::int64_t minMatchSeconds = 60;
+  // Paid wins per player and table that no other player of the match has
+  // confirmed by reporting a loss; a claim over either cap is refused.
+  int unconfirmedWinsPerHour = 6;
+  int unconfirmedWinsPerDay = 30;
+  // Fees paid at one table within this many seconds of each other belong to
+  // one match, whose players' results confirm each other.
+  std::int64_t matchPairingSeconds = 30;
+
+  // [SECTION] Account abuse limits (per e-mail or account, and per address)
+  // Many phones can share one address behind a carrier's NAT, so the limits
+  // per address are wide; those per account are tight.
+  RateLimit loginsPerAccount{10, 600};
+  RateLimit loginsPerAddress{200, 600};
+  RateLimit registrationsPerAddress{50, 3600};
+  RateLimit recoveryMailsPerAccount{3, 3600};
+  RateLimit recoveryMailsPerAddress{50, 3600};
+  RateLimit signupKeysPerAddress{300, 3600};  // auth/GetUser calls that write a key
+  int passwordHashThreads = 2;                // a pool of its own, apart from the game API's
+  int passwordHashQueue = 64;                 // hashes waiting beyond this are refused with 429
+  std::int64_t purgeSeconds = 600;            // how often expired keys, codes and tokens are removed
+
   // [SECTION] Local social provider
   std::vector<SocialTestUser> socialUsers;
 

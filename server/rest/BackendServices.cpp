@@ -4,13 +4,17 @@
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <chrono>
 
+#include "protocol/AccountModels.h"
 #include "protocol/RealtimeToken.h"
 #include "server/accounts/AccountHttpHandler.h"
 #include "server/accounts/AccountService.h"
 #include "server/accounts/MailOutbox.h"
 #include "server/accounts/Secrets.h"
+#include "server/net/JsonExchange.h"
+#include "server/rest/AccountLimits.h"
 #include "server/rest/RestService.h"
 #include "server/social/SocialHttpHandler.h"
 #include "server/social/SocialProvider.h"
@@ -28,13 +32,51 @@ struct BackendServices::Parts {
   std::unique_ptr<RestService> rest;
   std::unique_ptr<AccountHttpHandler> accountHttp;
   std::unique_ptr<SocialHttpHandler> socialHttp;
-  // Last member: its destructor finishes queued requests while the services still exist.
+  std::unique_ptr<AccountLimits> accountLimits;
+  std::atomic<std::int64_t> nextPurgeMs{0};
+  // Last members: their destructors finish queued requests while the services
+  // still exist. Password hashing has a pool of its own, so that it never
+  // holds up the game API.
   std::unique_ptr<WorkerPool> pool;
+  std::unique_ptr<WorkerPool> hashPool;
+
+  // Removes expired keys, codes and tokens once the service clock has passed
+  // the next purge time; requests drive it, so only one worker runs it.
+  void purgeWhenDue() {
+    const std::int64_t now = this->now();
+    std::int64_t due = nextPurgeMs.load();
+    if (now < due || !nextPurgeMs.compare_exchange_strong(due, now + config.purgeSeconds * 1000)) return;
+    int purged = 0;
+    if (store->transact(TxKind::Write, [&](StoreTx& tx) {
+          purged = tx.purgeExpired(now);
+          return true;
+        }) == TxOutcome::Failed)
+      spdlog::warn("backend: expired keys and codes could not be removed; trying again next time");
+    else if (purged > 0)
+      spdlog::info("backend: removed {} expired sessions, codes and tokens", purged);
+  }
 };
+
+namespace {
+
+HttpResponse accountRefusal(int status, const std::string& message) {
+  return modelAnswer(status, protocol::accounts::Refusal{accountErrorName(AccountError::Internal), message});
+}
+
+HttpResponse answerOrInternalError(const std::function<HttpResponse()>& call) {
+  try {
+    return call();
+  } catch (const std::exception&) { return accountRefusal(500, "Exception"); }
+}
+
+}  // namespace
 
 BackendServices::BackendServices() : parts_(std::make_unique<Parts>()) {}
 
-BackendServices::~BackendServices() { parts_->pool.reset(); }
+BackendServices::~BackendServices() {
+  parts_->hashPool.reset();
+  parts_->pool.reset();
+}
 
 std::unique_ptr<BackendServices> BackendServices::open(BackendOptions options, std::string& error) {
   if (!sodiumReady()) {
@@ -90,17 +132,41 @@ std::unique_ptr<BackendServices> BackendServices::open(BackendOptions options, s
   };
   p.accounts = std::make_unique<AccountService>(*p.store, *p.social, p.config, mint, p.now);
   p.accounts->setOutbox(p.outbox.get());
-  p.rest = std::make_unique<RestService>(*p.store, p.config, *p.outbox, p.now);
+  p.rest = std::make_unique<RestService>(*p.store, p.config, *p.outbox, p.now, options.realtimeSecret);
   p.accountHttp = std::make_unique<AccountHttpHandler>(*p.accounts);
   p.socialHttp = std::make_unique<SocialHttpHandler>(*p.social, options.scheme);
+  p.accountLimits = std::make_unique<AccountLimits>(p.config, p.now);
+  p.nextPurgeMs = p.now() + p.config.purgeSeconds * 1000;
   p.pool = std::make_unique<WorkerPool>(std::max(1, options.workers));
+  p.hashPool = std::make_unique<WorkerPool>(std::max(1, p.config.passwordHashThreads));
   return services;
 }
 
 void BackendServices::registerHandlers(const std::function<void(std::string, HttpHandler)>& add) {
   Parts& p = *parts_;
-  add("/account/", onWorkerPool(*p.pool, [&p](const HttpRequest& r) { return p.accountHttp->handle(r); }));
-  add("/api/", onWorkerPool(*p.pool, [&p](const HttpRequest& r) { return p.rest->handle(r); }));
+  add("/account/", [&p](HttpRequest request, HttpResponder respond) {
+    // Limits are checked here on the I/O thread, so refused guesses never queue.
+    auto admission = std::make_shared<AccountLimits::Admission>(p.accountLimits->admit(request));
+    if (admission->refusal) return respond(*admission->refusal);
+    const bool hashes = AccountLimits::hashesPassword(request);
+    auto respondOnce = std::make_shared<HttpResponder>(std::move(respond));
+    auto job = [&p, admission, respondOnce, request = std::move(request)]() {
+      p.purgeWhenDue();
+      HttpResponse response = answerOrInternalError([&] { return p.accountHttp->handle(request); });
+      p.accountLimits->settle(*admission, response);
+      (*respondOnce)(std::move(response));
+    };
+    if (!hashes) return p.pool->post(std::move(job));
+    if (p.hashPool->tryPost(std::move(job), static_cast<std::size_t>(std::max(0, p.config.passwordHashQueue)))) return;
+    HttpResponse busy = accountRefusal(503, "The service is busy; try again shortly");
+    busy.headers.emplace_back("Retry-After", "1");
+    p.accountLimits->settle(*admission, busy);
+    (*respondOnce)(std::move(busy));
+  });
+  add("/api/", onWorkerPool(*p.pool, [&p](const HttpRequest& r) {
+        p.purgeWhenDue();
+        return p.rest->handle(r);
+      }));
   add("/social/", onWorkerPool(*p.pool, [&p](const HttpRequest& r) { return p.socialHttp->handle(r); }));
 }
 

@@ -22,13 +22,24 @@ class RateLimiter {
 
   // Records the request when allowed; a limited request is not recorded.
   RateDecision take(const std::string& key, const RateLimit& limit);
+  // Returns the newest slot of `key`, taken by a request that then changed nothing.
+  void giveBack(const std::string& key);
   // Seconds until `key` may be used again under `limit` (0 when it may now).
   std::int64_t retryAfterSeconds(const std::string& key, const RateLimit& limit);
 
  private:
+  struct Hits {
+    std::deque<std::int64_t> times;
+    std::int64_t windowMs = 0;
+  };
+  // Drops keys whose every hit has left its window, so keys an attacker
+  // makes up (addresses, e-mails) do not pile up.
+  void sweep(std::int64_t now);
+
   std::function<std::int64_t()> nowMs_;
   std::mutex mutex_;
-  std::unordered_map<std::string, std::deque<std::int64_t>> hits_;
+  std::unordered_map<std::string, Hits> hits_;
+  std::size_t takesSinceSweep_ = 0;
 };
 
 }  // namespace ludo::server

@@ -18,6 +18,7 @@
 
 #include "protocol/RestModels.h"
 #include "protocol/WheelSlices.h"
+#include "server/accounts/DisplayName.h"
 #include "server/accounts/MailOutbox.h"
 #include "server/accounts/Secrets.h"
 #include "server/config/BackendConfig.h"
@@ -132,10 +133,6 @@ std::string upperCase(std::string text) {
   return text;
 }
 
-std::string otpHash(const std::string& phone, const std::string& code) {
-  return hashSecret("otp:" + phone + ":" + code);
-}
-
 // Names the bots of a paid match carry, so opponents look like people.
 constexpr std::array<const char*, 16> kOpponentNames = {"Aarav",  "Priya", "Rohan", "Meera", "Kabir", "Ananya",
                                                         "Vikram", "Sara",  "Dev",   "Isha",  "Arjun", "Nisha",
@@ -175,8 +172,8 @@ const BettingTable* findTable(const BackendConfig& config, std::int64_t id) {
 }  // namespace
 
 RestService::RestService(Store& store, const BackendConfig& config, MailOutbox& outbox,
-                         std::function<std::int64_t()> now)
-    : store_(store), config_(config), outbox_(outbox), now_(now), limiter_(now) {}
+                         std::function<std::int64_t()> now, const std::string& secret)
+    : store_(store), config_(config), outbox_(outbox), now_(now), limiter_(now), otpKey_(derivedKey(secret, "otp")) {}
 
 // [SECTION] Routing
 
@@ -255,13 +252,20 @@ std::optional<std::int64_t> RestService::authorizedPlayer(const HttpRequest& req
 
 // [SECTION] Sign-up
 
-bool RestService::sendOtp(StoreTx& tx, const std::string& phone) {
-  if (limiter_.take("otp:" + phone, config_.otpSends) == RateDecision::Limited) return false;
+bool RestService::sendOtp(StoreTx& tx, const std::string& phone, std::optional<std::string>& slot) {
+  const std::string key = "otp:" + phone;
+  if (limiter_.take(key, config_.otpSends) == RateDecision::Limited) return false;
+  slot = key;  // given back should the transaction fail after all
   const std::string code = randomDigits(kOtpDigits);
-  tx.putOtp({phone, otpHash(phone, code), now_() + config_.otpSeconds * 1000, config_.otpTries});
-  return outbox_.deliver(
-      "otp", phone, "Your Ludo code",
-      "Your Ludo code is " + code + ". It expires in " + std::to_string(config_.otpSeconds / 60) + " minutes.");
+  tx.putOtp({phone, keyedHash(otpKey_, phone + ":" + code), now_() + config_.otpSeconds * 1000, config_.otpTries});
+  if (!outbox_.deliver(
+          "otp", phone, "Your Ludo code",
+          "Your Ludo code is " + code + ". It expires in " + std::to_string(config_.otpSeconds / 60) + " minutes.")) {
+    limiter_.giveBack(key);
+    slot.reset();
+    return false;
+  }
+  return true;
 }
 
 std::string RestService::uniqueReferralCode(StoreTx& tx) {
@@ -285,8 +289,13 @@ HttpResponse RestService::getUser(const HttpRequest& request) {
   const auto phone = normalisedPhone(typed);
   if (!phone) return authAnswer(sinup(kInvalidRequest, ""));
 
+  // Every call writes a key row, so one address may only ask for so many.
+  const std::string keySlot = "signup-key:" + request.remoteAddress;
+  if (limiter_.take(keySlot, config_.signupKeysPerAddress) == RateDecision::Limited)
+    return rateLimited(limiter_.retryAfterSeconds(keySlot, config_.signupKeysPerAddress));
   const std::string userKey = randomToken();
   rest::Sinup answer;
+  std::optional<std::string> otpSlot;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
     tx.insertSignupKey(hashSecret(userKey), *phone, now_() + config_.signupKeySeconds * 1000);
     auto player = tx.playerByPhone(*phone);
@@ -294,7 +303,7 @@ HttpResponse RestService::getUser(const HttpRequest& request) {
       answer = sinup(kMobileVerificationRequired, userKey);
       return true;
     }
-    if (!sendOtp(tx, *phone)) {
+    if (!sendOtp(tx, *phone, otpSlot)) {
       answer = sinup(kFailed, "");
       return false;
     }
@@ -303,7 +312,11 @@ HttpResponse RestService::getUser(const HttpRequest& request) {
     answer.res.isprofileactivated = true;
     return true;
   });
-  if (outcome == TxOutcome::Failed) return storageFailure();
+  if (outcome == TxOutcome::Failed) {
+    if (otpSlot) limiter_.giveBack(*otpSlot);
+    limiter_.giveBack(keySlot);
+    return storageFailure();
+  }
   return authAnswer(answer);
 }
 
@@ -316,9 +329,10 @@ HttpResponse RestService::verifyMobileNumber(const HttpRequest& request) {
   if (!phone) return authAnswer(sinup(kMobileNoRequired, userKey));
   const std::string profileName = trimmed(body->nm.value_or(""));
   const std::string code = upperCase(trimmed(body->rc.value_or("")));
-  if (profileName.empty() || profileName.size() > kMaxName) return authAnswer(sinup(kInvalidRequest, userKey));
+  if (!isDisplayName(profileName, kMaxName)) return authAnswer(sinup(kInvalidRequest, userKey));
 
   rest::Sinup answer;
+  std::optional<std::string> otpSlot;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
     auto keyPhone = tx.signupKeyPhone(hashSecret(userKey), now_());
     if (!keyPhone || *keyPhone != *phone) {
@@ -335,14 +349,17 @@ HttpResponse RestService::verifyMobileNumber(const HttpRequest& request) {
       return false;
     }
     tx.putPendingProfile({*phone, profileName, code});
-    if (!sendOtp(tx, *phone)) {
+    if (!sendOtp(tx, *phone, otpSlot)) {
       answer = sinup(kFailed, userKey);
       return false;
     }
     answer = sinup(kOtpVerificationRequired, userKey);
     return true;
   });
-  if (outcome == TxOutcome::Failed) return storageFailure();
+  if (outcome == TxOutcome::Failed) {
+    if (otpSlot) limiter_.giveBack(*otpSlot);
+    return storageFailure();
+  }
   return authAnswer(answer);
 }
 
@@ -371,7 +388,7 @@ HttpResponse RestService::verifyOtp(const HttpRequest& request) {
       answer = sinup(kInvalidOtp, userKey);
       return true;
     }
-    if (!sameSecret(stored->codeHash, otpHash(*phone, trimmed(code)))) {
+    if (!sameSecret(stored->codeHash, keyedHash(otpKey_, *phone + ":" + trimmed(code)))) {
       tx.setOtpTries(*phone, stored->triesLeft - 1);
       answer = sinup(kInvalidOtp, userKey);
       return true;
@@ -420,6 +437,7 @@ HttpResponse RestService::resendOtp(const HttpRequest& request) {
   if (!phone) return authAnswer(sinup(kMobileNoRequired, userKey));
 
   rest::Sinup answer;
+  std::optional<std::string> otpSlot;
   const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
     auto keyPhone = tx.signupKeyPhone(hashSecret(userKey), now_());
     if (!keyPhone || *keyPhone != *phone) {
@@ -430,7 +448,7 @@ HttpResponse RestService::resendOtp(const HttpRequest& request) {
       answer = sinup(kMobileVerificationRequired, userKey);
       return false;
     }
-    if (!sendOtp(tx, *phone)) {
+    if (!sendOtp(tx, *phone, otpSlot)) {
       answer = sinup(kFailed, userKey);
       return false;
     }
@@ -438,7 +456,10 @@ HttpResponse RestService::resendOtp(const HttpRequest& request) {
     answer = sinup(kOtpVerificationRequired, userKey);
     return true;
   });
-  if (outcome == TxOutcome::Failed) return storageFailure();
+  if (outcome == TxOutcome::Failed) {
+    if (otpSlot) limiter_.giveBack(*otpSlot);
+    return storageFailure();
+  }
   return authAnswer(answer);
 }
 
@@ -528,6 +549,36 @@ HttpResponse RestService::detectUserCoin(std::int64_t playerId, const RequestTar
   return rows(row);
 }
 
+// Results of one match confirm each other: the fees of its players were paid
+// at one table within the pairing time. A win counts as confirmed once the
+// table's other seats have reported losses, each loss confirming one win
+// only; so confirmed prizes are always paid for by the fees of real losers,
+// and a winner whom no loser confirms falls under the caps.
+std::vector<std::int64_t> RestService::spareLossesFor(StoreTx& tx, const TicketRow& win) {
+  const std::int64_t pairing = config_.matchPairingSeconds * 1000;
+  return tx.spareLossesOpenedBetween(win.tableId, win.playerId, win.openedMs - pairing, win.openedMs + pairing,
+                                     win.seats - 1);
+}
+
+void RestService::confirmAWaitingWin(StoreTx& tx, const TicketRow& loss) {
+  const std::int64_t pairing = config_.matchPairingSeconds * 1000;
+  for (const TicketRow& win :
+       tx.unconfirmedWinsOpenedBetween(loss.tableId, loss.openedMs - pairing, loss.openedMs + pairing)) {
+    if (win.playerId == loss.playerId) continue;
+    const auto losses = spareLossesFor(tx, win);
+    if (static_cast<int>(losses.size()) >= win.seats - 1) {
+      tx.confirmWin(win.id, losses);
+      return;
+    }
+  }
+}
+
+bool RestService::overUnconfirmedWinCap(StoreTx& tx, std::int64_t playerId, int tableId, std::int64_t now) {
+  constexpr std::int64_t kHourMs = 3600 * 1000, kDayMs = 24 * kHourMs;
+  return tx.unconfirmedWinsSince(playerId, tableId, now - kHourMs) >= config_.unconfirmedWinsPerHour ||
+         tx.unconfirmedWinsSince(playerId, tableId, now - kDayMs) >= config_.unconfirmedWinsPerDay;
+}
+
 HttpResponse RestService::updatePlayerStats(std::int64_t playerId, const RequestTarget& target) {
   const auto mode = target.param("GameMode");
   const auto stats = target.param("GameStats");
@@ -548,7 +599,28 @@ HttpResponse RestService::updatePlayerStats(std::int64_t playerId, const Request
       return false;
     }
     const std::int64_t now = now_();
+    // A refused claim leaves the ticket open and commits only its count.
+    std::vector<std::int64_t> confirmingLosses;
+    if (won) {
+      if (now - ticket->openedMs < config_.minMatchSeconds * 1000) {
+        tx.countSuspiciousClaim(playerId, ClaimFlag::TooEarly, now);
+        row = statsRow(*player, rest::kFailedRowMarker);
+        row.message = "A match at this table takes longer; the result was not accepted";
+        return true;
+      }
+      confirmingLosses = spareLossesFor(tx, *ticket);
+      if (static_cast<int>(confirmingLosses.size()) < ticket->seats - 1 &&
+          overUnconfirmedWinCap(tx, playerId, ticket->tableId, now)) {
+        tx.countSuspiciousClaim(playerId, ClaimFlag::OverCap, now);
+        row = statsRow(*player, rest::kFailedRowMarker);
+        row.message = "Too many wins at this table that no other player confirmed; try again later";
+        return true;
+      }
+    }
     tx.closeTicket(ticket->id, won ? TicketState::Won : TicketState::Lost, now);
+    if (won && static_cast<int>(confirmingLosses.size()) >= ticket->seats - 1)
+      tx.confirmWin(ticket->id, confirmingLosses);
+    if (!won) confirmAWaitingWin(tx, *ticket);
     player->gamesPlayed += 1;
     if (won) {
       auto balance =
@@ -686,7 +758,10 @@ HttpResponse RestService::addSpinLife(std::int64_t playerId) {
     row = wheelRow(wheel, player->coins, now, rules, rest::kRowMarker);
     return true;
   });
-  if (outcome == TxOutcome::Failed) return storageFailure();
+  if (outcome == TxOutcome::Failed) {
+    limiter_.giveBack(key);  // nothing was added, so the slot stays free
+    return storageFailure();
+  }
   return rows(row);
 }
 
@@ -719,7 +794,10 @@ HttpResponse RestService::addUserCoin(std::int64_t playerId, const RequestTarget
     row.message = "Reward added";
     return true;
   });
-  if (outcome == TxOutcome::Failed) return storageFailure();
+  if (outcome == TxOutcome::Failed) {
+    if (*amount <= config_.maxCoinReward) limiter_.giveBack(key);
+    return storageFailure();
+  }
   return rows(row);
 }
 

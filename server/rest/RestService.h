@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/net/HttpExchange.h"
 #include "server/rest/RateLimiter.h"
@@ -21,11 +22,15 @@ class StoreTx;
 class MailOutbox;
 struct BackendConfig;
 struct PlayerRow;
+struct TicketRow;
 
 class RestService {
  public:
-  // `now` gives Unix milliseconds (a virtual clock in tests).
-  RestService(Store& store, const BackendConfig& config, MailOutbox& outbox, std::function<std::int64_t()> now);
+  // `now` gives Unix milliseconds (a virtual clock in tests); `secret` keys
+  // the stored hashes of one-time passwords, so a copy of the database alone
+  // does not give the codes away.
+  RestService(Store& store, const BackendConfig& config, MailOutbox& outbox, std::function<std::int64_t()> now,
+              const std::string& secret);
 
   // Answers one request whose target starts with "/api/". Never throws; a
   // storage failure answers 500 and changes nothing.
@@ -50,10 +55,16 @@ class RestService {
   HttpResponse addUserCoin(std::int64_t playerId, const RequestTarget& target);
   HttpResponse getStaticPage(const RequestTarget& target);
 
+  // [SECTION] Confirming results
+  std::vector<std::int64_t> spareLossesFor(StoreTx& tx, const TicketRow& win);
+  void confirmAWaitingWin(StoreTx& tx, const TicketRow& loss);
+  bool overUnconfirmedWinCap(StoreTx& tx, std::int64_t playerId, int tableId, std::int64_t now);
+
   std::optional<std::int64_t> authorizedPlayer(const HttpRequest& request);
   // Writes a fresh one-time password for `phone` and delivers it; false when
   // the phone has asked for too many or the outbox cannot be written.
-  bool sendOtp(StoreTx& tx, const std::string& phone);
+  // A taken slot of the per-number limit is named in `slot`.
+  bool sendOtp(StoreTx& tx, const std::string& phone, std::optional<std::string>& slot);
   std::string uniqueReferralCode(StoreTx& tx);
 
   Store& store_;
@@ -61,6 +72,7 @@ class RestService {
   MailOutbox& outbox_;
   std::function<std::int64_t()> now_;
   RateLimiter limiter_;
+  std::string otpKey_;
 };
 
 }  // namespace ludo::server

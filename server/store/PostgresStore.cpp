@@ -109,6 +109,16 @@ CREATE TABLE access_tokens(
   player_id BIGINT NOT NULL,
   expires_ms BIGINT NOT NULL);
 )SQL",
+    R"SQL(
+ALTER TABLE tickets ADD COLUMN confirmed INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE tickets ADD COLUMN confirms BIGINT NOT NULL DEFAULT 0;
+CREATE INDEX tickets_by_table ON tickets(table_id, state, opened_ms);
+CREATE TABLE claim_flags(
+  player_id BIGINT PRIMARY KEY REFERENCES players(id),
+  too_early INTEGER NOT NULL DEFAULT 0,
+  over_cap INTEGER NOT NULL DEFAULT 0,
+  last_ms BIGINT NOT NULL);
+)SQL",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
@@ -185,6 +195,7 @@ TicketRow readTicket(const pqxx::row& r) {
   row.seats = r[5].as<int>();
   row.state = static_cast<TicketState>(r[6].as<int>());
   row.openedMs = r[7].as<std::int64_t>();
+  if (r.size() > 8) row.confirmed = r[8].as<int>() != 0;
   return row;
 }
 
@@ -382,6 +393,53 @@ class PostgresTx final : public StoreTx {
             nowMs, ticketId, static_cast<int>(TicketState::Open))
             .affected_rows() != 1)
       throw StoreFailure("ticket is not open");
+  }
+  int unconfirmedWinsSince(std::int64_t playerId, int tableId, std::int64_t sinceMs) override {
+    return static_cast<int>(run("SELECT COUNT(*) FROM tickets WHERE player_id = $1 AND table_id = $2 AND state = $3 "
+                                "AND confirmed = 0 AND closed_ms >= $4",
+                                playerId, tableId, static_cast<int>(TicketState::Won), sinceMs)[0][0]
+                                .as<std::int64_t>());
+  }
+  std::vector<TicketRow> unconfirmedWinsOpenedBetween(int tableId, std::int64_t fromMs, std::int64_t toMs) override {
+    std::vector<TicketRow> rows;
+    for (const auto& r :
+         run("SELECT id, player_id, table_id, fee, prize, seats, state, opened_ms, confirmed FROM tickets "
+             "WHERE table_id = $1 AND state = $2 AND confirmed = 0 AND opened_ms BETWEEN $3 AND $4 ORDER BY id",
+             tableId, static_cast<int>(TicketState::Won), fromMs, toMs))
+      rows.push_back(readTicket(r));
+    return rows;
+  }
+  std::vector<std::int64_t> spareLossesOpenedBetween(int tableId, std::int64_t winnerId, std::int64_t fromMs,
+                                                     std::int64_t toMs, int limit) override {
+    std::vector<std::int64_t> ids;
+    for (const auto& r : run("SELECT id FROM tickets WHERE table_id = $1 AND state = $2 AND confirms = 0 "
+                             "AND player_id <> $3 AND opened_ms BETWEEN $4 AND $5 ORDER BY id LIMIT $6",
+                             tableId, static_cast<int>(TicketState::Lost), winnerId, fromMs, toMs, limit))
+      ids.push_back(r[0].as<std::int64_t>());
+    return ids;
+  }
+  void confirmWin(std::int64_t winTicketId, const std::vector<std::int64_t>& lossTicketIds) override {
+    run("UPDATE tickets SET confirmed = 1 WHERE id = $1", winTicketId);
+    for (std::int64_t id : lossTicketIds) run("UPDATE tickets SET confirms = $1 WHERE id = $2", winTicketId, id);
+  }
+  void countSuspiciousClaim(std::int64_t playerId, ClaimFlag flag, std::int64_t nowMs) override {
+    if (flag == ClaimFlag::TooEarly)
+      run("INSERT INTO claim_flags(player_id, too_early, last_ms) VALUES($1, 1, $2) ON CONFLICT (player_id) "
+          "DO UPDATE SET too_early = claim_flags.too_early + 1, last_ms = EXCLUDED.last_ms",
+          playerId, nowMs);
+    else
+      run("INSERT INTO claim_flags(player_id, over_cap, last_ms) VALUES($1, 1, $2) ON CONFLICT (player_id) "
+          "DO UPDATE SET over_cap = claim_flags.over_cap + 1, last_ms = EXCLUDED.last_ms",
+          playerId, nowMs);
+  }
+  std::vector<SuspiciousClaims> suspiciousClaims() override {
+    std::vector<SuspiciousClaims> rows;
+    for (const auto& r : run("SELECT f.player_id, p.phone, p.name, f.too_early, f.over_cap, f.last_ms "
+                             "FROM claim_flags f JOIN players p ON p.id = f.player_id "
+                             "ORDER BY f.too_early + f.over_cap DESC, f.player_id"))
+      rows.push_back({r[0].as<std::int64_t>(), r[1].c_str(), r[2].c_str(), r[3].as<int>(), r[4].as<int>(),
+                      r[5].as<std::int64_t>()});
+    return rows;
   }
 
   WheelRow wheel(std::int64_t playerId) override {

@@ -108,6 +108,16 @@ CREATE TABLE access_tokens(
   player_id INTEGER NOT NULL,
   expires_ms INTEGER NOT NULL);
 )SQL",
+    R"SQL(
+ALTER TABLE tickets ADD COLUMN confirmed INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE tickets ADD COLUMN confirms INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX tickets_by_table ON tickets(table_id, state, opened_ms);
+CREATE TABLE claim_flags(
+  player_id INTEGER PRIMARY KEY REFERENCES players(id),
+  too_early INTEGER NOT NULL DEFAULT 0,
+  over_cap INTEGER NOT NULL DEFAULT 0,
+  last_ms INTEGER NOT NULL);
+)SQL",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
@@ -128,9 +138,11 @@ class StatementCache {
     return statement;
   }
 
-  // Ends every statement's pending read before the transaction ends.
+  // Ends every statement's pending read before the transaction ends. Never
+  // throws: a statement whose last step failed reports that failure again on
+  // reset, and stopping there would leave the others holding a read open.
   void resetAll() {
-    for (auto& [sql, statement] : cache_) statement->reset();
+    for (auto& [sql, statement] : cache_) (void)statement->tryReset();
   }
 
  private:
@@ -192,6 +204,7 @@ TicketRow readTicket(SQLite::Statement& q) {
   row.seats = q.getColumn(5).getInt();
   row.state = static_cast<TicketState>(q.getColumn(6).getInt());
   row.openedMs = q.getColumn(7).getInt64();
+  if (q.getColumnCount() > 8) row.confirmed = q.getColumn(8).getInt() != 0;
   return row;
 }
 
@@ -517,6 +530,76 @@ class SqliteTx final : public StoreTx {
     q.bind(3, static_cast<int64_t>(ticketId));
     q.bind(4, static_cast<int>(TicketState::Open));
     if (q.exec() != 1) throw StoreFailure("ticket is not open");
+  }
+
+  int unconfirmedWinsSince(std::int64_t playerId, int tableId, std::int64_t sinceMs) override {
+    auto& q = q_.get(
+        "SELECT COUNT(*) FROM tickets WHERE player_id = ? AND table_id = ? AND state = ? AND confirmed = 0 "
+        "AND closed_ms >= ?");
+    q.bind(1, static_cast<int64_t>(playerId));
+    q.bind(2, tableId);
+    q.bind(3, static_cast<int>(TicketState::Won));
+    q.bind(4, static_cast<int64_t>(sinceMs));
+    q.executeStep();
+    return q.getColumn(0).getInt();
+  }
+  std::vector<TicketRow> unconfirmedWinsOpenedBetween(int tableId, std::int64_t fromMs, std::int64_t toMs) override {
+    auto& q = q_.get(
+        "SELECT id, player_id, table_id, fee, prize, seats, state, opened_ms, confirmed FROM tickets "
+        "WHERE table_id = ? AND state = ? AND confirmed = 0 AND opened_ms BETWEEN ? AND ? ORDER BY id");
+    q.bind(1, tableId);
+    q.bind(2, static_cast<int>(TicketState::Won));
+    q.bind(3, static_cast<int64_t>(fromMs));
+    q.bind(4, static_cast<int64_t>(toMs));
+    std::vector<TicketRow> rows;
+    while (q.executeStep()) rows.push_back(readTicket(q));
+    return rows;
+  }
+  std::vector<std::int64_t> spareLossesOpenedBetween(int tableId, std::int64_t winnerId, std::int64_t fromMs,
+                                                     std::int64_t toMs, int limit) override {
+    auto& q = q_.get(
+        "SELECT id FROM tickets WHERE table_id = ? AND state = ? AND confirms = 0 AND player_id != ? "
+        "AND opened_ms BETWEEN ? AND ? ORDER BY id LIMIT ?");
+    q.bind(1, tableId);
+    q.bind(2, static_cast<int>(TicketState::Lost));
+    q.bind(3, static_cast<int64_t>(winnerId));
+    q.bind(4, static_cast<int64_t>(fromMs));
+    q.bind(5, static_cast<int64_t>(toMs));
+    q.bind(6, limit);
+    std::vector<std::int64_t> ids;
+    while (q.executeStep()) ids.push_back(q.getColumn(0).getInt64());
+    return ids;
+  }
+  void confirmWin(std::int64_t winTicketId, const std::vector<std::int64_t>& lossTicketIds) override {
+    auto& win = q_.get("UPDATE tickets SET confirmed = 1 WHERE id = ?");
+    win.bind(1, static_cast<int64_t>(winTicketId));
+    win.exec();
+    for (std::int64_t id : lossTicketIds) {
+      auto& loss = q_.get("UPDATE tickets SET confirms = ? WHERE id = ?");
+      loss.bind(1, static_cast<int64_t>(winTicketId));
+      loss.bind(2, static_cast<int64_t>(id));
+      loss.exec();
+    }
+  }
+  void countSuspiciousClaim(std::int64_t playerId, ClaimFlag flag, std::int64_t nowMs) override {
+    auto& q = q_.get(flag == ClaimFlag::TooEarly
+                         ? "INSERT INTO claim_flags(player_id, too_early, last_ms) VALUES(?, 1, ?) "
+                           "ON CONFLICT(player_id) DO UPDATE SET too_early = too_early + 1, last_ms = excluded.last_ms"
+                         : "INSERT INTO claim_flags(player_id, over_cap, last_ms) VALUES(?, 1, ?) "
+                           "ON CONFLICT(player_id) DO UPDATE SET over_cap = over_cap + 1, last_ms = excluded.last_ms");
+    q.bind(1, static_cast<int64_t>(playerId));
+    q.bind(2, static_cast<int64_t>(nowMs));
+    q.exec();
+  }
+  std::vector<SuspiciousClaims> suspiciousClaims() override {
+    auto& q = q_.get(
+        "SELECT f.player_id, p.phone, p.name, f.too_early, f.over_cap, f.last_ms FROM claim_flags f "
+        "JOIN players p ON p.id = f.player_id ORDER BY f.too_early + f.over_cap DESC, f.player_id");
+    std::vector<SuspiciousClaims> rows;
+    while (q.executeStep())
+      rows.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getString(), q.getColumn(2).getString(),
+                      q.getColumn(3).getInt(), q.getColumn(4).getInt(), q.getColumn(5).getInt64()});
+    return rows;
   }
 
   WheelRow wheel(std::int64_t playerId) override {

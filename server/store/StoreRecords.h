@@ -57,6 +57,7 @@ struct TicketRow {
   int seats = 2;
   TicketState state = TicketState::Open;
   std::int64_t openedMs = 0;
+  bool confirmed = false;  // a won ticket that losses of other players confirm
 };
 
 struct WheelRow {
@@ -76,6 +77,18 @@ struct PendingProfile {
   std::string phone;
   std::string name;
   std::string referralCode;
+};
+
+// Win claims the service refused or capped, counted per player for operators.
+enum class ClaimFlag { TooEarly, OverCap };
+
+struct SuspiciousClaims {
+  std::int64_t playerId = 0;
+  std::string phone;
+  std::string name;
+  int tooEarly = 0;  // wins claimed sooner after the fee than a real match lasts
+  int overCap = 0;   // unconfirmed wins beyond the hourly or daily cap
+  std::int64_t lastMs = 0;
 };
 
 struct BalanceAudit {

@@ -81,6 +81,21 @@ class StoreTx {
   virtual std::int64_t insertTicket(const TicketRow& row) = 0;
   virtual std::optional<TicketRow> oldestOpenTicket(std::int64_t playerId, int tableId) = 0;
   virtual void closeTicket(std::int64_t ticketId, TicketState state, std::int64_t nowMs) = 0;
+  // [SECTION] Confirming results
+  // Won tickets of `playerId` at `tableId` closed at or after `sinceMs` that no loss confirms.
+  virtual int unconfirmedWinsSince(std::int64_t playerId, int tableId, std::int64_t sinceMs) = 0;
+  // Won, unconfirmed tickets of a table opened in [fromMs, toMs], oldest first.
+  virtual std::vector<TicketRow> unconfirmedWinsOpenedBetween(int tableId, std::int64_t fromMs, std::int64_t toMs) = 0;
+  // Ids of lost tickets of other players than `winnerId` at a table, opened
+  // in [fromMs, toMs], that confirm no win yet; at most `limit`, oldest first.
+  virtual std::vector<std::int64_t> spareLossesOpenedBetween(int tableId, std::int64_t winnerId, std::int64_t fromMs,
+                                                             std::int64_t toMs, int limit) = 0;
+  // Marks the win confirmed and each loss as confirming it.
+  virtual void confirmWin(std::int64_t winTicketId, const std::vector<std::int64_t>& lossTicketIds) = 0;
+  virtual void countSuspiciousClaim(std::int64_t playerId, ClaimFlag flag, std::int64_t nowMs) = 0;
+  // Every player with a refused or capped claim, most flagged first.
+  virtual std::vector<SuspiciousClaims> suspiciousClaims() = 0;
+
   virtual WheelRow wheel(std::int64_t playerId) = 0;  // zero row when never stored
   virtual void putWheel(std::int64_t playerId, const WheelRow& row) = 0;
   // Players whose balance differs from the sum of their ledger rows.

@@ -26,6 +26,16 @@ void WorkerPool::post(std::function<void()> job) {
   wake_.notify_one();
 }
 
+bool WorkerPool::tryPost(std::function<void()> job, std::size_t maxQueued) {
+  {
+    std::lock_guard lock(mutex_);
+    if (jobs_.size() >= maxQueued) return false;
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+  return true;
+}
+
 void WorkerPool::run() {
   while (true) {
     std::function<void()> job;

@@ -22,6 +22,8 @@ class WorkerPool {
 
   // Queues `job`; it runs on one of the pool's threads. Safe from any thread.
   void post(std::function<void()> job);
+  // The same unless `maxQueued` jobs already wait; then false, nothing queued.
+  [[nodiscard]] bool tryPost(std::function<void()> job, std::size_t maxQueued);
 
  private:
   void run();

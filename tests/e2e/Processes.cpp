@@ -81,8 +81,21 @@ bool Process::waitForOutput(const std::string& text, std::chrono::seconds limit)
   return true;
 }
 
+namespace {
+
+// The scripted matches end within seconds, faster than the server takes a real win to be.
+std::filesystem::path quickResultSettings(const std::filesystem::path& folder) {
+  const auto file = folder / "server-settings.toml";
+  std::ofstream(file) << "[results]\nmin_match_seconds = 0\n";
+  return file;
+}
+
+}  // namespace
+
 ServerProcess::ServerProcess(const std::filesystem::path& folder)
-    : process_(LUDO_SERVER_BINARY, {"--listen", "127.0.0.1:0", "--data", (folder / "server").string()},
+    : process_(LUDO_SERVER_BINARY,
+               {"--listen", "127.0.0.1:0", "--data", (folder / "server").string(), "--settings",
+                quickResultSettings(folder).string()},
                folder / "server.out") {
   if (!process_.waitForOutput("listening on ", std::chrono::seconds(20))) return;
   std::smatch match;

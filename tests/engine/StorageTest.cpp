@@ -51,6 +51,7 @@ TEST(Prefs, ACorruptFileIsSetAsideAndTheStoreStartsEmptyWithALogLine) {
   const char* broken[] = {"{not json",
                           "[1,2,3]",
                           "{\"a\":{\"i\":99999999999}}",
+                          "{\"a\":{\"i\":18446744073709551615}}",
                           "{\"a\":{\"i\":1,\"s\":\"x\"}}",
                           "{\"a\":{\"f\":\"1.5\"}}",
                           "\x89PNG\r\n"};

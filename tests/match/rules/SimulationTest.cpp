@@ -45,6 +45,31 @@ TEST(Simulation, ReportsEveryFigureAsJson) {
     EXPECT_NE(json.find(std::string("\"") + key + "\":"), std::string::npos) << key;
 }
 
+TEST(Simulation, AReplayRefusesNumbersThatAreNoWholeIntsInsteadOfCastingThem) {
+  const std::string header =
+      R"({"m":0,"t":"start","mode":"Classic","seats":[0,1],"track":52,"L":57,"offsets":[0,26],"bots":[]})";
+  struct Case {
+    std::string log;
+    const char* expected;
+  } cases[] = {
+      {header + "\n" +
+           R"({"m":0,"t":"roll","seat":0,"value":1234567890123456789012345678901234567890123456789012345678})",
+       "die face"},
+      {header + "\n" + R"({"m":0,"t":"roll","seat":1e300,"value":6})", "seat number"},
+      {R"({"m":0,"t":"start","mode":"Classic","seats":[0,1],"track":1e300,"L":57,"offsets":[0,26]})", "standard board"},
+      {R"({"m":0,"t":"start","mode":"Classic","seats":[1e300,1],"track":52,"L":57,"offsets":[0,26]})", "seats"},
+      {R"({"m":0,"t":"start","mode":"Classic","seats":[0,1],"track":52,"L":57,"offsets":[0,26],"bots":[2.5]})", "bots"},
+      {R"({"m":4294967296,"t":"start"})", "unreadable line"},
+  };
+  for (const Case& c : cases) {
+    const auto replayed = replayMatchLog(c.log);
+    ASSERT_EQ(replayed.size(), 1u) << c.log;
+    EXPECT_FALSE(replayed[0].consistent) << c.log;
+    EXPECT_NE(replayed[0].difference.find(c.expected), std::string::npos)
+        << c.log << " gave: " << replayed[0].difference;
+  }
+}
+
 }  // namespace
 }  // namespace ludo::test
 

@@ -28,7 +28,7 @@ TEST(AccountAnswers, RefuseAnswersOfTheWrongShape) {
   const char* friends[] = {R"({"friends":{}})", R"({"friends":[{"titleDisplayName":"x"}]})"};
   for (const char* body : friends) EXPECT_FALSE(readFriendsAnswer(body)) << body;
   const char* times[] = {R"({"unixMs":"1"})", R"({"unixMs":-5})", R"({"unixMs":1e30})",
-                         R"({"unixMs":99999999999999999})"};
+                         R"({"unixMs":99999999999999999})", R"({"unixMs":9999999999999})"};
   for (const char* body : times) EXPECT_FALSE(readServerTimeAnswer(body)) << body;
   EXPECT_FALSE(readRealtimeTokenAnswer(R"({"token":""})"));
   EXPECT_FALSE(readDoneAnswer("ok"));

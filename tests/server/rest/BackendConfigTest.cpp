@@ -67,6 +67,12 @@ TEST(BackendSettings, MistakesAreRefusedWithTheirLine) {
       {"[wheel]\nlife_seconds = 0\n", "positive"},
       {"[limits]\nadd_spin_life = 3\n", "count and window_seconds"},
       {"[signup\n", "line 1"},
+      {"[[tables]]\nid = 1\ntype = \"Two Player\"\nfee = 1E100\n", "whole number"},
+      {"[signup]\notp_tries = 4294967295\n", "too large"},
+      {"[wheel]\nmax_lives = 2147483648\n", "too large"},
+      {"[signup]\ninitial_coins = 99999999999999999999\n", "line 2"},
+      {"[accounts]\nsession_ticket_seconds = 9223372036854775807\n", "too large"},
+      {"[limits]\nadd_spin_life = { count = 1, window_seconds = 9223372036854775807 }\n", "too large"},
   };
   for (const Case& c : cases) {
     std::string error;

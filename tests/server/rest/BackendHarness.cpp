@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,20 @@ Reply BackendHarness::request(const std::string& method, const std::string& targ
   return httpsRequest(baseUrl_, method, target, body, headers);
 }
 
+namespace {
+size_t readRetryAfter(char* data, size_t size, size_t count, void* target) {
+  const std::string line(data, size * count);
+  const std::string name = "retry-after:";
+  if (line.size() > name.size() && strncasecmp(line.c_str(), name.c_str(), name.size()) == 0) {
+    std::string value = line.substr(name.size());
+    value.erase(0, value.find_first_not_of(' '));
+    value.erase(value.find_last_not_of("\r\n ") + 1);
+    *static_cast<std::string*>(target) = value;
+  }
+  return size * count;
+}
+}  // namespace
+
 Reply httpsRequest(const std::string& baseUrl, const std::string& method, const std::string& target,
                    const std::string& body, const Headers& headers) {
   static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -121,6 +136,8 @@ Reply httpsRequest(const std::string& baseUrl, const std::string& method, const 
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readRetryAfter);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.retryAfter);
   if (curl_easy_perform(curl) == CURLE_OK) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     char* type = nullptr;

@@ -30,6 +30,7 @@ struct Reply {
   long status = 0;  // 0: no answer arrived
   std::string body;
   std::string contentType;
+  std::string retryAfter;       // the Retry-After header; empty when absent
   nlohmann::json json() const;  // discarded value when the body is not JSON
 };
 

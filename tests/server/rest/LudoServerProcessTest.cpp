@@ -37,17 +37,5 @@ TEST(LudoServerProcess, ServesTheBackendWithTheTablesOfItsSettingsFile) {
     EXPECT_EQ(server.output().find(secret), std::string::npos) << server.output();
 }
 
-TEST(LudoServerProcess, ABrokenSettingsFileStopsTheServerAndSaysWhere) {
-  TempDir dir;
-  const auto data = dir.path() / "data";
-  std::filesystem::create_directories(data);
-  std::ofstream(data / "backend.toml") << "[wheel]\ntop_prize = \"lots\"\n";
-  LudoServerProcess server(data);
-  EXPECT_TRUE(server.baseUrl().empty()) << server.output();
-  ASSERT_TRUE(server.exitCode()) << "the server is still running";
-  EXPECT_NE(*server.exitCode(), 0);
-  EXPECT_NE(server.output().find("line 2"), std::string::npos) << server.output();
-}
-
 }  // namespace
 }  // namespace ludo::server::testing

@@ -25,6 +25,7 @@ class MatchMoney : public ::testing::Test {
     return h.game("Ludo/DetectUserCoin?GameMode=" + std::to_string(table), authorization).json()["result_push"][0];
   }
   json result(int table, int won) {
+    h.advance(std::chrono::seconds(config().minMatchSeconds));  // as long as a real match lasts
     return h
         .game("Ludo/UpdatePlayerStats?GameMode=" + std::to_string(table) + "&GameStats=" + std::to_string(won),
               authorization)

@@ -54,12 +54,12 @@ TEST_P(StoreContract, NewDataIsMigratedAndKeptWhenReopened) {
   {
     auto store = open();
     ASSERT_TRUE(store);
-    EXPECT_EQ(backend->schemaVersion(), 1);
+    EXPECT_EQ(backend->schemaVersion(), 2);
     addPlayer(*store, "9000000001");
   }
   auto store = open();
   ASSERT_TRUE(store);
-  EXPECT_EQ(backend->schemaVersion(), 1) << "reopening migrates nothing twice";
+  EXPECT_EQ(backend->schemaVersion(), 2) << "reopening migrates nothing twice";
   std::optional<PlayerRow> player;
   ASSERT_EQ(store->transact(TxKind::Read,
                             [&](StoreTx& tx) {
@@ -95,6 +95,52 @@ TEST_P(StoreContract, ABalanceMovesOnlyWithALedgerRowAndNeverBelowZero) {
   EXPECT_EQ(paid, 0);
   EXPECT_TRUE(audit(*store).empty());
   EXPECT_EQ(backend->queryInt("SELECT COUNT(*) FROM ledger"), 2) << "the refused debit wrote nothing";
+}
+
+TEST_P(StoreContract, ALossOfAnotherPlayerConfirmsAWinAndFlaggedClaimsAreCounted) {
+  auto store = open();
+  const auto winner = addPlayer(*store, "9000000001");
+  const auto loser = addPlayer(*store, "9000000002");
+  ASSERT_EQ(store->transact(TxKind::Write,
+                            [&](StoreTx& tx) {
+                              const auto win = tx.insertTicket({0, winner, 3, 10, 18, 2, TicketState::Open, 1000});
+                              const auto loss = tx.insertTicket({0, loser, 3, 10, 18, 2, TicketState::Open, 1500});
+                              tx.closeTicket(win, TicketState::Won, 5000);
+                              tx.closeTicket(loss, TicketState::Lost, 5100);
+                              EXPECT_EQ(tx.unconfirmedWinsSince(winner, 3, 4000), 1);
+                              EXPECT_EQ(tx.unconfirmedWinsSince(winner, 3, 6000), 0) << "closed before the window";
+                              EXPECT_EQ(tx.unconfirmedWinsOpenedBetween(3, 0, 2000).size(), 1u);
+                              EXPECT_TRUE(tx.spareLossesOpenedBetween(3, loser, 0, 2000, 5).empty())
+                                  << "a player's own loss confirms nothing of theirs";
+                              const auto losses = tx.spareLossesOpenedBetween(3, winner, 0, 2000, 5);
+                              EXPECT_EQ(losses, std::vector<std::int64_t>{loss});
+                              tx.confirmWin(win, losses);
+                              EXPECT_EQ(tx.unconfirmedWinsSince(winner, 3, 0), 0);
+                              EXPECT_TRUE(tx.unconfirmedWinsOpenedBetween(3, 0, 2000).empty());
+                              EXPECT_TRUE(tx.spareLossesOpenedBetween(3, winner, 0, 2000, 5).empty())
+                                  << "a loss confirms one win only";
+                              tx.countSuspiciousClaim(loser, ClaimFlag::TooEarly, 7000);
+                              tx.countSuspiciousClaim(loser, ClaimFlag::TooEarly, 7100);
+                              tx.countSuspiciousClaim(loser, ClaimFlag::OverCap, 7200);
+                              tx.countSuspiciousClaim(winner, ClaimFlag::OverCap, 7300);
+                              return true;
+                            }),
+            TxOutcome::Committed);
+  std::vector<SuspiciousClaims> flagged;
+  ASSERT_EQ(store->transact(TxKind::Read,
+                            [&](StoreTx& tx) {
+                              flagged = tx.suspiciousClaims();
+                              return true;
+                            }),
+            TxOutcome::Committed);
+  ASSERT_EQ(flagged.size(), 2u);
+  EXPECT_EQ(flagged[0].playerId, loser) << "most flagged first";
+  EXPECT_EQ(flagged[0].phone, "9000000002");
+  EXPECT_EQ(flagged[0].tooEarly, 2);
+  EXPECT_EQ(flagged[0].overCap, 1);
+  EXPECT_EQ(flagged[0].lastMs, 7200);
+  EXPECT_EQ(flagged[1].playerId, winner);
+  EXPECT_EQ(flagged[1].overCap, 1);
 }
 
 TEST_P(StoreContract, TheAuditFindsABalanceChangedBehindTheLedgersBack) {

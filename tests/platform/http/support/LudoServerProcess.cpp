@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <vector>
 
 extern char** environ;
@@ -28,6 +29,10 @@ LudoServerProcess::LudoServerProcess() : cert_(std::make_unique<LocalCertificate
     error_ = "ludo-server is not built: " + binary;
     return;
   }
+  // Client tests play their matches in virtual time, far faster than any
+  // real match, so the server must not take their wins for claimed ones.
+  std::filesystem::create_directories(dataDir_);
+  std::ofstream(dataDir_ / "backend.toml") << "[results]\nmin_match_seconds = 0\n";
   int out[2];
   if (::pipe(out) != 0) {
     error_ = "no pipe";

@@ -1,0 +1,18 @@
+// The operator's list of players whose match results the service refused
+// (a win claimed sooner than a match can last) or capped (more wins than the
+// caps allow that no other player confirmed): `ludo-server --suspicious-claims`.
+// Reads <data>/backend.sqlite; a running server may keep using it meanwhile.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace ludo::server {
+
+// One line per player, most flagged first; nullopt with `error` set when the
+// data directory holds no usable database.
+[[nodiscard]] std::optional<std::string> suspiciousClaimsReport(const std::filesystem::path& dataDir,
+                                                                std::string& error);
+
+}  // namespace ludo::server
