@@ -2,7 +2,7 @@
 // (and the social picture when there is one) with a frame that turns green
 // when chosen, a name field, and Save, which writes both to the player record
 // and to the menu. Nothing changes before Save. ProfilePictureController is
-// the part of each avatar button. Depends on the engine, the session state and
+// the component on each avatar button. Depends on the engine, the session state and
 // the shared images holder.
 #pragma once
 

@@ -68,7 +68,7 @@ class AdsController : public engine::Component {
   bool loadAdInMenuAfterStart = false;  // the first menu opening shows none
   int NetworksCount = 3;
 
-  // [SECTION] State (the spec's statics live on the device through this one instance)
+  // [SECTION] State (the game-wide ad state lives on the device through this one instance)
   std::vector<adNetwork*> networks;      // the ordered slots
   std::vector<adNetwork*> networksInit;  // adapters by fixed index
   int activeNetworks = 3;
