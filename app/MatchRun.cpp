@@ -11,9 +11,12 @@
 #include "app/DigitKeys.h"
 #include "app/MatchRunWatch.h"
 #include "app/OnlineStart.h"
+#include "app/RealMoneyStart.h"
 #include "app/ScreenDemo.h"
 #include "bridge/ReferenceHolder.h"
+#include "core/GameManager_RMG.h"
 #include "engine/Device.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
 #include "match/MatchLogRecorder.h"
@@ -22,9 +25,13 @@
 #include "platform/rooms/NetworkRoomClient.h"
 #include "platform/services/Services.h"
 #include "rest/APIManager.h"
+#include "rest/APIManager_RMG.h"
+#include "rest/RestStore.h"
 #include "scenes/ArtLibrary.h"
 #include "scenes/GameSceneBuilder.h"
+#include "scenes/GameSceneBuilder_RMG.h"
 #include "scenes/GameSceneLayout.h"
+#include "scenes/MenuSceneBuilder_RMG.h"
 
 namespace ludo {
 
@@ -72,7 +79,10 @@ int MatchRun::run() {
   }
   if (!app_.options().headless) DigitKeys::install();
   options_.prepareSession(device);
-  const int code = app_.run(options_.online() ? "MenuScene" : scenes::GameSceneBuilder::kSceneName);
+  const std::string first = options_.realMoney  ? kRealMoneySignIn
+                            : options_.online() ? "MenuScene"
+                                                : scenes::GameSceneBuilder::kSceneName;
+  const int code = app_.run(first);
   if (app_.options().headless) std::printf("%s\n", summaryJson().c_str());
   return code;
 }
@@ -90,6 +100,10 @@ void MatchRun::prepareOnline() {
     carrier->addComponent<ConnectionFault>(*network);
   }
 
+  if (options_.realMoney) {
+    prepareRealMoney();
+    return;
+  }
   const auto room = options_.createPrivate          ? OnlineStart::Room::CreatePrivate
                     : !options_.joinPrivate.empty() ? OnlineStart::Room::JoinPrivate
                                                     : OnlineStart::Room::Public;
@@ -105,6 +119,37 @@ void MatchRun::prepareOnline() {
     auto* screen = waiting->addComponent<ControlAvatars>();
     screen->NumberOfPlayers = options_.seats();
     waiting->addComponent<OnlineStart>(room, options_.tableId, options_.joinPrivate, options_.seats());
+  });
+}
+
+void MatchRun::prepareRealMoney() {
+  engine::Device& device = app_.device();
+  scenes::GameSceneBuilder_RMG::registerOn(device, [this](scenes::GameSceneLayout& layout) { attach(layout); });
+  GameManager_RMG::Instance().mode = options_.gameMode();
+  // As a player comes: the standard sign-in's profile fetch opens the menu,
+  // from where the real-money sign-in fetches the profile into
+  // GameManager_RMG and opens "MenuScene_RMG" itself.
+  device.scenes().registerScene("MenuScene", [] {
+    if (APIManager_RMG::instance() == nullptr) engine::Object::create("APIManager_RMG")->addComponent<APIManager_RMG>();
+  });
+  device.scenes().registerScene(kRealMoneySignIn, [&device] {
+    if (RestStore::current().signedIn()) return;
+    engine::debugLogWarning(
+        "Not signed in to the game's services: the real-money tables are played without a stake. "
+        "Sign up first: run `ludo` (its start) with the same --data and --server");
+    device.scenes().loadScene(scenes::MenuSceneBuilder_RMG::kSceneName);
+  });
+  const auto room = options_.createPrivate          ? RealMoneyStart::Room::CreatePrivate
+                    : !options_.joinPrivate.empty() ? RealMoneyStart::Room::JoinPrivate
+                                                    : RealMoneyStart::Room::Public;
+  // Once a match has been played, going back to the menu ends the run.
+  scenes::MenuSceneBuilder_RMG::registerOn(device, [this, &device, room](scenes::MenuSceneLayout_RMG& layout) {
+    if (record_.resultWindowOpened || GameManager_RMG::Instance().gameSceneStarted) {
+      device.log().info("Back from the match; the run ends here");
+      device.requestQuit(0);
+      return;
+    }
+    layout.root->addComponent<RealMoneyStart>(layout, room, options_.tableId, options_.joinPrivate, options_.seats());
   });
 }
 

@@ -49,6 +49,9 @@ class MatchRun {
   // The online manager and the room-order holder, kept across scenes, and the
   // stand-in menu that holds the waiting room until the menus exist.
   void prepareOnline();
+  // The same for the real-money tables: the real-money sign-in, menu and match scene.
+  void prepareRealMoney();
+  static constexpr const char* kRealMoneySignIn = "RealMoneySignIn";  // stand-in for the real-money login scene
 
   App& app_;
   MatchOptions options_;

@@ -324,15 +324,17 @@ void GameGUIController::LeaveGame(bool finishWindow) {
     ShowGameFinishWindow();
     return;
   }
+  // A real-money match goes back to the real-money menu.
+  const std::string menu = device().scenes().activeScene() == "GameScene_RMG" ? "MenuScene_RMG" : "MenuScene";
   if (session.offlineMode) {
     session.resetAllData();
-    if (device().services().connectivity->isConnectedFast()) device().scenes().loadScene("MenuScene");
+    if (device().services().connectivity->isConnectedFast()) device().scenes().loadScene(menu);
     if (room != nullptr && room->isConnected()) room->disconnect();
     return;
   }
   auto& prefs = device().prefs();
   prefs.setInt("GamesPlayed", prefs.getInt("GamesPlayed", 1) + 1);
-  device().scenes().loadScene("MenuScene");
+  device().scenes().loadScene(menu);
   if (room != nullptr) {
     room->setBackgroundTimeout(
         std::chrono::milliseconds(static_cast<int64_t>(StaticStrings::photonDisconnectTimeoutLong)));
