@@ -12,8 +12,8 @@ namespace ludo {
 
 // Copies the game choice and stake, the local player's identity and wallet,
 // the room facts, the opponent slots and the bot script from `menu` into
-// `match` (a name or picture only when `menu` has one), and clears the offline flags. The ready count and the rejoin flag
-// stay as `match` has them: the online manager keeps them for the match.
+// `match` (a name or picture only when `menu` has one), and clears the offline flags. The ready count and the rejoin
+// flag stay as `match` has them: the online manager keeps them for the match.
 void handOverMatch(const SessionFields& menu, SessionFields& match);
 
 }  // namespace ludo

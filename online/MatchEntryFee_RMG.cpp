@@ -7,7 +7,10 @@
 
 namespace ludo {
 
-void MatchEntryFee_RMG::start() {
+void MatchEntryFee_RMG::awake() {
+  // Asked while the scene is built, before the match components start: they
+  // take a match without a room (the bots' after the lonely wait) for an
+  // offline one, and that match pays its fee as a standard one does.
   const auto& session = GameManager::Instance();
   if (session.offlineMode || !session.currentBetting) return;
   if (session.coinsCount < session.currentBetAmount) {

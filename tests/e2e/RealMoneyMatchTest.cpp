@@ -21,8 +21,8 @@ std::vector<std::string> realMoney(std::vector<std::string> room) {
 
 // Both players' money after a match: every balance is its ledger's sum, each
 // paid one fee at the table, and only the winner got the prize.
-void expectMoneyMoved(const std::vector<ServerPlayer>& before, const std::vector<ServerPlayer>& after,
-                      ClientProcess& a, ClientProcess& b) {
+void expectMoneyMoved(const std::vector<ServerPlayer>& before, const std::vector<ServerPlayer>& after, ClientProcess& a,
+                      ClientProcess& b) {
   const auto [fee, prize] = tableStake(a.process().output());
   ASSERT_GT(fee, 0) << a.process().output().substr(0, 4000);
   EXPECT_EQ(tableStake(b.process().output()), std::make_pair(fee, prize));
