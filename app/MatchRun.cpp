@@ -134,8 +134,10 @@ void MatchRun::prepareRealMoney() {
   });
   device.scenes().registerScene(kRealMoneySignIn, [&device] {
     if (RestStore::current().signedIn()) return;
+    // Still the real-money menu's tables: they need no sign-in.
+    if (APIManager_RMG::instance() == nullptr) engine::Object::create("APIManager_RMG")->addComponent<APIManager_RMG>();
     engine::debugLogWarning(
-        "Not signed in to the game's services: the real-money tables are played without a stake. "
+        "Not signed in to the game's services: the real-money tables take only players whose coins cover the fee. "
         "Sign up first: run `ludo` (its start) with the same --data and --server");
     device.scenes().loadScene(scenes::MenuSceneBuilder_RMG::kSceneName);
   });

@@ -24,9 +24,11 @@
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/services/Services.h"
 #include "scenes/GameSceneBuilder.h"
+#include "scenes/GameSceneBuilder_RMG.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/LoginSplashBuilder.h"
 #include "scenes/MenuSceneBuilder.h"
+#include "scenes/MenuSceneBuilder_RMG.h"
 
 namespace ludo {
 
@@ -73,6 +75,11 @@ int StartFlowRun::run() {
   scenes::MenuSceneBuilder::registerOn(device);
   const bool autoplay = options_.autoplay;
   scenes::GameSceneBuilder::registerOn(device, [autoplay](scenes::GameSceneLayout& layout) {
+    layout.root->addComponent<Autoplayer>(autoplay ? Autoplayer::Mode::Autoplay : Autoplayer::Mode::KeysOnly,
+                                          layout.finishLeaveButton);
+  });
+  scenes::MenuSceneBuilder_RMG::registerOn(device);
+  scenes::GameSceneBuilder_RMG::registerOn(device, [autoplay](scenes::GameSceneLayout& layout) {
     layout.root->addComponent<Autoplayer>(autoplay ? Autoplayer::Mode::Autoplay : Autoplayer::Mode::KeysOnly,
                                           layout.finishLeaveButton);
   });

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/GameManager.h"
 #include "core/GameManager_RMG.h"
 #include "engine/Device.h"
 #include "engine/Input.h"
@@ -30,6 +31,14 @@ const std::vector<Betting>& InitMenuScript_RMG::fourPlayerBetting() const {
 
 void InitMenuScript_RMG::start() {
   auto& session = GameManager_RMG::Instance();
+  if (session.gameSceneStarted) {
+    // Back from a match: its room state is done with, and the wallet is what
+    // the match's fee and result answers left in the match's session.
+    session.resetAllData();
+    session.roomOwner = false;
+    session.coinsCount = GameManager::Instance().coinsCount;
+    session.winAmount = GameManager::Instance().winAmount;
+  }
   if (playerName != nullptr) playerName->text = session.nameMy;
   if (coinsText != nullptr) coinsText->text = std::to_string(session.coinsCount);
   session.initMenuScript_RMG = this;

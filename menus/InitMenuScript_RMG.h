@@ -1,5 +1,6 @@
 // The real-money menu ("MenuScene_RMG"): shows the player's name and coins
-// from GameManager_RMG, loads the betting tables through APIManager_RMG and
+// from GameManager_RMG (back from a match, first takes the wallet from the
+// match's GameManager and clears the finished room state), loads the betting tables through APIManager_RMG and
 // opens the real-money setup screen for two or four players; the back key
 // closes the first open of its panels. Registered as
 // GameManager_RMG.initMenuScript_RMG while it lives. Depends on the engine,

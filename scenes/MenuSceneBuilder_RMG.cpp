@@ -15,6 +15,7 @@
 #include "menus/SetMyData_RMG.h"
 #include "online/ControlAvatars_RMG.h"
 #include "online/PhotonNetworkManager_RMG.h"
+#include "rest/APIManager_RMG.h"
 #include "scenes/ArtLibrary.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/SharedImages.h"
@@ -135,6 +136,15 @@ void MenuSceneBuilder_RMG::registerOn(engine::Device& device, std::function<void
     MenuSceneLayout_RMG layout = build();
     if (afterBuild) afterBuild(layout);
   });
+}
+
+void MenuSceneBuilder_RMG::enter() {
+  if (APIManager_RMG* api = APIManager_RMG::instance()) {
+    api->LoginMenu();
+    return;
+  }
+  // Its start runs the sign-in decision.
+  engine::Object::create("APIManager_RMG")->addComponent<APIManager_RMG>();
 }
 
 MenuSceneLayout_RMG MenuSceneBuilder_RMG::build() {

@@ -43,6 +43,10 @@ class MenuSceneBuilder_RMG {
   static void registerOn(engine::Device& device, std::function<void(MenuSceneLayout_RMG&)> afterBuild = {});
   // Builds the scene now under the current device.
   static MenuSceneLayout_RMG build();
+  // The way in from the standard menu: the real-money sign-in (APIManager_RMG,
+  // made once and kept across scenes) fetches the profile into
+  // GameManager_RMG and opens this scene; without a stored sign-in nothing opens.
+  static void enter();
 };
 
 }  // namespace scenes

@@ -84,7 +84,8 @@ std::string activeScene(World& world, size_t index) {
 
 bool loadedTheStandardMatch(World& world, size_t index) {
   const auto lines = world.logLines(index);
-  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.ends_with("Loaded scene GameScene"); });
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const std::string& line) { return line.ends_with("Loaded scene GameScene"); });
 }
 
 void searchTwoSeatTable(World& world, size_t index) {
@@ -104,7 +105,8 @@ std::string meetAtPrivateTable(InProcessBackend& backend, World& world) {
     GameManager_RMG::Instance().type = MyGameType::Private;
     GameManager_RMG::Instance().photonNetworkManager_RMG->CreatePrivateRoom();
   });
-  EXPECT_TRUE(backend.runUntil([&] { return on(world, 0, [] { return PlayFabManager::currentRoom() != nullptr; }); }, 5));
+  EXPECT_TRUE(
+      backend.runUntil([&] { return on(world, 0, [] { return PlayFabManager::currentRoom() != nullptr; }); }, 5));
   const std::string code = on(world, 0, [] { return GameManager_RMG::Instance().privateRoomID; });
   world.on(1, [&] {
     GameManager_RMG::Instance().type = MyGameType::Private;
@@ -129,8 +131,10 @@ TEST(RealMoneyMatchmaking, ConnectsWithAppVersion11OnTheOnlineManagersSignInAndR
   Fixture f;
   // Device 1 was already online for the standard menu, with its version.
   f.world.on(1, [] { engine::Object::create("PlayFabManager")->addComponent<PlayFabManager>()->Login(); });
-  ASSERT_TRUE(f.backend.runUntil([&] { return on(f.world, 1, [] { return PlayFabManager::room()->isConnected(); }); }, 10));
-  EXPECT_EQ(on(f.world, 1, [] { return PlayFabManager::room()->settings().appVersion; }), PlayFabManager::kReleaseVersion);
+  ASSERT_TRUE(
+      f.backend.runUntil([&] { return on(f.world, 1, [] { return PlayFabManager::room()->isConnected(); }); }, 10));
+  EXPECT_EQ(on(f.world, 1, [] { return PlayFabManager::room()->settings().appVersion; }),
+            PlayFabManager::kReleaseVersion);
   openRealMoneyMenu(f.world, 0);
   openRealMoneyMenu(f.world, 1);
   ASSERT_TRUE(f.backend.runUntil([&] { return inLobby(f.world, 0) && inLobby(f.world, 1); }, 10));
