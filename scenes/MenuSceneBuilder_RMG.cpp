@@ -74,8 +74,11 @@ void buildJoinByCode(Object* root, MenuSceneLayout_RMG& layout) {
 void buildWaitingScreen(Object* root, MenuSceneLayout_RMG& layout) {
   Object* w = ui::window("MatchPlayers_RMG", root, {640, 760}, "Finding players");
   Object* panel = body(w);
-  auto* waiting = w->addComponent<ControlAvatars_RMG>();
-  auto* opener = w->addComponent<SetMyData_RMG>();
+  // The components live on an object that is always active: they register
+  // at once and show and hide the screen themselves.
+  Object* holder = ui::make("ControlAvatars_RMG", root, {0, 0}, {0, 0});
+  auto* waiting = holder->addComponent<ControlAvatars_RMG>();
+  auto* opener = holder->addComponent<SetMyData_RMG>();
   layout.waiting = waiting;
   layout.opener = opener;
   layout.menu->matchPlayers = w;
@@ -110,21 +113,18 @@ void buildWaitingScreen(Object* root, MenuSceneLayout_RMG& layout) {
   opener->backButton = waiting->CancelButton;
 }
 
-void buildMainButtons(Object* root, MenuSceneLayout_RMG& layout) {
-  InitMenuScript_RMG& menu = *layout.menu;
-  GameConfigurationController_RMG& setup = *layout.setup;
+void buildMainButtons(Object* root, InitMenuScript_RMG& menu) {
   onClick(ui::button("TwoPlayers", root, {360, 460}, {460, 110}, ArtId::ButtonGold, "2 PLAYERS", 36),
           [&menu] { menu.ShowGameConfiguration(1); });
   onClick(ui::button("FourPlayers", root, {360, 600}, {460, 110}, ArtId::ButtonGold, "4 PLAYERS", 36),
           [&menu] { menu.ShowGameConfiguration(2); });
-  onClick(ui::button("CreateContest", root, {360, 740}, {460, 110}, ArtId::ButtonGreen, "CREATE PRIVATE", 32),
-          [&menu, &setup] {
-            menu.SetContestCreation(true);
-            auto& session = GameManager_RMG::Instance();
-            session.type = MyGameType::Private;
-            setup.setCreatedProvateRoom();
-            setup.startGame();
-          });
+  onClick(ui::button("CreateContest", root, {360, 740}, {460, 110}, ArtId::ButtonGreen, "CREATE PRIVATE", 32), [&menu] {
+    if (menu.gameConfiguration == nullptr) return;
+    menu.SetContestCreation(true);
+    GameManager_RMG::Instance().type = MyGameType::Private;
+    menu.gameConfiguration->setCreatedProvateRoom();
+    menu.gameConfiguration->startGame();
+  });
   onClick(ui::button("JoinContest", root, {360, 880}, {460, 110}, ArtId::ButtonBlue, "JOIN PRIVATE", 32),
           [&menu] { show(menu.joinContestPanel, true); });
 }
@@ -159,8 +159,8 @@ MenuSceneLayout_RMG MenuSceneBuilder_RMG::build() {
   rooms->apiManager_RMG = GameManager_RMG::Instance().apiManager_RMG;
   layout.rooms = rooms;
   buildTopBar(root, *layout.menu);
+  buildMainButtons(root, *layout.menu);  // first: the windows are drawn over the buttons
   buildSetup(root, layout);
-  buildMainButtons(root, layout);
   buildJoinByCode(root, layout);
   buildWaitingScreen(root, layout);
   layout.setup->setMyData = layout.opener;
