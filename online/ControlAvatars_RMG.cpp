@@ -60,8 +60,8 @@ void ControlAvatars_RMG::reset() {
   show(CancelButton, false);
   for (auto* place : OppoAvatar) show(place, false);
   show(matchPlayersCanvas, true);
-  if (session.requiredPlayers == 2)
-    for (size_t slot : {1u, 2u}) show(OppoProgressBar[slot], false);
+  // A two-seat search looks for one opponent; a search after it for three again.
+  for (size_t slot : {1u, 2u}) show(OppoProgressBar[slot], session.requiredPlayers != 2);
 }
 
 void ControlAvatars_RMG::setCancelButton() {

@@ -94,7 +94,7 @@ void buildWaitingScreen(Object* root, MenuSceneLayout_RMG& layout) {
   for (size_t slot = 0; slot < 3; ++slot) {
     const float x = (static_cast<float>(slot) - 1.0f) * 190.0f;
     Object* searching = ui::decoration("Searching" + std::to_string(slot), panel, {x, 20}, {120, 120},
-                                       ArtLibrary::sprite(ArtId::Spinner));
+                                       ArtLibrary::sprite(ArtId::Spinner), ui::kMuted);
     waiting->OppoProgressBar[slot] = searching;
     Object* place = ui::make("Opponent" + std::to_string(slot), panel, {x, 20}, {140, 140});
     Object* picture = ui::make("Picture", place, {0, 0}, {120, 120});
