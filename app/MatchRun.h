@@ -1,10 +1,11 @@
 // MatchRun: a run of `ludo` that goes straight into a match from the command
 // line. Registers "GameScene" (and a stand-in "MenuScene" that ends the run
 // cleanly until the menu exists; with --real-money "MenuScene_RMG" and
-// "GameScene_RMG" behind a stand-in real-money sign-in), sets the session up, attaches autoplay,
-// keyboard play and the --until-result watch to the match screen, and prints
-// the one-line JSON summary of a headless run. Used by app/main.cpp; depends
-// on App, MatchOptions, the scene builder and the match flow.
+// "GameScene_RMG" behind a stand-in real-money sign-in), sets the session
+// up, attaches autoplay, keyboard play and the --until-result watch to the
+// match screen, and prints the one-line JSON summary of a headless run. Used
+// by app/main.cpp; depends on App, MatchOptions, the scene builders and the
+// match flow.
 #pragma once
 
 #include <functional>
