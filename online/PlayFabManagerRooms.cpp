@@ -70,6 +70,7 @@ void PlayFabManager::createPublicRoom() {
   // "v" is listed without ever being set: rooms of clients that would set it stay apart.
   options.lobbyProperties = {"m", "v"};
   whenInLobby("CreateRoom", [this, options] {
+    createdName_.clear();
     if (room() != nullptr) (void)room()->createRoom("", options);
   });
 }
@@ -97,6 +98,7 @@ void PlayFabManager::CreatePrivateRoom() {
     if (std::any_of(rooms.begin(), rooms.end(), [&](const protocol::RoomInfo& r) { return r.name == name; }))
       return failed();
   }
+  createdName_ = name;
   if (!(isInMaster && isInLobby && room() != nullptr && room()->createRoom(name, options))) failed();
 }
 
@@ -140,8 +142,10 @@ void PlayFabManager::onCreatedRoom() {
   roomOwner = true;
   session.roomOwner = true;
   session.currentPlayersCount = 1;
-  if (auto* screen = waitingScreen())
-    if (const auto* snapshot = currentRoom()) screen->updateRoomID(snapshot->name);
+  // The service reports the creation before the join, so the room's name is the one asked for.
+  const auto* snapshot = currentRoom();
+  const std::string name = snapshot != nullptr ? snapshot->name : createdName_;
+  if (auto* screen = waitingScreen(); screen != nullptr && !name.empty()) screen->updateRoomID(name);
 }
 
 void PlayFabManager::onJoinedRoom() {
@@ -156,6 +160,7 @@ void PlayFabManager::onJoinedRoom() {
   }
   roomJoinedName_ = snapshot->name;
   readySenders_.clear();
+  findAvatars();
   const auto& props = snapshot->options.customProperties;
   if (auto bt = props.find("bt"); bt != props.end())
     if (const auto* text = std::get_if<std::string>(&bt->second)) {
