@@ -46,9 +46,12 @@ void EnterPrivateCodeDialogController::JoinByRoomID() {
   PlayFabManager& manager = FacebookManager::onlineManager();
   engine::Object* connecting = GameConfiguration ? GameConfiguration->ConnectingPanel : nullptr;
   const bool waiting = connecting && connecting->activeSelf();
-  // The lobby's room list brings the join back here once the service is ready.
-  auto retryWhenConnected = [this, &manager] {
-    manager.continueWhenConnected = guarded([this] { JoinByRoomID(); });
+  // The lobby's room list brings the join back here once the service is ready,
+  // unless the player closed the setup meanwhile.
+  auto retryWhenConnected = [this, &manager, connecting] {
+    manager.continueWhenConnected = guarded([this, connecting] {
+      if (connecting && connecting->activeInHierarchy()) JoinByRoomID();
+    });
   };
   platform::RoomClient* room = PlayFabManager::room();
   if (room == nullptr || !room->isConnected()) {

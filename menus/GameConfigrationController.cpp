@@ -208,7 +208,12 @@ void GameConfigrationController::startGame(int fromWhere) {
   platform::RoomClient* room = PlayFabManager::room();
   PlayFabManager& manager = FacebookManager::onlineManager();
   // Whatever the start has to wait for, the lobby's room list brings it back here.
-  auto waitForLobby = [this, &manager] { manager.continueWhenConnected = guarded([this] { startGame(4); }); };
+  // Closing the setup meanwhile drops the start.
+  auto waitForLobby = [this, &manager] {
+    manager.continueWhenConnected = guarded([this] {
+      if (ConnectingPanel && ConnectingPanel->activeInHierarchy()) startGame(4);
+    });
+  };
   if (room == nullptr || !room->isConnected()) {
     // Connecting, or not connected at all: sign in (once per wait), then the lobby's list continues.
     const bool waiting = ConnectingPanel && ConnectingPanel->activeSelf();

@@ -18,8 +18,8 @@ class ControlAvatars;
 
 class SetMyData : public engine::Component {
  public:
-  engine::Image* avatar = nullptr;            // the own picture on the screen
-  ControlAvatars* controlAvatars = nullptr;   // the screen's component
+  engine::Image* avatar = nullptr;           // the own picture on the screen
+  ControlAvatars* controlAvatars = nullptr;  // the screen's component
   engine::Object* backButton = nullptr;
 
   // The menu scene's waiting-room opener, or null outside the menu.

@@ -51,7 +51,8 @@ void buildOpponentPlaces(Object* screen, ControlAvatars& avatars) {
   for (size_t i = 0; i < 3; ++i) {
     Object* slot = ui::make("Slot" + std::to_string(i), screen, {(static_cast<float>(i) - 1) * 220, -30}, {200, 260});
     Object* searching = ui::make("Searching", slot, {0, 0}, {200, 260});
-    ui::decoration("Frame", searching, {0, 0}, {150, 150}, ArtLibrary::sprite(ArtId::AvatarFrame), Color::hex(0x8890b8));
+    ui::decoration("Frame", searching, {0, 0}, {150, 150}, ArtLibrary::sprite(ArtId::AvatarFrame),
+                   Color::hex(0x8890b8));
     ui::decoration("Spinner", searching, {0, 0}, {80, 80}, ArtLibrary::sprite(ArtId::Spinner))->addComponent<Spin>();
     caption(searching, "Text", {0, 103}, {210, 40}, "Searching...", 22, Color::hex(0xb8bad6));
     avatars.OppoProgressBar[i] = searching;
@@ -85,12 +86,11 @@ void buildNotices(Object* screen, ControlAvatars& avatars) {
   // A join by code that the service turned down: the screen closes with the notice.
   Object* failed = ui::window("FailedToJoinRoomWindow", screen, {560, 380}, "Could not join");
   caption(body(failed), "Body", {0, -10}, {500, 90}, "No open room has this code.", 26);
-  onClick(ui::button("OkButton", body(failed), {0, 110}, {220, 80}, ArtId::ButtonGreen, "OK", 28),
-          [failed, &avatars] {
-            failed->setActive(false);
-            engine::show(avatars.matchPlayersCanvas, false);
-            if (avatars.searchEnded) avatars.searchEnded();
-          });
+  onClick(ui::button("OkButton", body(failed), {0, 110}, {220, 80}, ArtId::ButtonGreen, "OK", 28), [failed, &avatars] {
+    failed->setActive(false);
+    engine::show(avatars.matchPlayersCanvas, false);
+    if (avatars.searchEnded) avatars.searchEnded();
+  });
   avatars.FailedToJoinRoomWindow = failed;
 
   Object* gone = ui::window("cantPlayNowOppo", screen, {560, 320}, "");
@@ -138,7 +138,8 @@ void buildWaitingRoom(Object* root, InitMenuScript& menu) {
   onClick(avatars->StartPrivateButton, [avatars] { avatars->StartGamePrivate(); });
   avatars->StartPrivateButton->setActive(false);
   // The search's cancel and the private room's cancel sit in one place; either leaves while the player is alone.
-  avatars->cancelGameButton = ui::button("cancelGameButton", screen, {0, 470}, {300, 84}, ArtId::ButtonRed, "CANCEL", 30);
+  avatars->cancelGameButton =
+      ui::button("cancelGameButton", screen, {0, 470}, {300, 84}, ArtId::ButtonRed, "CANCEL", 30);
   onClick(avatars->cancelGameButton, [avatars] { avatars->cancelMatching(); });
   avatars->CancelButton = ui::button("CancelButton", screen, {0, 470}, {300, 84}, ArtId::ButtonRed, "CANCEL", 30);
   onClick(avatars->CancelButton, [avatars] { avatars->cancelMatching(); });
@@ -159,8 +160,8 @@ void buildPrivateCodeDialog(Object* root, InitMenuScript& menu) {
   auto* dialog = w->addComponent<EnterPrivateCodeDialogController>();
   dialog->GameConfiguration = menu.gameConfiguration;
   caption(panel, "Caption", {0, -120}, {540, 40}, "Type the code your friend shared", 24, ui::kMuted);
-  dialog->inputField = ui::input("inputField", panel, {0, -50}, {440, 80}, "Room code", engine::ContentType::Alphanumeric,
-                                 16);
+  dialog->inputField =
+      ui::input("inputField", panel, {0, -50}, {440, 80}, "Room code", engine::ContentType::Alphanumeric, 16);
   dialog->confirmationText =
       &caption(panel, "confirmationText", {0, 20}, {540, 40}, "A room code has 8 characters", 24, ui::kError)
            ->gameObject();

@@ -60,7 +60,9 @@ class WaitingRoomFlow : public ::testing::Test {
   }
   bool tap(const std::string& path, size_t d) { return world.click(path, d); }
   // Lets windows pop in before the next tap.
-  void settle() { backend.runUntil([] { return false; }, 0.4); }
+  void settle() {
+    backend.runUntil([] { return false; }, 0.4);
+  }
   std::string scene(size_t d) { return world.device(d).scenes().activeScene(); }
   bool inRoom(size_t d) {
     bool in = false;
@@ -122,7 +124,8 @@ TEST_F(WaitingRoomFlow, TwoPlayersAtAFourSeatTableSeeEachOthersRecordsAndStartAs
 
   // The wait ends with two of four: the master starts a two-player match for both.
   ASSERT_TRUE(backend.runUntil([&] { return scene(0) == "GameScene" && scene(1) == "GameScene"; }, 15));
-  for (size_t d = 0; d < 2; ++d) world.on(d, [&] { EXPECT_EQ(GameManager::Instance().type, MyGameType::TwoPlayer) << d; });
+  for (size_t d = 0; d < 2; ++d)
+    world.on(d, [&] { EXPECT_EQ(GameManager::Instance().type, MyGameType::TwoPlayer) << d; });
   world.on(1, [] { EXPECT_EQ(GameManager::Instance().requiredPlayers, 2); });
 }
 
@@ -168,8 +171,8 @@ TEST_F(WaitingRoomFlow, APrivateRoomIsCreatedFromTheMenuAndJoinedByItsCodeThroug
   EXPECT_FALSE(join->interactable());
   world.type("asha2345", kDialog + "inputField", 1);
   ASSERT_TRUE(tap(kDialog + "JoinButton", 1));
-  ASSERT_TRUE(backend.runUntil([&] { return shown(kScreen + "StartButton", 0) && shown(kScreen + "Slot0/Opponent", 1); },
-                               10));
+  ASSERT_TRUE(
+      backend.runUntil([&] { return shown(kScreen + "StartButton", 0) && shown(kScreen + "Slot0/Opponent", 1); }, 10));
   EXPECT_EQ(text(kScreen + "Slot0/Opponent/Name", 0), "Ravi");
   EXPECT_FALSE(shown(kScreen + "Slot0/InviteButton", 0));
   EXPECT_FALSE(shown(kScreen + "StartButton", 1)) << "only the creator starts";
@@ -189,10 +192,13 @@ TEST_F(WaitingRoomFlow, ALoneCancelLeavesTheRoomAfterItsDelayAndThePlayButtonCom
   EXPECT_TRUE(inRoom(0)) << "the cancel waits three seconds";
   ASSERT_TRUE(backend.runUntil([&] { return !inRoom(0) && !shown(kScreen, 0); }, 2));
   EXPECT_TRUE(shown(kSetup + "startbutton", 0));
-  // A new search starts with its cancel control again.
+  // A new search starts with its cancel control again; the back key is that cancel.
   ASSERT_TRUE(tap(kSetup + "startbutton", 0));
   ASSERT_TRUE(backend.runUntil([&] { return inRoom(0); }, 10));
   EXPECT_TRUE(shown(kScreen + "cancelGameButton", 0));
+  world.pressBack(0);
+  ASSERT_TRUE(backend.runUntil([&] { return !inRoom(0) && !shown(kScreen, 0); }, 4));
+  EXPECT_TRUE(shown(kSetup, 0)) << "the setup stays open under the waiting room";
 }
 
 }  // namespace
