@@ -23,10 +23,7 @@ void usable(engine::Button* button, bool on) {
 
 void EnterPrivateCodeDialogController::start() {
   usable(joinButton, false);
-  if (inputField && !listening_) {
-    listening_ = true;
-    inputField->onValueChanged.addListener([this](const std::string& code) { onCodeChanged(code); });
-  }
+  if (inputField) inputField->onValueChanged.addListener([this](const std::string& code) { onCodeChanged(code); });
 }
 
 void EnterPrivateCodeDialogController::onEnable() {

@@ -37,9 +37,6 @@ class EnterPrivateCodeDialogController : public engine::Component {
 
   void start() override;
   void onEnable() override;
-
- private:
-  bool listening_ = false;
 };
 
 }  // namespace ludo

@@ -252,10 +252,13 @@ void GameConfigrationController::startGame(int fromWhere) {
     return;
   }
   engine::show(CreateRoomFailed, false);
-  // A private room whose name is taken is reported on this screen.
+  // A private room whose name is taken is reported on this screen, also when
+  // the service says so after the waiting room opened.
   manager.showCreateRoomFailed = guarded([this] {
     engine::show(CreateRoomFailed, true);
     engine::show(ConnectingPanel, false);
+    if (ControlAvatars* screen = GameManager::Instance().controlAvatars)
+      engine::show(screen->matchPlayersCanvas, false);
   });
   manager.CreatePrivateRoom();
   if (CreateRoomFailed && CreateRoomFailed->activeSelf()) return;
