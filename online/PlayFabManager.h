@@ -160,6 +160,7 @@ class PlayFabManager : public engine::Component, public platform::RoomListener {
   void createPublicRoom();
   void applySeatOrder(const protocol::Value& content);
   void readOpponent(int slot, const std::string& id, Arrival arrival);
+  void downloadOpponentPicture(int slot, const std::string& id, const std::string& url);
   void AddBot(int slot);
   void Waitfor10();
   void switchUser();

@@ -6,20 +6,28 @@
 // other through the join dialog; a lone cancel leaves the room.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/GameManager.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
+#include "engine/Png.h"
+#include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
 #include "platform/device/RecordingShareSheet.h"
+#include "platform/http/HttpClient.h"
 #include "platform/rooms/RoomClient.h"
 #include "scenes/ArtLibrary.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/MenuSceneBuilder.h"
 #include "tests/online/InProcessBackend.h"
+#include "tests/platform/http/support/LocalCertificate.h"
+#include "tests/platform/http/support/TestHttpsServer.h"
 #include "tests/support/World.h"
 
 namespace ludo {
@@ -69,6 +77,14 @@ class WaitingRoomFlow : public ::testing::Test {
     world.on(d, [&] { in = PlayFabManager::currentRoom() != nullptr; });
     return in;
   }
+  // Signs device `d` in by its device id and then writes `record` over what the sign-in wrote.
+  void signInWith(size_t d, const platform::UserDataPairs& record) {
+    world.on(d, [] { FacebookManager::onlineManager().Login(); });
+    ASSERT_TRUE(backend.runUntil([&] { return world.logContains("User data updated", d); }, 10));
+    backend.runUntil([] { return false; }, 0.5);
+    world.on(d, [&] { GameManager::Instance().myPlayerData.UpdateUserData(record); });
+    backend.runUntil([] { return false; }, 0.5);
+  }
   // Opens the online setup and picks a kind of game: "TwoPlayers", "FourPlayers" or "PrivateRoom".
   void openSetup(size_t d, const std::string& kind) {
     ASSERT_TRUE(tap("Canvas/menuCanvas/PlayOnlineButton", d));
@@ -99,10 +115,7 @@ TEST_F(WaitingRoomFlow, TwoPlayersAtAFourSeatTableSeeEachOthersRecordsAndStartAs
   EXPECT_EQ(text(kScreen + "Me/Name", 0), "Asha");
 
   // Ravi signs in first and picks a picture, so his record holds avatar 5.
-  world.on(1, [] { FacebookManager::onlineManager().Login(); });
-  ASSERT_TRUE(backend.runUntil([&] { return world.logContains("User data updated", 1); }, 10));
-  world.on(1, [] { GameManager::Instance().myPlayerData.UpdateUserData({{"AvatarIndex", "5"}}); });
-  backend.runUntil([] { return false; }, 0.5);
+  signInWith(1, {{"AvatarIndex", "5"}});
   openSetup(1, "FourPlayers");
   ASSERT_TRUE(tap(kSetup + "startbutton", 1));
   const std::string ashaSeesRavi = kScreen + "Slot0/Opponent";
@@ -127,6 +140,41 @@ TEST_F(WaitingRoomFlow, TwoPlayersAtAFourSeatTableSeeEachOthersRecordsAndStartAs
   for (size_t d = 0; d < 2; ++d)
     world.on(d, [&] { EXPECT_EQ(GameManager::Instance().type, MyGameType::TwoPlayer) << d; });
   world.on(1, [] { EXPECT_EQ(GameManager::Instance().requiredPlayers, 2); });
+}
+
+TEST_F(WaitingRoomFlow, ASocialOpponentsPictureIsFetchedFromTheAddressInTheirRecord) {
+  testing::LocalCertificate certificate;
+  ASSERT_TRUE(certificate.ok());
+  engine::Pixels green{4, 4, std::vector<uint8_t>(4 * 4 * 4, 0)};
+  for (size_t i = 0; i < green.rgba.size(); i += 4) green.rgba[i + 1] = green.rgba[i + 3] = 255;
+  const std::vector<uint8_t> png = engine::encodePng(green);
+  testing::TestHttpsServer pictures(certificate.certificateFile(), certificate.privateKeyFile(), [&](const auto&) {
+    return testing::ScriptedAnswer{200, std::string(png.begin(), png.end()), "image/png"};
+  });
+  world.device(0).services().http.emplace<platform::HttpClient>(
+      world.device(0).mainThread(), platform::HttpClientOptions{.caFile = certificate.certificateFile()});
+
+  openSetup(0, "FourPlayers");
+  ASSERT_TRUE(tap(kSetup + "startbutton", 0));
+  ASSERT_TRUE(backend.runUntil([&] { return inRoom(0); }, 10));
+  signInWith(1, {{"LoggedType", "Facebook"}, {"AvatarIndex", "fb"}, {"PlayerAvatarUrl", pictures.url("/ravi.png")}});
+  openSetup(1, "FourPlayers");
+  ASSERT_TRUE(tap(kSetup + "startbutton", 1));
+  const std::string place = kScreen + "Slot0/Opponent";
+  // The picture comes over a real socket: frames give it real time to arrive.
+  ASSERT_TRUE(backend.runUntil(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return shown(place, 0);
+      },
+      8));
+  const auto& picture = world.find(place + "/Picture", 0)->getComponent<engine::Image>()->sprite;
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), 4);
+  EXPECT_EQ(picture->pixel(1, 1), engine::Color::rgba8(0, 255, 0, 255));
+  EXPECT_EQ(text(place + "/Name", 0), "Ravi");
+  ASSERT_EQ(pictures.seen().size(), 1u);
+  EXPECT_EQ(pictures.seen().front().target, "/ravi.png");
 }
 
 TEST_F(WaitingRoomFlow, APrivateRoomIsCreatedFromTheMenuAndJoinedByItsCodeThroughTheDialog) {
