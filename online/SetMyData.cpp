@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "engine/Image.h"
 #include "engine/Object.h"
+#include "engine/Text.h"
 #include "online/ControlAvatars.h"
 
 namespace ludo {
@@ -29,6 +30,7 @@ void SetMyData::onDestroy() {
 void SetMyData::MatchPlayer() {
   const auto& session = GameManager::Instance();
   if (avatar != nullptr && session.avatarMy) avatar->sprite = session.avatarMy;
+  if (myName != nullptr) myName->text = session.nameMy;
   if (controlAvatars != nullptr) controlAvatars->reset();
 }
 

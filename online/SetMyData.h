@@ -12,6 +12,7 @@ namespace ludo {
 namespace engine {
 class Image;
 class Object;
+class Text;
 }  // namespace engine
 
 class ControlAvatars;
@@ -19,6 +20,7 @@ class ControlAvatars;
 class SetMyData : public engine::Component {
  public:
   engine::Image* avatar = nullptr;           // the own picture on the screen
+  engine::Text* myName = nullptr;            // the own name under it
   ControlAvatars* controlAvatars = nullptr;  // the screen's component
   engine::Object* backButton = nullptr;
 

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "core/GameManager.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
@@ -119,10 +118,8 @@ void buildWaitingRoom(Object* root, InitMenuScript& menu) {
   opener->backButton = back;
 
   Object* me = ui::make("Me", screen, {0, -360}, {220, 260});
-  engine::Text* myName = nullptr;
-  opener->avatar = place(me, {190, 190}, myName);
-  myName->text = GameManager::Instance().nameMy;
-  myName->fontSize = 28;
+  opener->avatar = place(me, {190, 190}, opener->myName);
+  opener->myName->fontSize = 28;
 
   avatars->versus1 = ui::textObject("versus1", screen, {0, -165}, {300, 90}, "VS", 72, kGold);
   avatars->versus2 = ui::textObject("versus2", screen, {0, -165}, {500, 90}, "PRIVATE ROOM", 52, kGold);
