@@ -5,10 +5,8 @@
 // the master seats both, and both load the same match with the same roster,
 // the same first turn and the same hand-over of the turn.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core/GameManager.h"
 #include "engine/Object.h"
@@ -18,75 +16,11 @@
 #include "online/PlayFabManager.h"
 #include "platform/services/Services.h"
 #include "scenes/GameSceneBuilder.h"
-#include "server/accounts/AccountService.h"
-#include "server/accounts/MailOutbox.h"
-#include "server/config/BackendConfig.h"
-#include "server/inprocess/InProcessAccountClient.h"
-#include "server/inprocess/LocalClient.h"
-#include "server/inprocess/LocalRoomHost.h"
-#include "server/social/SocialProvider.h"
-#include "server/store/SqliteStore.h"
+#include "tests/online/InProcessBackend.h"
 #include "tests/support/World.h"
 
 namespace ludo {
 namespace {
-
-// The services of one machine in this process, on the world's clock. Made
-// before the world, so the devices' clients go before the services they use.
-class InProcessBackend {
- public:
-  InProcessBackend() : host_("in-process-secret", [this] { return now(); }) {
-    char pattern[] = "/tmp/ludo-matchmaking-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    std::string error;
-    store_ = server::SqliteStore::open((dir_ / "accounts.db").string(), server::Durability::Normal, error);
-    EXPECT_TRUE(store_) << error;
-    social_ = std::make_unique<server::SocialProvider>(config_.socialUsers);
-    accounts_ = std::make_unique<server::AccountService>(
-        *store_, *social_, config_,
-        [this](const std::string& account, const std::string&) { return host_.mintToken(account); },
-        [this] { return std::int64_t{1'800'000'000'000} + static_cast<std::int64_t>(seconds() * 1000); });
-  }
-  void attach(test::World& world) { world_ = &world; }
-  ~InProcessBackend() {
-    accounts_.reset();
-    store_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
-  // Gives device `index` its room and account clients.
-  void connect(size_t index) {
-    auto& device = world_->device(index);
-    device.services().room.emplace<server::LocalRoomClient>(device.mainThread(), host_);
-    device.services().accounts.emplace<server::InProcessAccountClient>(*accounts_, device.mainThread(),
-                                                                       config_.titleId);
-  }
-  // Frames until `done` holds, the room core's timers running with them.
-  bool runUntil(const std::function<bool()>& done, double seconds) {
-    return world_->runUntil(
-        [&] {
-          host_.tick();
-          return done();
-        },
-        seconds);
-  }
-
- private:
-  double seconds() const { return world_ != nullptr ? world_->time() : 0; }
-  protocol::WallClock::time_point now() const {
-    return protocol::WallClock::time_point(std::chrono::seconds(1'800'000'000)) +
-           std::chrono::milliseconds(static_cast<int64_t>(seconds() * 1000));
-  }
-
-  test::World* world_ = nullptr;
-  server::LocalRoomHost host_;
-  std::filesystem::path dir_;
-  server::BackendConfig config_ = server::BackendConfig::defaults();
-  std::unique_ptr<server::SqliteStore> store_;
-  std::unique_ptr<server::SocialProvider> social_;
-  std::unique_ptr<server::AccountService> accounts_;
-};
 
 // What a setup screen does for a public two-seat Classic table.
 void startSearch(test::World& world, size_t index) {
@@ -118,7 +52,7 @@ GameGUIController* matchOn(test::World& world, size_t index) {
 }
 
 TEST(Matchmaking, TwoDevicesMeetAtATableAndStartTheSameMatchOnTheRealRoomCore) {
-  InProcessBackend backend;
+  test::InProcessBackend backend;
   test::World world(2);
   backend.attach(world);
   backend.connect(0);
