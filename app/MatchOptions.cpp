@@ -33,7 +33,8 @@ void MatchOptions::addTo(CLI::App& cli) {
   cli.add_option("--log", logFile, "Write the match log (JSON Lines) to FILE");
   cli.add_option("--show", show,
                  "For screenshots: in a match, open a window shortly before the run ends (chat or quit); "
-                 "otherwise stop the start flow at that screen (signup, profile, otp, menu, settings, online, "
+                 "otherwise stop the start flow at that screen (signup, profile, otp, menu, settings, online, waiting, "
+                 "waiting-private, join-code, "
                  "offline, local, playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, "
                  "wheel, video, quit)");
 }
@@ -78,21 +79,6 @@ MyGameMode MatchOptions::gameMode() const {
 void MatchOptions::prepareSession(engine::Device& device) const {
   engine::Device::Scope scope(device);
   GameManager& session = GameManager::Instance();
-  if (kind() == Kind::Online) {
-    // As the setup screen leaves it before matchmaking: the room decides the rest.
-    session.offlineMode = false;
-    session.LocalMode = false;
-    session.mode = gameMode();
-    session.type = createPrivate || !joinPrivate.empty() ? MyGameType::Private
-                   : seats() == 2                        ? MyGameType::TwoPlayer
-                                                         : MyGameType::FourPlayer;
-    session.requiredPlayers = seats();
-    session.JoinedByID = !joinPrivate.empty();
-    GameGUIController::offlinePlayer() = 0;
-    const auto avatars = scenes::ArtLibrary::avatars();
-    if (!session.avatarMy) session.avatarMy = avatars[static_cast<size_t>(session.avatarMyIndex) % avatars.size()];
-    return;
-  }
   session.offlineMode = true;
   session.LocalMode = kind() == Kind::Local;
   session.mode = gameMode();

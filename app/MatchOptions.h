@@ -44,10 +44,10 @@ class MatchOptions {
   Kind kind() const;
   int seats() const;  // seats in play, the local player's included
 
-  // Sets the session up for the match (offline or pass-and-play, rule set,
+  // Sets the session up for an offline or pass-and-play match (rule set,
   // opponent count, avatars, a fresh bot script from the device's random
   // source). Call on the device that will run the match, before it loads
-  // the scene "GameScene".
+  // the scene "GameScene". An online game is set up by the menu's setup screen.
   void prepareSession(engine::Device& device) const;
 
   int offlineBots = 0;    // 1..3

@@ -12,6 +12,8 @@
 
 namespace ludo {
 
+using Room = StartFlowAutoplayer::OnlineGame::Room;
+
 void RealMoneyStart::start() { waitForTables(); }
 
 void RealMoneyStart::waitForTables() {
@@ -28,15 +30,16 @@ void RealMoneyStart::waitForTables() {
 
 void RealMoneyStart::chooseTable() {
   auto& session = GameManager_RMG::Instance();
-  session.type = room_ != Room::Public ? MyGameType::Private
-                 : seats_ == 2         ? MyGameType::TwoPlayer
-                                       : MyGameType::FourPlayer;
+  session.mode = game_.mode;
+  session.type = game_.room != Room::Public ? MyGameType::Private
+                 : game_.seats == 2         ? MyGameType::TwoPlayer
+                                            : MyGameType::FourPlayer;
   const auto& kind =
       session.type == MyGameType::TwoPlayer ? layout_.menu->twoPlayerBetting() : layout_.menu->fourPlayerBetting();
   if (kind.empty()) return;
   int index = 0;
   for (size_t i = 0; i < kind.size(); ++i)
-    if (kind[i].id == tableId_) index = static_cast<int>(i);
+    if (kind[i].id == game_.tableId) index = static_cast<int>(i);
   // The setup screen's own step makes the table current, as a player's tap on minus would.
   session.currentBettingIndex = index + 1;
   layout_.setup->ChangeBettingAmount(-1);
@@ -55,7 +58,7 @@ void RealMoneyStart::waitForLobby() {
 
 void RealMoneyStart::enterRoom() {
   auto& session = GameManager_RMG::Instance();
-  switch (room_) {
+  switch (game_.room) {
     case Room::Public:
       layout_.menu->SetContestCreation(false);
       layout_.setup->startGame();
@@ -90,7 +93,8 @@ void RealMoneyStart::startWhenFull() {
   const auto& session = GameManager_RMG::Instance();
   if (session.gameSceneStarted) return;
   const auto* room = PlayFabManager::currentRoom();
-  if (room != nullptr && static_cast<int>(room->players.size()) >= seats_ && session.currentPlayersCount >= seats_) {
+  if (room != nullptr && static_cast<int>(room->players.size()) >= game_.seats &&
+      session.currentPlayersCount >= game_.seats) {
     layout_.waiting->StartGamePrivate();
     return;
   }
@@ -102,7 +106,7 @@ void RealMoneyStart::retryJoin() {
   if (GameManager_RMG::Instance().gameSceneStarted) return;
   auto* room = PlayFabManager::room();
   if (room != nullptr && room->inRoom()) return;
-  if (layout_.rooms->JoinPrivateRoom(code_) && !waitingShown_) {
+  if (layout_.rooms->JoinPrivateRoom(game_.code) && !waitingShown_) {
     waitingShown_ = true;
     layout_.setup->startGame();
   }

@@ -1,17 +1,20 @@
 #include "app/StartFlowAutoplayer.h"
 
-#include "app/Autoplayer.h"
-
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "app/Autoplayer.h"
+#include "core/GameManager.h"
 #include "engine/Device.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/Renderer.h"
-
-#include <utility>
-#include <vector>
+#include "menus/InitMenuScript.h"
+#include "online/PlayFabManager.h"
+#include "platform/rooms/RoomClient.h"
 
 namespace ludo {
 
@@ -23,6 +26,18 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& menuScreens
       {"menu", {}},
       {"settings", {"Canvas/TopBar/SettingsButton"}},
       {"online", {"Canvas/menuCanvas/PlayOnlineButton"}},
+      // A four-seat search alone: after the wait the bots arrive one by one.
+      {"waiting",
+       {"Canvas/menuCanvas/PlayOnlineButton", "Canvas/GameConfigurationScreen/Panel/FourPlayers",
+        "Canvas/GameConfigurationScreen/Panel/startbutton"}},
+      {"waiting-private",
+       {"Canvas/menuCanvas/PlayOnlineButton", "Canvas/GameConfigurationScreen/Panel/PrivateRoom",
+        "Canvas/GameConfigurationScreen/Panel/startbutton"}},
+      // A code still too short: the hint shows and the join button waits.
+      {"join-code",
+       {"Canvas/menuCanvas/PlayOnlineButton", "Canvas/GameConfigurationScreen/Panel/PrivateRoom",
+        "Canvas/GameConfigurationScreen/Panel/JoinWithCode", "Canvas/EnterPrivateCodeDialog/Panel/inputField",
+        "type:k7m2p"}},
       {"offline", {"Canvas/menuCanvas/PlayComputerButton"}},
       {"local", {"Canvas/menuCanvas/PassAndPlayButton"}},
       {"playerinfo", {"Canvas/TopBar/Avatar"}},
@@ -166,11 +181,14 @@ void StartFlowAutoplayer::update() {
   if (device().time().unscaledTime() < waitUntil_) return;
   const std::string& scene = device().scenes().activeScene();
   if (scene == "LoginSplash") login();
-  if (scene == "GameScene") match();
+  if (scene == "GameScene" || scene == "GameScene_RMG") match();
   if (scene == "MenuScene") menu();
+  // The real-money menu's table is RealMoneyStart's; the walker only ends the run there.
+  if (scene == "MenuScene_RMG") endsAfterMatch();
 }
 
 void StartFlowAutoplayer::login() {
+  if (!signsUp_) return;
   // Something is in flight or failed: the screen decides what comes next.
   if (shown("Canvas/splashCanvas") || shown("Canvas/Retry")) return;
   if (show_ == "signup") return;
@@ -218,6 +236,10 @@ bool StartFlowAutoplayer::openShownScreen() {
     if (next == "back") {
       pressBack();
       ++showStep_;
+    } else if (next.starts_with("type:")) {
+      typeText(next.substr(5));
+      waitUntil_ = device().time().unscaledTime() + kThinkSeconds;
+      ++showStep_;
     } else if (next == "result") {  // the wheel's result popup, a win or a loss
       if (tap("Canvas/Spin/Panel/winCoinsPopup/OkButton") || tap("Canvas/Spin/Panel/looseCoinsPopup/OkButton"))
         ++showStep_;
@@ -231,9 +253,9 @@ bool StartFlowAutoplayer::openShownScreen() {
 
 void StartFlowAutoplayer::menu() {
   if (!show_.empty() && show_ != "quit" && openShownScreen()) return;
-  if (matchPlayed_) {
-    if (backInMenuAt_ < 0) backInMenuAt_ = device().time().unscaledTime();
-    if (device().time().unscaledTime() - backInMenuAt_ >= kMenuLinger) device().requestQuit(0);
+  if (endsAfterMatch()) return;
+  if (online_) {
+    onlineMenu();
     return;
   }
   if (shown("Canvas/LocalAndOfflinePage")) {
@@ -246,6 +268,94 @@ void StartFlowAutoplayer::menu() {
     return;
   }
   tap("Canvas/menuCanvas/PlayComputerButton");
+}
+
+// Back in a menu after the match: a moment there, then the run ends. True once the match was played.
+bool StartFlowAutoplayer::endsAfterMatch() {
+  if (!matchPlayed_) return false;
+  if (backInMenuAt_ < 0) backInMenuAt_ = device().time().unscaledTime();
+  if (device().time().unscaledTime() - backInMenuAt_ >= kMenuLinger) device().requestQuit(0);
+  return true;
+}
+
+// [SECTION] Online start
+
+void StartFlowAutoplayer::onlineMenu() {
+  const OnlineGame& game = *online_;
+  if (game.realMoney) {
+    // Once: the button's sign-in opens "MenuScene_RMG" when the profile is in.
+    if (!realMoneyTapped_) realMoneyTapped_ = tap("Canvas/RealMoneyButton");
+    return;
+  }
+  const std::string screen = "Canvas/WaitingRoom/MatchPlayers";
+  if (shown(screen)) {
+    if (tap(screen + "/FailedToJoinRoomWindow/Panel/OkButton")) return;  // not open yet: try again
+    // The creator of a private room starts once its guests are in.
+    const auto* room = PlayFabManager::currentRoom();
+    const bool full = room != nullptr && static_cast<int>(room->players.size()) >= game.seats &&
+                      GameManager::Instance().currentPlayersCount >= game.seats;
+    if (game.room == OnlineGame::Room::CreatePrivate && full) tap(screen + "/StartButton");
+    return;
+  }
+  const std::string dialog = "Canvas/EnterPrivateCodeDialog/Panel";
+  if (shown(dialog)) {
+    if (typeInto(dialog + "/inputField", game.code)) return;
+    tap(dialog + "/JoinButton");
+    return;
+  }
+  const std::string setup = "Canvas/GameConfigurationScreen/Panel";
+  if (!shown(setup)) {
+    // The setup shows the tables of the menu's betting answer: open it once they are in.
+    InitMenuScript* menu = InitMenuScript::Instance();
+    const bool tables = menu && !(menu->twoPlayerBetting().empty() && menu->fourPlayerBetting().empty());
+    if (tablesAwaitedSince_ < 0) tablesAwaitedSince_ = device().time().unscaledTime();
+    if (tables || device().time().unscaledTime() - tablesAwaitedSince_ >= kTablesWait)
+      tap("Canvas/menuCanvas/PlayOnlineButton");
+    return;
+  }
+  if (shown(setup + "/ConnectingPanel") || !setUpOnline()) return;
+  if (game.room == OnlineGame::Room::JoinPrivate)
+    tap(setup + "/JoinWithCode");
+  else
+    tap(setup + "/startbutton");
+}
+
+// One tap towards the game asked for on the open setup screen; true once it is all set.
+bool StartFlowAutoplayer::setUpOnline() {
+  const OnlineGame& game = *online_;
+  const std::string setup = "Canvas/GameConfigurationScreen/Panel";
+  GameManager& session = GameManager::Instance();
+  const bool privateRoom = game.room != OnlineGame::Room::Public;
+  const MyGameType type = privateRoom       ? MyGameType::Private
+                          : game.seats == 2 ? MyGameType::TwoPlayer
+                                            : MyGameType::FourPlayer;
+  if (session.type != type) {
+    tap(setup + (privateRoom ? "/PrivateRoom" : type == MyGameType::TwoPlayer ? "/TwoPlayers" : "/FourPlayers"));
+    return false;
+  }
+  if (session.mode != game.mode) {
+    tap(setup + "/Mode" + std::string(toString(game.mode)));
+    return false;
+  }
+  // A joiner plays at the creator's table; everyone else picks theirs once the tables are in.
+  if (game.room == OnlineGame::Room::JoinPrivate) return true;
+  InitMenuScript* menu = InitMenuScript::Instance();
+  if (!menu) return false;
+  // Without tables (the server did not answer in time) the game is played for no stake.
+  const auto& tables = type == MyGameType::TwoPlayer ? menu->twoPlayerBetting() : menu->fourPlayerBetting();
+  int target = 0;
+  for (size_t i = 0; i < tables.size(); ++i)
+    if (tables[i].id == game.tableId) target = static_cast<int>(i);
+  if (tables.empty()) return true;
+  if (session.currentBettingIndex < target) {
+    tap(setup + "/PlusButton");
+    return false;
+  }
+  if (session.currentBettingIndex > target) {
+    tap(setup + "/MinusButton");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ludo

@@ -2,15 +2,22 @@
 // through the real input path. On the login screen it signs up with a
 // made-up phone number and name (and the referral code it is given), types
 // the code as it arrives, then in the menu opens the computer setup, picks
-// three opponents and starts; the match's own autoplayer plays and leaves;
-// back in the menu it waits a moment and ends the run. A player already
-// signed in goes straight to the menu. It can also stop at one screen, so
-// every screen can be put on show from the command line. Persistent; depends on the engine's
-// Input and the app's Autoplayer taps.
+// three opponents and starts — or, for an online game, opens the online
+// setup, picks the kind, rule set and table and starts matchmaking, creates
+// the private room (and starts it once its guests are in) or joins one by its
+// code (at the real-money tables it taps "REAL-MONEY TABLES" and leaves the
+// table to RealMoneyStart in "MenuScene_RMG"); the match's own autoplayer
+// plays and leaves; back in the menu it waits a moment and ends the run. A
+// player already signed in goes straight to the menu. It can also stop at one
+// screen, so every screen can be put on show from the command line. Persistent; depends on the engine's Input, the
+// app's Autoplayer taps, the session state and the menu's table lists.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "core/MyGameMode.h"
 
 #include "engine/Component.h"
 #include "engine/Vec2.h"
@@ -27,15 +34,37 @@ class StartFlowAutoplayer : public engine::Component {
   // would deliver a real mouse and keyboard.
   enum class Delivery { Input, WindowEvents };
 
+  // An online game to start from the menu, as a command line asks for it.
+  struct OnlineGame {
+    enum class Room { Public, CreatePrivate, JoinPrivate };
+    Room room = Room::Public;
+    int seats = 2;     // a public table's seats; a created private room starts with this many players
+    int tableId = 0;   // of the server's betting tables; 0 or unknown: the first of its kind
+    std::string code;  // the private room to join
+    MyGameMode mode = MyGameMode::Classic;
+    bool realMoney = false;  // at the real-money tables, through their own menu
+  };
+  static constexpr double kTablesWait = 10.0;  // seconds to wait for the tables before playing for no stake
+
   // `code` gives the newest one-time password that reached this machine ("" for none yet).
   // `show` names a screen to stop at instead of playing (for screenshots):
-  // signup, profile, otp, menu, settings, online, offline, local, playerinfo,
+  // signup, profile, otp, menu, settings, online, waiting (a four-seat search
+  // alone), waiting-private (a created private room), join-code (the dialog
+  // with a short code), offline, local, playerinfo,
   // editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, wheel
   // (after a spin), wheel-spent (after every free spin), video (a rewarded video playing); "quit" leaves the
   // match through its quit popup a few seconds in; empty plays through.
+  // `online`: the game the menu starts instead of the match against the computer.
   StartFlowAutoplayer(std::string referralCode, std::function<std::string()> code, std::string show = {},
-                      Delivery delivery = Delivery::Input)
-      : referralCode_(std::move(referralCode)), code_(std::move(code)), show_(std::move(show)), delivery_(delivery) {}
+                      Delivery delivery = Delivery::Input, std::optional<OnlineGame> online = {})
+      : referralCode_(std::move(referralCode)),
+        code_(std::move(code)),
+        show_(std::move(show)),
+        delivery_(delivery),
+        online_(std::move(online)) {}
+
+  // The login screen is the player's: the walker waits until the menu.
+  void leaveLoginToPlayer() { signsUp_ = false; }
 
   // True for the names `show` accepts.
   static bool knownScreen(const std::string& show);
@@ -52,17 +81,24 @@ class StartFlowAutoplayer : public engine::Component {
   bool shown(const std::string& path) const;
   void login();
   void menu();
+  bool endsAfterMatch();
+  void onlineMenu();
+  bool setUpOnline();
   bool openShownScreen();
 
   std::string referralCode_;
   std::function<std::string()> code_;
   std::string show_;
   Delivery delivery_;
+  std::optional<OnlineGame> online_;
+  bool signsUp_ = true;
+  double tablesAwaitedSince_ = -1;
   double matchSeenAt_ = -1;
   size_t showStep_ = 0;
   std::string typedCode_;
   double waitUntil_ = 0;
   bool matchPlayed_ = false;
+  bool realMoneyTapped_ = false;
   double backInMenuAt_ = -1;
 };
 

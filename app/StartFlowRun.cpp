@@ -7,21 +7,29 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplayer.h"
+#include "app/ConnectionFault.h"
 #include "app/DigitKeys.h"
 #include "app/LocalCodeNotifier.h"
+#include "app/MatchRunWatch.h"
 #include "app/OnlineServices.h"
+#include "app/RealMoneyStart.h"
 #include "app/SocialServices.h"
 #include "app/StartFlowAutoplayer.h"
+#include "bridge/ReferenceHolder.h"
 #include "core/GameManager.h"
+#include "core/GameManager_RMG.h"
 #include "core/StaticStrings.h"
 #include "core/StaticUrlScript.h"
 #include "engine/Device.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
+#include "match/GameGUIController.h"
+#include "match/MatchLogRecorder.h"
 #include "menus/InitMenuScript.h"
 #include "platform/accounts/HttpAccountClient.h"
 #include "platform/http/HttpClient.h"
 #include "platform/notifications/DesktopNotifications.h"
+#include "platform/rooms/NetworkRoomClient.h"
 #include "platform/services/Services.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneBuilder_RMG.h"
@@ -40,7 +48,8 @@ StartFlowRun::~StartFlowRun() = default;
 int StartFlowRun::run() {
   if (!options_.show.empty() && !StartFlowAutoplayer::knownScreen(options_.show)) {
     std::fprintf(stderr,
-                 "--show %s: no such screen (signup, profile, otp, menu, settings, online, offline, local, "
+                 "--show %s: no such screen (signup, profile, otp, menu, settings, online, waiting, waiting-private, "
+                 "join-code, offline, local, "
                  "playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, wheel, wheel-spent, "
                  "video, account, email-login, "
                  "email-register, password-reset, quit)\n",
@@ -56,7 +65,7 @@ int StartFlowRun::run() {
   if (!services_.httpOrigin.empty()) {
     // Rooms, chat, accounts and REST on the one server; the social login on its provider.
     std::string error;
-    if (!OnlineServices::install(device, services_.httpOrigin, "", error)) {
+    if (!OnlineServices::install(device, services_.httpOrigin, services_.caFile, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
@@ -71,32 +80,76 @@ int StartFlowRun::run() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
   }
+  if (options_.online()) {
+    if (services_.httpOrigin.empty()) {
+      std::fprintf(stderr, "An online game needs a server: give --server URL or let the embedded one start\n");
+      return 1;
+    }
+    // The holder of this device's place in the room order, for the match's heartbeats.
+    engine::Object::create("ReferenceHolder")->addComponent<ReferenceHolder>();
+    if (auto* network = dynamic_cast<platform::NetworkRoomClient*>(device.services().room.get())) {
+      ConnectionFault::install();
+      engine::Object* fault = engine::Object::create("ConnectionFault");
+      fault->dontDestroyOnLoad();
+      fault->addComponent<ConnectionFault>(*network);
+    }
+  }
+  if (!options_.logFile.empty() && !MatchLogRecorder::Instance().open(options_.logFile)) {
+    std::fprintf(stderr, "Cannot write the match log to %s: check that its folder exists and is writable\n",
+                 options_.logFile.c_str());
+    return 1;
+  }
   scenes::LoginSplashBuilder::registerOn(device);
   scenes::MenuSceneBuilder::registerOn(device);
-  const bool autoplay = options_.autoplay;
-  scenes::GameSceneBuilder::registerOn(device, [autoplay](scenes::GameSceneLayout& layout) {
-    layout.root->addComponent<Autoplayer>(autoplay ? Autoplayer::Mode::Autoplay : Autoplayer::Mode::KeysOnly,
+  // Both match scenes get the run's watch and autoplay.
+  auto attach = [this](scenes::GameSceneLayout& layout) {
+    if (auto* gui = layout.root->getComponentInChildren<GameGUIController>(engine::Search::IncludeInactive))
+      layout.root->addComponent<MatchRunWatch>(
+          record_, *gui, options_.untilResult ? MatchRunWatch::StopAtResult::Yes : MatchRunWatch::StopAtResult::No);
+    layout.root->addComponent<Autoplayer>(options_.autoplay ? Autoplayer::Mode::Autoplay : Autoplayer::Mode::KeysOnly,
                                           layout.finishLeaveButton);
-  });
-  scenes::MenuSceneBuilder_RMG::registerOn(device);
-  scenes::GameSceneBuilder_RMG::registerOn(device, [autoplay](scenes::GameSceneLayout& layout) {
-    layout.root->addComponent<Autoplayer>(autoplay ? Autoplayer::Mode::Autoplay : Autoplayer::Mode::KeysOnly,
-                                          layout.finishLeaveButton);
+  };
+  scenes::GameSceneBuilder::registerOn(device, attach);
+  scenes::GameSceneBuilder_RMG::registerOn(device, attach);
+  scenes::MenuSceneBuilder_RMG::registerOn(device, [this](scenes::MenuSceneLayout_RMG& layout) {
+    // A real-money game of the command line picks its table on the way in;
+    // back from the match the walker ends the run.
+    const auto game = onlineGame();
+    if (!game || !game->realMoney || record_.resultWindowOpened || GameManager_RMG::Instance().gameSceneStarted) return;
+    layout.root->addComponent<RealMoneyStart>(layout, *game);
   });
   device.scenes().sceneLoaded.addListener([this](const std::string& name) { scenes_.push_back(name); });
 
   LocalCodeNotifier* notifier = nullptr;
   if (!services_.outbox.empty()) notifier = LocalCodeNotifier::install(services_.outbox);
-  if (autoplay || !options_.show.empty()) {
+  if (options_.autoplay || !options_.show.empty() || options_.online()) {
     engine::Object* walker = engine::Object::create("StartFlowAutoplayer");
     walker->dontDestroyOnLoad();
-    walker->addComponent<StartFlowAutoplayer>(
-        services_.referralCode, [notifier] { return notifier ? notifier->lastCode() : std::string(); }, options_.show);
+    auto* steps = walker->addComponent<StartFlowAutoplayer>(
+        services_.referralCode, [notifier] { return notifier ? notifier->lastCode() : std::string(); }, options_.show,
+        StartFlowAutoplayer::Delivery::Input, onlineGame());
+    // An online game asked for in a window: the player signs in, the walker only taps the game into the menu.
+    if (!options_.autoplay && options_.show.empty()) steps->leaveLoginToPlayer();
   }
   if (!app_.options().headless) DigitKeys::install();
   const int code = app_.run(scenes::LoginSplashBuilder::kSceneName);
   if (app_.options().headless) std::printf("%s\n", summaryJson().c_str());
   return code;
+}
+
+std::optional<StartFlowAutoplayer::OnlineGame> StartFlowRun::onlineGame() const {
+  if (!options_.online()) return std::nullopt;
+  using Game = StartFlowAutoplayer::OnlineGame;
+  Game game;
+  game.room = options_.createPrivate          ? Game::Room::CreatePrivate
+              : !options_.joinPrivate.empty() ? Game::Room::JoinPrivate
+                                              : Game::Room::Public;
+  game.seats = options_.seats();
+  game.tableId = options_.tableId;
+  game.code = options_.joinPrivate;
+  game.mode = options_.gameMode();
+  game.realMoney = options_.realMoney;
+  return game;
 }
 
 std::string StartFlowRun::summaryJson() const {
@@ -112,6 +165,8 @@ std::string StartFlowRun::summaryJson() const {
   summary["scenes"] = scenes_;
   summary["coins"] = coins;
   summary["scene"] = device.scenes().activeScene();
+  summary["result_window"] = record_.resultWindowOpened;
+  summary["finish_order"] = record_.finishOrder;
   summary["game_seconds"] = device.time().time();
   summary["frames"] = device.time().frameCount();
   return summary.dump();

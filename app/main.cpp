@@ -70,10 +70,11 @@ int main(int argc, char** argv) {
   if (match.online()) options.paced = true;
 
   ludo::App app(options);
-  const bool startFlow = !demo && !match.wantsMatch();
+  // Online games start from the menu, as a player starts them.
+  const bool startFlow = !demo && (!match.wantsMatch() || match.online());
   std::unique_ptr<ThrowawayFolder> throwaway;
   std::unique_ptr<ludo::server::EmbeddedServer> services;
-  if (embeddedServer || ((startFlow || match.online()) && serverUrl.empty())) {
+  if (embeddedServer || (startFlow && serverUrl.empty())) {
     std::filesystem::path serverData = options.resolvedDataDir() / "server";
     if (!app.storageProblem().empty()) {
       throwaway = std::make_unique<ThrowawayFolder>();
@@ -109,16 +110,8 @@ int main(int argc, char** argv) {
       address.outbox = outbox;
     }
     address.referralCode = ludo::server::BackendConfig::defaults().houseReferralCode;
+    address.caFile = caFile;
     return ludo::StartFlowRun(app, match, address).run();
-  }
-  if (match.online()) {
-    // Every client of the run (rooms, chat, accounts, REST) talks to one server.
-    std::string error;
-    if (!ludo::OnlineServices::install(app.device(), serverUrl.empty() ? services->httpUrl() : serverUrl, caFile,
-                                       error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
   }
   return ludo::MatchRun(app, match).run();
 }

@@ -11,7 +11,10 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "menus/InitMenuScript.h"
+#include "online/ControlAvatars.h"
+#include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
+#include "online/SetMyData.h"
 #include "platform/rooms/RoomClient.h"
 
 namespace ludo {
@@ -58,18 +61,27 @@ void GameConfigrationController::open(int index) {
     if (startbuttonText) startbuttonText->text = "Create";
     return;
   }
+  // The waiting room counts its places by the player count of the kind chosen here.
   switch (index) {
     case 0:
       session.type = MyGameType::TwoPlayer;
       session.currentBettingIndex = 0;
+      NumberOfPlayers() = 2;
       break;
-    case 1: session.type = MyGameType::FourPlayer; break;
+    case 1:
+      session.type = MyGameType::FourPlayer;
+      NumberOfPlayers() = 4;
+      break;
     case 2:
       session.type = MyGameType::Private;
       session.currentBettingIndex = 0;
+      NumberOfPlayers() = 4;
       if (startbuttonText) startbuttonText->text = "Create";
       break;
-    case 3: session.type = MyGameType::ThreePlayer; break;
+    case 3:
+      session.type = MyGameType::ThreePlayer;
+      NumberOfPlayers() = 3;
+      break;
     default: break;
   }
   InitMenuScript::showPanel(screen, true);
@@ -87,8 +99,36 @@ void GameConfigrationController::onEnable() {
   ChangeBettingAmount(-1);
   if (Toggles[0]) Toggles[0]->setIsOn(true);
   session.mode = MyGameMode::Classic;
-  if (privateRoomJoin)
-    privateRoomJoin->setActive(session.type == MyGameType::ThreePlayer || session.type == MyGameType::Private);
+  if (startbutton) startbutton->setActive(true);
+  engine::show(CreateRoomFailed, false);
+  engine::show(ConnectingPanel, false);
+  showKind();
+}
+
+void GameConfigrationController::showKind() {
+  const GameManager& session = GameManager::Instance();
+  const bool privateRoom = session.type == MyGameType::Private;
+  if (privateRoomJoin) privateRoomJoin->setActive(session.type == MyGameType::ThreePlayer || privateRoom);
+  if (startbuttonText) startbuttonText->text = privateRoom ? "Create" : "Play";
+  if (kindText)
+    kindText->text = privateRoom                               ? "Private room: friends join with its code"
+                     : session.type == MyGameType::TwoPlayer   ? "Two players"
+                     : session.type == MyGameType::ThreePlayer ? "Three players"
+                                                               : "Four players";
+}
+
+void GameConfigrationController::choosePrivateRoom() {
+  GameManager& session = GameManager::Instance();
+  session.type = MyGameType::Private;
+  session.currentBettingIndex = 0;
+  NumberOfPlayers() = 4;  // a private room has room for three guests
+  ChangeBettingAmount(+1);
+  ChangeBettingAmount(-1);
+  showKind();
+}
+
+void GameConfigrationController::searchEnded() {
+  if (startbutton) startbutton->setActive(true);
 }
 
 void GameConfigrationController::onDisable() {
@@ -141,8 +181,10 @@ void GameConfigrationController::selectPlayers(int index) {
 
 void GameConfigrationController::SetNoOfPlayers(int index) {
   selectPlayers(index);
+  if (index == 0 || index == 1) SetNumberOfPlayers2(index == 0 ? 2 : 4);
   ChangeBettingAmount(+1);
   ChangeBettingAmount(-1);
+  showKind();
 }
 
 void GameConfigrationController::ChangeGameMode(bool isActive, MyGameMode mode) {
@@ -161,22 +203,67 @@ void GameConfigrationController::setCreatedProvateRoom() { GameManager::Instance
 
 void GameConfigrationController::HideThisScreen() { InitMenuScript::showPanel(screen, false); }
 
-void GameConfigrationController::startGame(int /*fromWhere*/) {
+void GameConfigrationController::startGame(int fromWhere) {
   GameManager& session = GameManager::Instance();
   platform::RoomClient* room = PlayFabManager::room();
-  if (!room || !room->isConnected()) {
-    // Matchmaking needs the realtime service; the player presses play again once it is reached.
-    if (ConnectingPanel) ConnectingPanel->setActive(true);
+  PlayFabManager& manager = FacebookManager::onlineManager();
+  // Whatever the start has to wait for, the lobby's room list brings it back here.
+  // Closing the setup meanwhile drops the start.
+  auto waitForLobby = [this, &manager] {
+    manager.continueWhenConnected = guarded([this] {
+      if (ConnectingPanel && ConnectingPanel->activeInHierarchy()) startGame(4);
+    });
+  };
+  if (room == nullptr || !room->isConnected()) {
+    // Connecting, or not connected at all: sign in (once per wait), then the lobby's list continues.
+    const bool waiting = ConnectingPanel && ConnectingPanel->activeSelf();
+    engine::show(ConnectingPanel, true);
+    waitForLobby();
+    if (!waiting) manager.Login();
     engine::debugLog("Online play is waiting for the game server");
     return;
   }
-  if (ConnectingPanel) ConnectingPanel->setActive(false);
+  engine::show(ConnectingPanel, false);
+  if (!(manager.isInMaster && manager.isInLobby)) {
+    engine::show(ConnectingPanel, true);
+    waitForLobby();
+    manager.GetPhotonToken();
+    return;
+  }
   if (session.coinsCount + session.winAmount < session.currentBetAmount) {
     InitMenuScript::showPanel(session.dialog, true);
     return;
   }
   if (startbutton) startbutton->setActive(false);
-  engine::debugLog("Matchmaking starts for " + std::to_string(session.currentBetAmount) + " coins");
+  if (session.currentBetting)
+    engine::debugLog("Table " + std::to_string(session.currentBetting->id) + ": fee " +
+                     std::to_string(session.currentBetAmount) + ", prize " +
+                     std::to_string(session.currentWinningAmount));
+  engine::debugLog("Matchmaking starts (" + std::to_string(fromWhere) + ") for " +
+                   std::to_string(session.currentBetAmount) + " coins");
+  if (session.controlAvatars) session.controlAvatars->NumberOfPlayers = NumberOfPlayers();
+  SetMyData* waitingRoom = SetMyData::current();
+  if (session.type != MyGameType::Private) {
+    FacebookManager::current().startRandomGame();
+    return;
+  }
+  if (session.JoinedByID) {
+    if (waitingRoom) waitingRoom->MatchPlayer();
+    return;
+  }
+  engine::show(CreateRoomFailed, false);
+  // A private room whose name is taken is reported on this screen, also when
+  // the service says so after the waiting room opened.
+  manager.showCreateRoomFailed = guarded([this] {
+    engine::show(CreateRoomFailed, true);
+    engine::show(ConnectingPanel, false);
+    if (ControlAvatars* screen = GameManager::Instance().controlAvatars)
+      engine::show(screen->matchPlayersCanvas, false);
+  });
+  manager.CreatePrivateRoom();
+  if (CreateRoomFailed && CreateRoomFailed->activeSelf()) return;
+  if (waitingRoom) waitingRoom->MatchPlayer();
+  if (startbutton) startbutton->setActive(true);
 }
 
 }  // namespace ludo

@@ -23,6 +23,7 @@
 #include "menus/OfflineGame.h"
 #include "menus/PlayerInfoController.h"
 #include "menus/WindowTransitionController.h"
+#include "online/ControlAvatars.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
@@ -140,6 +141,15 @@ void InitMenuScript::VibrateToggleSound() {
 // [SECTION] Back and exit
 
 void InitMenuScript::OpenExitMenu() {
+  // The waiting room covers everything: back is its cancel, which leaves only while nobody else is in.
+  if (isShown(matchPlayer)) {
+    if (ControlAvatars* screen = GameManager::Instance().controlAvatars) screen->cancelMatching();
+    return;
+  }
+  if (isShown(GameConfigurationScreenDialog)) {
+    showPanel(GameConfigurationScreenDialog, false);
+    return;
+  }
   const std::array<engine::Object*, 12> windows{
       aboutUsPanel,        policyPanel, settingsPanel, profilePanel,     GameConfigurationScreen,
       LocalAndOfflinePage, dialog,      storeCanvas,   playerInfoWindow, changeDialog,

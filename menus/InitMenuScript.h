@@ -44,8 +44,10 @@ class InitMenuScript : public engine::Component {
   engine::Object* changeDialog = nullptr;
   engine::Object* storeCanvas = nullptr;
   engine::Object* GameConfigurationScreen = nullptr;
-  engine::Object* LocalAndOfflinePage = nullptr;  // the offline and pass-and-play setup
-  engine::Object* dialog = nullptr;               // not enough coins
+  engine::Object* GameConfigurationScreenDialog = nullptr;  // the join-by-code dialog over the setup
+  engine::Object* matchPlayer = nullptr;                    // the waiting room
+  engine::Object* LocalAndOfflinePage = nullptr;            // the offline and pass-and-play setup
+  engine::Object* dialog = nullptr;                         // not enough coins
   engine::Object* DailyVideo = nullptr;
   engine::Object* playerInfoWindow = nullptr;
   engine::Object* updatePanel = nullptr;

@@ -74,6 +74,9 @@ void ControlAvatars::reset() {
     show(versus2, false);
   }
   show(CancelButton, false);
+  show(StartPrivateButton, false);
+  // A search starts with its cancel control, even after an earlier cancel hid it.
+  show(cancelGameButton, !creator);
   for (auto* invite : InviteToJoinButtons) show(invite, creator);
   for (auto* place : OppoAvatar) show(place, false);
   if (!StaticStrings::isFourPlayerModeEnabled)
@@ -95,6 +98,11 @@ void ControlAvatars::setCancelButton() {
 void ControlAvatars::updateRoomID(const std::string& name) {
   GameManager::Instance().privateRoomID = name;
   if (RoomIDText != nullptr) RoomIDText->text = name;
+  if (GameManager::Instance().type == MyGameType::Private) engine::debugLog("Private room code: " + name);
+}
+
+void ControlAvatars::showPrivateStart() {
+  show(StartPrivateButton, privateCreator() && GameManager::Instance().currentPlayersCount > 1);
 }
 
 // [SECTION] Arrivals and departures
@@ -111,7 +119,10 @@ void ControlAvatars::PlayerJoined(int slot, const std::string& id) {
     show(OppoAvatar[at], true);
     if (OppoAvatarImage[at] != nullptr && session.opponentsAvatars[at])
       OppoAvatarImage[at]->sprite = session.opponentsAvatars[at];
+    if (OppoNameText[at] != nullptr) OppoNameText[at]->text = session.opponentsNames[at];
+    show(OppoProgressBar[at], false);
   }
+  showPrivateStart();
   auto* manager = PlayFabManager::instance();
   if (manager == nullptr) return;
   auto* room = PlayFabManager::room();
@@ -133,6 +144,10 @@ void ControlAvatars::PlayerDisconnected(int slot) {
   session.opponentsAvatars[at] = nullptr;
   if (privateCreator()) show(InviteToJoinButtons[at], true);
   show(OppoAvatar[at], false);
+  if (OppoNameText[at] != nullptr) OppoNameText[at]->text.clear();
+  // The place searches again.
+  show(OppoProgressBar[at], session.requiredPlayers == 2 ? at == 0 : static_cast<int>(at) < NumberOfPlayers - 1);
+  showPrivateStart();
 }
 
 void ControlAvatars::ShowJoinFailed(const std::string&) { show(FailedToJoinRoomWindow, true); }
@@ -150,7 +165,7 @@ void ControlAvatars::cancelMatching() {
     const auto* room = PlayFabManager::currentRoom();
     if (foundPlayer || (room != nullptr && room->players.size() > 1)) return;
     if (auto* client = PlayFabManager::room()) (void)client->leaveRoom();
-    show(matchPlayersCanvas, false);
+    hideScreen();
     setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
     if (auto* manager = PlayFabManager::instance()) manager->imReady = false;
   });
@@ -188,9 +203,14 @@ void ControlAvatars::opponentGone() {
   if (auto* client = PlayFabManager::room()) (void)client->leaveRoom();
   invoke("cancelGame", kOpponentGoneDelay, [this] {
     show(cantPlayNowOppo, false);
-    show(matchPlayersCanvas, false);
+    hideScreen();
     setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
   });
+}
+
+void ControlAvatars::hideScreen() {
+  show(matchPlayersCanvas, false);
+  if (searchEnded) searchEnded();
 }
 
 void ControlAvatars::showLongTimeMessage() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class ControlAvatars : public engine::Component {
   engine::Object* matchPlayersCanvas = nullptr;
   std::array<engine::Object*, 3> OppoAvatar{};
   std::array<engine::Image*, 3> OppoAvatarImage{};
+  std::array<engine::Text*, 3> OppoNameText{};  // the name under each opponent place
   std::array<engine::Object*, 3> OppoProgressBar{};
   std::vector<engine::Object*> progressBars;
   std::array<engine::Object*, 3> InviteToJoinButtons{};
@@ -40,6 +42,7 @@ class ControlAvatars : public engine::Component {
   engine::Object* versus1 = nullptr;
   engine::Object* versus2 = nullptr;
   engine::Object* CancelButton = nullptr;
+  engine::Object* StartPrivateButton = nullptr;  // the private room's start, shown to its creator once a guest is in
   engine::Object* cancelGameButton = nullptr;
   engine::Object* FailedToJoinRoomWindow = nullptr;
   engine::Object* cantPlayNowOppo = nullptr;
@@ -51,6 +54,9 @@ class ControlAvatars : public engine::Component {
   bool GameSceneLoaded = false;
   bool foundPlayer = false;  // read by the cancel; nothing sets it
   int NumberOfPlayers = 4;   // the setup screen's player count for this search
+  // Runs when a cancel or a vanished opponent hides the screen, so the
+  // screen below can offer a new start.
+  std::function<void()> searchEnded;
 
   // [SECTION] Operations
   void reset();
@@ -75,6 +81,8 @@ class ControlAvatars : public engine::Component {
  private:
   bool privateCreator() const;
   void opponentGone();
+  void hideScreen();
+  void showPrivateStart();
 };
 
 }  // namespace ludo

@@ -13,6 +13,7 @@
 #include "engine/Prefs.h"
 #include "engine/Text.h"
 #include "online/PlayFabManager.h"
+#include "online/SetMyData.h"
 #include "platform/services/Services.h"
 #include "platform/social/SocialAnswers.h"
 
@@ -90,6 +91,15 @@ void FacebookManager::initSession() {
     onlineManager().LoginWithEmailAccount();
   }
   // "Guest" or nothing: the device signs in at its first online game.
+}
+
+void FacebookManager::startRandomGame() {
+  if (device().scenes().activeScene() == "GameScene") return;
+  if (SetMyData* screen = SetMyData::current()) {
+    screen->MatchPlayer();
+    screen->setBackButton(true);
+  }
+  onlineManager().JoinRoomAndStartGame();
 }
 
 // [SECTION] Social login

@@ -73,6 +73,9 @@ class FacebookManager : public engine::Component {
   void FBLoginWithoutLink();  // a plain social login
   void GuestLogin() {}        // the guest signs in at the first online game
   void initSession();         // signs in again the way "LoggedType" says
+  // Online matchmaking for the chosen table: opens the waiting room with its
+  // back control and starts the random join. Nothing during a match.
+  void startRandomGame();
 
   // [SECTION] Dialog navigation
   void IDLoginButtonPressed();

@@ -12,17 +12,20 @@ void MatchEntryFee_RMG::awake() {
   // take a match without a room (the bots' after the lonely wait) for an
   // offline one, and that match pays its fee as a standard one does.
   const auto& session = GameManager::Instance();
+  // The menu's REST component takes the fee and, at the end, the result, as in the standard match start.
+  auto* online = session.playfabManager;
+  if (online != nullptr && online->apiManager == nullptr) online->apiManager = APIManager::instance();
   if (session.offlineMode || !session.currentBetting) return;
   if (session.coinsCount < session.currentBetAmount) {
     engine::debugLog("The coins do not cover the entry fee; the match is played without it");
     return;
   }
-  auto* online = session.playfabManager;
-  if (online == nullptr || online->apiManager == nullptr) {
+  APIManager* api = online != nullptr ? online->apiManager : nullptr;
+  if (api == nullptr) {
     engine::debugLog("No REST client on this device: the entry fee is not taken");
     return;
   }
-  online->apiManager->DeductCoins(session.currentBetAmount, session.currentBetting->id);
+  api->DeductCoins(session.currentBetAmount, session.currentBetting->id);
 }
 
 }  // namespace ludo

@@ -16,6 +16,7 @@
 #include "match/rules/BotScript.h"
 #include "online/ControlAvatars_RMG.h"
 #include "online/EventSenders.h"
+#include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
 #include "online/RoomEventCodes.h"
 #include "online/SeatOrder.h"
@@ -73,21 +74,22 @@ void PhotonNetworkManager_RMG::onDestroy() {
 
 void PhotonNetworkManager_RMG::Connect() {
   auto* room = client();
-  auto* online = PlayFabManager::instance();
-  if (room == nullptr || online == nullptr) {
-    engine::debugLogError("No realtime room service or online manager: the real-money tables cannot be reached");
+  if (room == nullptr) {
+    engine::debugLogError("No realtime room service: the real-money tables cannot be reached");
     return;
   }
+  // Made on demand, as the standard setup's start makes it.
+  PlayFabManager& online = FacebookManager::onlineManager();
   // The service admits only signed-in players, so the real-money rooms use
   // the online manager's account and realtime token, under their own version.
-  online->appVersion = kAppVersion;
+  online.appVersion = kAppVersion;
   if (room->isConnected() && room->settings().appVersion != kAppVersion) {
     reconnectWanted_ = true;
     room->disconnect();
     return;
   }
   if (!room->isConnected()) {
-    online->Login();
+    online.Login();
     return;
   }
   isInMaster = true;

@@ -8,6 +8,7 @@
 
 #include "accounts/AccountBackend.h"
 #include "accounts/PlayerRecordOperations.h"
+#include "core/StaticGameVariablesController.h"
 #include "core/StaticStrings.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
@@ -100,9 +101,15 @@ void PlayFabManager::awake() {
 
 void PlayFabManager::start() {
   if (instance() != this) return;
+  findAvatars();
   if (room() != nullptr)
     room()->setBackgroundTimeout(
         std::chrono::milliseconds(static_cast<int64_t>(StaticStrings::photonDisconnectTimeoutLong)));
+}
+
+void PlayFabManager::findAvatars() {
+  if (!avatarSprites.empty()) return;
+  if (auto* shared = StaticGameVariablesController::Instance()) avatarSprites = shared->avatars;
 }
 
 void PlayFabManager::update() {

@@ -160,9 +160,12 @@ class PlayFabManager : public engine::Component, public platform::RoomListener {
   void createPublicRoom();
   void applySeatOrder(const protocol::Value& content);
   void readOpponent(int slot, const std::string& id, Arrival arrival);
+  void downloadOpponentPicture(int slot, const std::string& id, const std::string& url);
   void AddBot(int slot);
   void Waitfor10();
   void switchUser();
+  // Takes the built-in avatars from the shared images when none were given.
+  void findAvatars();
   void addPlayerJoined(int slot, const std::string& id);
   bool inGameScene() const;  // "GameScene" or "GameScene_RMG"
   bool inMenuScene() const;
@@ -176,6 +179,7 @@ class PlayFabManager : public engine::Component, public platform::RoomListener {
   bool privateRetried_ = false;                 // a refused private creation is retried once
   std::vector<int32_t> readySenders_;           // players whose ReadyToPlay counted in this room
   std::string roomJoinedName_;                  // the room those counts belong to
+  std::string createdName_;                     // the name of the room asked for (empty: the service names it)
 };
 
 }  // namespace ludo

@@ -7,12 +7,14 @@
 #include "engine/Log.h"
 #include "engine/MessageHub.h"
 #include "engine/Object.h"
+#include "engine/Sprite.h"
 #include "match/rules/BotScript.h"
 #include "online/ControlAvatars.h"
 #include "online/EventSenders.h"
 #include "online/PlayFabManager.h"
 #include "online/RoomEventCodes.h"
 #include "online/SeatOrder.h"
+#include "platform/http/HttpClient.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
 
@@ -73,6 +75,7 @@ void PlayFabManager::createPublicRoom() {
   // "v" is listed without ever being set: rooms of clients that would set it stay apart.
   options.lobbyProperties = {"m", "v"};
   whenInLobby("CreateRoom", [this, options] {
+    createdName_.clear();
     if (room() != nullptr) (void)room()->createRoom("", options);
   });
 }
@@ -100,6 +103,7 @@ void PlayFabManager::CreatePrivateRoom() {
     if (std::any_of(rooms.begin(), rooms.end(), [&](const protocol::RoomInfo& r) { return r.name == name; }))
       return failed();
   }
+  createdName_ = name;
   if (!(isInMaster && isInLobby && room() != nullptr && room()->createRoom(name, options))) failed();
 }
 
@@ -145,8 +149,10 @@ void PlayFabManager::onCreatedRoom() {
   roomOwner = true;
   session.roomOwner = true;
   session.currentPlayersCount = 1;
-  if (auto* screen = waitingScreen())
-    if (const auto* snapshot = currentRoom()) screen->updateRoomID(snapshot->name);
+  // The service reports the creation before the join, so the room's name is the one asked for.
+  const auto* snapshot = currentRoom();
+  const std::string name = snapshot != nullptr ? snapshot->name : createdName_;
+  if (auto* screen = waitingScreen(); screen != nullptr && !name.empty()) screen->updateRoomID(name);
 }
 
 void PlayFabManager::onJoinedRoom() {
@@ -162,6 +168,7 @@ void PlayFabManager::onJoinedRoom() {
   }
   roomJoinedName_ = snapshot->name;
   readySenders_.clear();
+  findAvatars();
   const auto& props = snapshot->options.customProperties;
   if (auto bt = props.find("bt"); bt != props.end())
     if (const auto* text = std::get_if<std::string>(&bt->second)) {
@@ -251,40 +258,63 @@ int PlayFabManager::GetFirstFreeSlot() const {
 void PlayFabManager::readOpponent(int slot, const std::string& id, Arrival arrival) {
   auto* accounts = device().services().accounts.get();
   if (accounts == nullptr) return;
-  accounts->getUserData(id, guarded([this, slot, id, arrival](const platform::UserDataRecords& records) {
-                          auto& session = GameManager::Instance();
-                          auto value = [&](const std::string& key) -> const std::string* {
-                            auto found = records.find(key);
-                            return found != records.end() ? &found->second.Value : nullptr;
-                          };
-                          const std::string* loggedType = value("LoggedType");
-                          const std::string* name = value("PlayerName");
-                          if (loggedType == nullptr || (*loggedType != "Facebook" && name == nullptr)) {
-                            if (arrival == Arrival::Arrived)
-                              engine::debugLog("Opponent " + id + " has no usable record");
-                            return;
-                          }
-                          const size_t at = static_cast<size_t>(slot);
-                          const std::string* avatarIndex = value("AvatarIndex");
-                          const bool facebookPicture = avatarIndex != nullptr && *avatarIndex == "fb";
-                          // getOpponentData: the name, then the picture, then the waiting screen.
-                          session.opponentsNames[at] = name != nullptr ? *name : "Guest857643";
-                          int number = 0;
-                          if (!facebookPicture && avatarIndex != nullptr) {
-                            try {
-                              number = std::stoi(*avatarIndex);
-                            } catch (...) { number = 0; }
-                          }
-                          // A Facebook picture is not fetched here; the first built-in avatar stands in.
-                          if (number < 0 || number >= static_cast<int>(avatarSprites.size())) number = 0;
-                          session.opponentsAvatars[at] =
-                              avatarSprites.empty() ? nullptr : avatarSprites[static_cast<size_t>(number)];
-                          addPlayerJoined(slot, id);
-                        }),
-                        [arrival](const platform::AccountError& error) {
-                          if (arrival == Arrival::Arrived)
-                            engine::debugLogError("Get user data error: " + error.errorMessage);
-                        });
+  accounts->getUserData(
+      id, guarded([this, slot, id, arrival](const platform::UserDataRecords& records) {
+        auto& session = GameManager::Instance();
+        auto value = [&](const std::string& key) -> const std::string* {
+          auto found = records.find(key);
+          return found != records.end() ? &found->second.Value : nullptr;
+        };
+        const std::string* loggedType = value("LoggedType");
+        const std::string* name = value("PlayerName");
+        if (loggedType == nullptr || (*loggedType != "Facebook" && name == nullptr)) {
+          if (arrival == Arrival::Arrived) engine::debugLog("Opponent " + id + " has no usable record");
+          return;
+        }
+        const size_t at = static_cast<size_t>(slot);
+        const std::string* avatarIndex = value("AvatarIndex");
+        const bool facebookPicture = avatarIndex != nullptr && *avatarIndex == "fb";
+        // getOpponentData: the name, then the picture, then the waiting screen.
+        session.opponentsNames[at] = name != nullptr ? *name : "Guest857643";
+        int number = 0;
+        if (!facebookPicture && avatarIndex != nullptr) {
+          try {
+            number = std::stoi(*avatarIndex);
+          } catch (...) { number = 0; }
+        }
+        if (const std::string* url = value("PlayerAvatarUrl"); facebookPicture && url != nullptr && !url->empty())
+          return downloadOpponentPicture(slot, id, *url);
+        // A social picture without its address gets the first built-in avatar.
+        if (number < 0 || number >= static_cast<int>(avatarSprites.size())) number = 0;
+        session.opponentsAvatars[at] = avatarSprites.empty() ? nullptr : avatarSprites[static_cast<size_t>(number)];
+        addPlayerJoined(slot, id);
+      }),
+      [arrival](const platform::AccountError& error) {
+        if (arrival == Arrival::Arrived) engine::debugLogError("Get user data error: " + error.errorMessage);
+      });
+}
+
+void PlayFabManager::downloadOpponentPicture(int slot, const std::string& id, const std::string& url) {
+  // The waiting room hears of the arrival once the picture is in; a picture
+  // that cannot be fetched or read is the first built-in avatar.
+  auto store = [this, slot, id](SpriteRef picture) {
+    auto& session = GameManager::Instance();
+    const size_t at = static_cast<size_t>(slot);
+    if (session.opponentsIDs[at] != id) return;  // that player left meanwhile; the slot is someone else's
+    if (!picture && !avatarSprites.empty()) picture = avatarSprites.front();
+    session.opponentsAvatars[at] = std::move(picture);
+    addPlayerJoined(slot, id);
+  };
+  platform::HttpClient* http = device().services().http.get();
+  if (http == nullptr) return store(nullptr);
+  http->send(platform::HttpRequest{platform::HttpMethod::Get, url, {}, {}},
+             guarded([store](const platform::HttpResponse& answer) {
+               store(engine::Sprite::fromPng(std::vector<uint8_t>(answer.body.begin(), answer.body.end())));
+             }),
+             guarded([store, url](const platform::HttpError& error) {
+               engine::debugLogWarning("The opponent's picture at " + url + " could not be fetched: " + error.message);
+               store(nullptr);
+             }));
 }
 
 void PlayFabManager::addPlayerJoined(int slot, const std::string& id) {

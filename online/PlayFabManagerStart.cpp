@@ -154,6 +154,8 @@ void PlayFabManager::LoadGameScene() {
   if (session.gameSceneStarted) return;
   cancelInvoke("Waitfor10");
   cancelInvoke("StartGameWithBots");
+  // The menu's REST component takes the fee and, at the end, the result.
+  if (apiManager == nullptr) apiManager = APIManager::instance();
   if (!session.offlineMode && session.coinsCount >= session.currentBetAmount && apiManager != nullptr &&
       session.currentBetting)
     apiManager->DeductCoins(session.currentBetAmount, session.currentBetting->id);

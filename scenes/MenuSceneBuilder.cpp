@@ -36,6 +36,7 @@
 #include "scenes/PlayerInfoWindow.h"
 #include "scenes/SharedImages.h"
 #include "scenes/UiKit.h"
+#include "scenes/WaitingRoom.h"
 
 namespace ludo::scenes {
 
@@ -172,7 +173,7 @@ void buildOfflineSetup(Object* root, InitMenuScript& menu) {
 }
 
 void buildOnlineSetup(Object* root, InitMenuScript& menu) {
-  Object* w = animatedWindow("GameConfigurationScreen", root, {620, 760}, "Play online");
+  Object* w = animatedWindow("GameConfigurationScreen", root, {620, 820}, "Play online");
   menu.GameConfigurationScreen = w;
   Object* panel = body(w);
   auto* setup = w->addComponent<GameConfigrationController>();
@@ -199,17 +200,29 @@ void buildOnlineSetup(Object* root, InitMenuScript& menu) {
     toggle->setIsOnWithoutNotify(i == 0);
     setup->Toggles[static_cast<size_t>(i)] = toggle;
   }
-  Object* players2 = ui::button("TwoPlayers", panel, {-110, 80}, {200, 70}, ArtId::ButtonGold, "2 PLAYERS", 24);
-  Object* players4 = ui::button("FourPlayers", panel, {110, 80}, {200, 70}, ArtId::ButtonGold, "4 PLAYERS", 24);
+  // The kind of game: a public table of two or four, or a private room friends join by its code.
+  Object* players2 = ui::button("TwoPlayers", panel, {-200, 70}, {180, 70}, ArtId::ButtonGold, "2 PLAYERS", 22);
+  Object* players4 = ui::button("FourPlayers", panel, {0, 70}, {180, 70}, ArtId::ButtonGold, "4 PLAYERS", 22);
+  Object* privateRoom = ui::button("PrivateRoom", panel, {200, 70}, {180, 70}, ArtId::ButtonGold, "PRIVATE", 22);
   onClick(players2, [setup] { setup->SetNoOfPlayers(0); });
   onClick(players4, [setup] { setup->SetNoOfPlayers(1); });
-  setup->startbutton = ui::button("startbutton", panel, {0, 210}, {360, 100}, ArtId::ButtonGreen, "Play", 36);
+  onClick(privateRoom, [setup] { setup->choosePrivateRoom(); });
+  setup->kindText = caption(panel, "kindText", {0, 128}, {560, 36}, "", 24, ui::kMuted);
+  setup->privateRoomJoin =
+      ui::button("JoinWithCode", panel, {0, 310}, {320, 64}, ArtId::ButtonBlue, "JOIN WITH A CODE", 24);
+  onClick(setup->privateRoomJoin, [&menu] { InitMenuScript::showPanel(menu.GameConfigurationScreenDialog, true); });
+  setup->privateRoomJoin->setActive(false);
+  setup->startbutton = ui::button("startbutton", panel, {0, 220}, {320, 96}, ArtId::ButtonGreen, "Play", 36);
   setup->startbuttonText = setup->startbutton->findChild("Text")->getComponent<engine::Text>();
   onClick(setup->startbutton, [setup] { setup->startGame(0); });
-  Object* connecting = ui::make("ConnectingPanel", panel, {0, 300}, {560, 50});
+  Object* connecting = ui::make("ConnectingPanel", panel, {0, 370}, {560, 44});
   caption(connecting, "Text", {0, 0}, {560, 50}, "Connecting to the game server...", 24, ui::kError);
   connecting->setActive(false);
   setup->ConnectingPanel = connecting;
+  Object* failed = ui::make("CreateRoomFailed", panel, {0, 370}, {560, 44});
+  caption(failed, "Text", {0, 0}, {560, 50}, "Your room is open elsewhere: try again soon", 24, ui::kError);
+  failed->setActive(false);
+  setup->CreateRoomFailed = failed;
 }
 
 // [SECTION] Player windows
@@ -437,6 +450,7 @@ MenuSceneLayout MenuSceneBuilder::build() {
   buildTopBar(root, *menu);
   buildMainButtons(root, *menu);
   buildOnlineSetup(root, *menu);
+  buildPrivateCodeDialog(root, *menu);
   buildOfflineSetup(root, *menu);
   buildSettings(root, *menu);
   buildPlayerInfo(root, *menu);
@@ -445,6 +459,8 @@ MenuSceneLayout MenuSceneBuilder::build() {
   buildSmallWindows(root, *menu);
   addMenuRewards(root, *menu);
   buildAccountDialogs(root);
+  // Over everything: the search hides the menu until it ends in a match or a cancel.
+  buildWaitingRoom(root, *menu);
   return layout;
 }
 

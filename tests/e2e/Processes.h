@@ -62,8 +62,10 @@ class ServerProcess {
   std::string origin_;
 };
 
-// A headless client playing online through `origin`; its data in folder/name,
-// its log in folder/name.jsonl, its output in folder/name.out.
+// A headless client playing online through `origin`, started from the menu's
+// buttons (a new player signs up on the way, reading the code from the
+// server's outbox); its data in folder/name, its log in folder/name.jsonl,
+// its output in folder/name.out.
 class ClientProcess {
  public:
   ClientProcess(const std::filesystem::path& folder, const std::string& name, const std::string& origin,

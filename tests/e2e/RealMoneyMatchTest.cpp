@@ -1,8 +1,9 @@
 // Real-money matches between separate processes over loopback: two headless
 // `ludo --real-money` clients on a ludo-server meet at a public real-money
-// table, or at a private one by its 8-digit code, through the real-money
-// menu, its room manager and the match scene "GameScene_RMG", play to the
-// result agreeing seat by seat, and the server's balances equal its ledgers.
+// table, or at a private one by its 8-digit code, coming as a player comes
+// (the sign-in, the menu's way into the real-money menu, its room manager and
+// the match scene "GameScene_RMG"), play to the result agreeing seat by seat,
+// and the server's balances equal its ledgers.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -49,7 +50,12 @@ TEST(RealMoneyMatch, TwoProcessesMeetAtAPublicRealMoneyTableAndPlayToTheEndWithB
   ClientProcess b(folder.path(), "b", server.origin(), realMoney({"--online", "2"}), 2);
   expectBothFinish(a, b);
   expectSameCourse(a, b);
-  EXPECT_NE(a.process().output().find("\"scene\":\"GameScene_RMG\""), std::string::npos) << a.process().output();
+  // As a player comes: the sign-in, the menu's "REAL-MONEY TABLES", the real-money menu, its match.
+  for (ClientProcess* client : {&a, &b})
+    EXPECT_NE(
+        client->process().output().find(R"("scenes":["LoginSplash","MenuScene","MenuScene_RMG","GameScene_RMG"])"),
+        std::string::npos)
+        << client->process().output();
   expectMoneyMoved(before, readServerPlayers(folder.path() / "server"), a, b);
 }
 

@@ -1,7 +1,8 @@
-// The services of one machine for online scenario tests: the room core
-// (an in-process room host) and the account service on a SQLite file in a
-// removed-at-end folder, all on the World's virtual clock. Header-only;
-// depends on the server's in-process parts and the test World.
+// InProcessBackend: the services of one machine in this process, on a test
+// world's virtual clock — the real room core behind the in-process room
+// host, and the account service on a SQLite file — with each device's room
+// and account clients wired to them. Used by the online flow tests; depends
+// on the server's cores, their in-process clients and the test World.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 
 #include "platform/services/Services.h"
 #include "server/accounts/AccountService.h"
-#include "server/accounts/MailOutbox.h"
 #include "server/config/BackendConfig.h"
 #include "server/inprocess/InProcessAccountClient.h"
 #include "server/inprocess/LocalClient.h"

@@ -14,14 +14,13 @@
 #include "match/PlayerObject.h"
 #include "online/ControlAvatars.h"
 #include "online/PlayFabManager.h"
+#include "platform/services/Services.h"
 #include "scenes/GameSceneBuilder.h"
 #include "tests/online/InProcessBackend.h"
 #include "tests/support/World.h"
 
 namespace ludo {
 namespace {
-
-using test::InProcessBackend;
 
 // What a setup screen does for a public two-seat Classic table.
 void startSearch(test::World& world, size_t index) {
@@ -53,7 +52,7 @@ GameGUIController* matchOn(test::World& world, size_t index) {
 }
 
 TEST(Matchmaking, TwoDevicesMeetAtATableAndStartTheSameMatchOnTheRealRoomCore) {
-  InProcessBackend backend;
+  test::InProcessBackend backend;
   test::World world(2);
   backend.attach(world);
   backend.connect(0);
