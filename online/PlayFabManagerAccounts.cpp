@@ -1,5 +1,5 @@
 // The online manager's e-mail and social sign-in: registration, e-mail login,
-// the recovery mail, the social login and the link of a social account. Every
+// the recovery mail and the new password set with its code, the social login and the link of a social account. Every
 // sign-in ends the same way: the first-login check, the title display name,
 // the record writes, and the realtime token, after which the player's own
 // record is read.
@@ -189,10 +189,42 @@ void PlayFabManager::resetPassword() {
     return;
   }
   accounts->sendAccountRecoveryEmail(
-      email, guarded([] { say(FacebookManager::current().resetPasswordInformationText, FacebookManager::kResetSent); }),
+      email, guarded([] {
+        FacebookManager& fb = FacebookManager::current();
+        say(fb.resetPasswordInformationText, FacebookManager::kResetSent);
+        setShown(fb.resetCodeStep, true);
+      }),
       guarded([](const platform::AccountError& error) {
         say(FacebookManager::current().resetPasswordInformationText,
             transportReason(error).value_or(FacebookManager::kResetUnknown));
+      }));
+}
+
+void PlayFabManager::setNewPassword() {
+  FacebookManager& fb = FacebookManager::current();
+  if (fb.resetPasswordInformationText) fb.resetPasswordInformationText->gameObject().setActive(false);
+  const std::string code = typed(fb.resetPasswordCode);
+  const std::string password = typed(fb.resetNewPassword);
+  if (recoveryCodeProblem(code) || passwordProblem(password)) {
+    say(fb.resetPasswordInformationText, FacebookManager::kInvalidInput);
+    return;
+  }
+  auto* accounts = device().services().accounts.get();
+  if (accounts == nullptr) {
+    say(fb.resetPasswordInformationText, FacebookManager::kNoConnection);
+    return;
+  }
+  accounts->resetPasswordWithCode(
+      code, password, guarded([] {
+        FacebookManager& fb = FacebookManager::current();
+        if (fb.resetPasswordCode) fb.resetPasswordCode->setText("");
+        if (fb.resetNewPassword) fb.resetNewPassword->setText("");
+        say(fb.resetPasswordInformationText, FacebookManager::kPasswordChanged);
+      }),
+      guarded([](const platform::AccountError& error) {
+        std::string reason = FacebookManager::kCodeRefused;
+        if (error.error == "InvalidPassword") reason = FacebookManager::kInvalidInput;
+        say(FacebookManager::current().resetPasswordInformationText, transportReason(error).value_or(reason));
       }));
 }
 
