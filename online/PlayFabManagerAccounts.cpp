@@ -188,16 +188,15 @@ void PlayFabManager::resetPassword() {
     say(fb.resetPasswordInformationText, FacebookManager::kNoConnection);
     return;
   }
-  accounts->sendAccountRecoveryEmail(
-      email, guarded([] {
-        FacebookManager& fb = FacebookManager::current();
-        say(fb.resetPasswordInformationText, FacebookManager::kResetSent);
-        setShown(fb.resetCodeStep, true);
-      }),
-      guarded([](const platform::AccountError& error) {
-        say(FacebookManager::current().resetPasswordInformationText,
-            transportReason(error).value_or(FacebookManager::kResetUnknown));
-      }));
+  accounts->sendAccountRecoveryEmail(email, guarded([] {
+                                       FacebookManager& fb = FacebookManager::current();
+                                       say(fb.resetPasswordInformationText, FacebookManager::kResetSent);
+                                       setShown(fb.resetCodeStep, true);
+                                     }),
+                                     guarded([](const platform::AccountError& error) {
+                                       say(FacebookManager::current().resetPasswordInformationText,
+                                           transportReason(error).value_or(FacebookManager::kResetUnknown));
+                                     }));
 }
 
 void PlayFabManager::setNewPassword() {
@@ -214,18 +213,18 @@ void PlayFabManager::setNewPassword() {
     say(fb.resetPasswordInformationText, FacebookManager::kNoConnection);
     return;
   }
-  accounts->resetPasswordWithCode(
-      code, password, guarded([] {
-        FacebookManager& fb = FacebookManager::current();
-        if (fb.resetPasswordCode) fb.resetPasswordCode->setText("");
-        if (fb.resetNewPassword) fb.resetNewPassword->setText("");
-        say(fb.resetPasswordInformationText, FacebookManager::kPasswordChanged);
-      }),
-      guarded([](const platform::AccountError& error) {
-        std::string reason = FacebookManager::kCodeRefused;
-        if (error.error == "InvalidPassword") reason = FacebookManager::kInvalidInput;
-        say(FacebookManager::current().resetPasswordInformationText, transportReason(error).value_or(reason));
-      }));
+  accounts->resetPasswordWithCode(code, password, guarded([] {
+                                    FacebookManager& fb = FacebookManager::current();
+                                    if (fb.resetPasswordCode) fb.resetPasswordCode->setText("");
+                                    if (fb.resetNewPassword) fb.resetNewPassword->setText("");
+                                    say(fb.resetPasswordInformationText, FacebookManager::kPasswordChanged);
+                                  }),
+                                  guarded([](const platform::AccountError& error) {
+                                    std::string reason = FacebookManager::kCodeRefused;
+                                    if (error.error == "InvalidPassword") reason = FacebookManager::kInvalidInput;
+                                    say(FacebookManager::current().resetPasswordInformationText,
+                                        transportReason(error).value_or(reason));
+                                  }));
 }
 
 // [SECTION] Social login and link

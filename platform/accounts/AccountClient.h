@@ -51,8 +51,8 @@ class AccountClient {
   // Sets a new password with the code of a recovery mail; the code works once
   // and expires. Fails with "InvalidCredentials" for a wrong or used code and
   // "InvalidPassword" for a password the backend refuses. Needs no sign-in.
-  virtual void resetPasswordWithCode(const std::string& recoveryCode, const std::string& newPassword,
-                                     Done onSuccess, Failure onFailure) = 0;
+  virtual void resetPasswordWithCode(const std::string& recoveryCode, const std::string& newPassword, Done onSuccess,
+                                     Failure onFailure) = 0;
 
   // The token with which the realtime room and chat services admit this player.
   virtual void getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,

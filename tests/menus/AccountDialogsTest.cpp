@@ -294,8 +294,8 @@ TEST_F(AccountDialogs, EmailRegisterLoginAndResetKeepTheRightStateOverRestarts) 
   };
   const BadReset badResets[] = {
       {"", "newsecret", "Invalid input specified"},
-      {"\x01\x02\x03\x04\x05\x06\x07\x08", "newsecret", "Invalid input specified"},  // control characters
-      {"\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8", "newsecret", "Invalid input specified"},  // not UTF-8
+      {"\x01\x02\x03\x04\x05\x06\x07\x08", "newsecret", "Invalid input specified"},   // control characters
+      {"\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8", "newsecret", "Invalid input specified"},   // not UTF-8
       {std::string(200, 'a'), "newsecret", "The recovery code is wrong or expired"},  // cut at 64: a wrong code
       {code, "", "Invalid input specified"},
       {code, "12345", "Invalid input specified"},

@@ -2,7 +2,8 @@
 // computer, pass-and-play, against the computer again — each played to its
 // end by the autoplayer and left through the result window: every one starts
 // from a clean session, whatever the one before left behind (the test leaves
-// a stale roster entry and a grown name list between matches).
+// a stale roster entry and a grown name list between matches). And a match
+// against the computer on a device without network is left back to the menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include "match/GameGUIController.h"
 #include "match/LudoPawnController.h"
 #include "match/PlayerObject.h"
+#include "platform/device/RecordingConnectivity.h"
+#include "platform/services/Services.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/MenuSceneBuilder.h"
@@ -97,6 +100,42 @@ TEST(MatchesInARow, EachMatchFromTheMenuStartsClean) {
       session.opponentsIDs.insert(session.opponentsIDs.begin(), "_BOT9");
       session.playerObjects.push_back(PlayerObject::create("Stale", "_BOT9", nullptr));
     });
+  }
+}
+
+// Without network the match screen waits under its overlay, which covers
+// the board and the top bar; its LEAVE button (by mouse) or the back key
+// opens the quit popup above it, and leaving returns to the menu.
+TEST(MatchesInARow, WithoutNetworkAnOfflineMatchIsLeftToTheMenu) {
+  for (const bool byMouse : {true, false}) {
+    SCOPED_TRACE(byMouse ? "mouse" : "back key");
+    test::World world;
+    engine::Device& device = world.device();
+    auto& connectivity = device.services().connectivity.emplace<platform::RecordingConnectivity>();
+    connectivity.connected = false;
+    world.on(0, [&] {
+      scenes::MenuSceneBuilder::registerOn(device);
+      scenes::GameSceneBuilder::registerOn(device);
+      device.scenes().loadScene("MenuScene");
+    });
+    world.run(0.5);
+    ASSERT_TRUE(world.click("Canvas/menuCanvas/PlayComputerButton"));
+    world.run(0.3);
+    ASSERT_TRUE(world.click("Canvas/LocalAndOfflinePage/Panel/OfflineButton"));
+    world.runFrames(3);
+    ASSERT_EQ(device.scenes().activeScene(), "GameScene");
+    world.run(2);
+    ASSERT_TRUE(world.find("Canvas/WaitingCanvas")->activeSelf());
+    EXPECT_FALSE(world.click("Canvas/BackButton")) << "the overlay covers the top bar";
+    if (byMouse)
+      ASSERT_TRUE(world.click("Canvas/WaitingCanvas/LeaveButton"));
+    else
+      world.pressBack();
+    world.run(1);
+    ASSERT_TRUE(world.click("Canvas/QuitPanel/QuitPopup/YesButton"));
+    world.runFrames(3);
+    EXPECT_EQ(device.scenes().activeScene(), "MenuScene");
+    EXPECT_FALSE(GameManager::Instance().offlineMode);
   }
 }
 

@@ -174,8 +174,8 @@ TEST_P(AccountClientContract, ARecoveryCodeSetsANewPasswordOnce) {
   struct Refused {
     std::string code, password, error;
   };
-  for (const Refused& r : {Refused{"not-the-code", "newsecret", "InvalidCredentials"},
-                           Refused{code, "short", "InvalidPassword"}}) {
+  for (const Refused& r :
+       {Refused{"not-the-code", "newsecret", "InvalidCredentials"}, Refused{code, "short", "InvalidPassword"}}) {
     auto refused = awaitDone([&](auto ok, auto fail) { fresh().resetPasswordWithCode(r.code, r.password, ok, fail); });
     ASSERT_TRUE(refused.error) << r.code;
     EXPECT_EQ(refused.error->error, r.error);
