@@ -21,6 +21,8 @@
 #include "engine/Component.h"
 #include "engine/Vec2.h"
 
+struct SDL_Window;
+
 namespace ludo {
 
 class StartFlowAutoplayer : public engine::Component {
@@ -74,6 +76,8 @@ class StartFlowAutoplayer : public engine::Component {
   void clickAt(engine::Vec2 point);
   void typeText(const std::string& text);
   void pressBack();
+  // The window that input goes to as window events, or null for straight into Input.
+  SDL_Window* deliveryWindow() const;
   void match();
   bool typeInto(const std::string& path, const std::string& text);
   bool shown(const std::string& path) const;

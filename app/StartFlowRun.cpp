@@ -111,9 +111,12 @@ int StartFlowRun::run() {
   if (options_.autoplay || !options_.show.empty() || options_.online()) {
     engine::Object* walker = engine::Object::create("StartFlowAutoplayer");
     walker->dontDestroyOnLoad();
+    // In a window the walker's clicks and typing go through the window's own
+    // event queue, as a player's would.
     auto* steps = walker->addComponent<StartFlowAutoplayer>(
         services_.referralCode, [notifier] { return notifier ? notifier->lastCode() : std::string(); }, options_.show,
-        StartFlowAutoplayer::Delivery::Input, onlineGame());
+        app_.options().headless ? StartFlowAutoplayer::Delivery::Input : StartFlowAutoplayer::Delivery::WindowEvents,
+        onlineGame());
     // An online game asked for in a window: the player signs in, the walker only taps the game into the menu.
     if (!options_.autoplay && options_.show.empty()) steps->leaveLoginToPlayer();
   }

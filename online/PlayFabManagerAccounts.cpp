@@ -6,6 +6,8 @@
 //
 // Index: [SECTION] Helpers, [SECTION] Registration, [SECTION] E-mail login,
 // [SECTION] Recovery mail, [SECTION] Social login and link.
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 
@@ -51,6 +53,13 @@ std::optional<std::string> transportReason(const platform::AccountError& error) 
   if (error.httpStatus == 0) return FacebookManager::kNoConnection;
   if (error.httpStatus == 429) return FacebookManager::kTooManyTries;
   return std::nullopt;
+}
+
+// Addresses name one account whatever their letter case.
+bool sameAddress(const std::string& a, const std::string& b) {
+  return !a.empty() && a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 void storeLoggedType(engine::Device& device, const std::string& type) {
@@ -213,18 +222,25 @@ void PlayFabManager::setNewPassword() {
     say(fb.resetPasswordInformationText, FacebookManager::kNoConnection);
     return;
   }
-  accounts->resetPasswordWithCode(code, password, guarded([] {
-                                    FacebookManager& fb = FacebookManager::current();
-                                    if (fb.resetPasswordCode) fb.resetPasswordCode->setText("");
-                                    if (fb.resetNewPassword) fb.resetNewPassword->setText("");
-                                    say(fb.resetPasswordInformationText, FacebookManager::kPasswordChanged);
-                                  }),
-                                  guarded([](const platform::AccountError& error) {
-                                    std::string reason = FacebookManager::kCodeRefused;
-                                    if (error.error == "InvalidPassword") reason = FacebookManager::kInvalidInput;
-                                    say(FacebookManager::current().resetPasswordInformationText,
-                                        transportReason(error).value_or(reason));
-                                  }));
+  const std::string email = typed(fb.resetPasswordEmail);
+  const auto changed = [this, email] {
+    // The kept sign-in of this address holds the old password now: the next
+    // login takes what the player types.
+    if (sameAddress(device().credentials().getOr(kEmailKey, ""), email)) {
+      (void)device().credentials().remove(kEmailKey);
+      (void)device().credentials().remove(kPasswordKey);
+    }
+    FacebookManager& fb = FacebookManager::current();
+    if (fb.resetPasswordCode) fb.resetPasswordCode->setText("");
+    if (fb.resetNewPassword) fb.resetNewPassword->setText("");
+    say(fb.resetPasswordInformationText, FacebookManager::kPasswordChanged);
+  };
+  const auto refused = [](const platform::AccountError& error) {
+    const std::string reason =
+        error.error == "InvalidPassword" ? FacebookManager::kInvalidInput : FacebookManager::kCodeRefused;
+    say(FacebookManager::current().resetPasswordInformationText, transportReason(error).value_or(reason));
+  };
+  accounts->resetPasswordWithCode(code, password, guarded(changed), guarded(refused));
 }
 
 // [SECTION] Social login and link

@@ -98,7 +98,8 @@ void buildRegister(Object* root, FacebookManager& fb) {
 }
 
 // Two steps: the recovery mail, then (once it went out) the mail's code and
-// the new password. Return submits the step whose field has the focus.
+// the new password. Return submits the step the player is on: the second
+// once it shows (another mail is one click on SEND MAIL away).
 void buildReset(Object* root, FacebookManager& fb) {
   Object* w = ui::window("forgetPasswordDialog", root, {620, 940}, "Reset your password");
   fb.forgetPasswordDialog = w;
@@ -125,8 +126,7 @@ void buildReset(Object* root, FacebookManager& fb) {
           [&fb] { fb.CloseForgetPasswordDialog(); });
   w->addComponent<ReturnSubmits>(
       [&fb] {
-        engine::InputField* focused = fb.device().input().focused();
-        if (focused != nullptr && (focused == fb.resetPasswordCode || focused == fb.resetNewPassword))
+        if (fb.resetCodeStep != nullptr && fb.resetCodeStep->activeSelf())
           FacebookManager::onlineManager().setNewPassword();
         else
           FacebookManager::onlineManager().resetPassword();
