@@ -64,6 +64,15 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& menuScreens
       {"password-reset",
        {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton",
         "Canvas/idLoginDialog/Panel/ForgotButton"}},
+      // An e-mail account of its own, then its recovery mail: the step for the mail's code shows.
+      {"password-code",
+       {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton", "Canvas/idLoginDialog/Panel/RegisterButton",
+        "type Canvas/idRegisterDialog/Panel/RegisterEmail player@example.com",
+        "type Canvas/idRegisterDialog/Panel/RegisterPassword secret12",
+        "type Canvas/idRegisterDialog/Panel/RegisterNickname Player", "Canvas/idRegisterDialog/Panel/CreateButton",
+        "Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton", "Canvas/idLoginDialog/Panel/ForgotButton",
+        "type Canvas/forgetPasswordDialog/Panel/ResetEmail player@example.com",
+        "Canvas/forgetPasswordDialog/Panel/SendButton"}},
   };
   return screens;
 }
@@ -203,6 +212,9 @@ bool StartFlowAutoplayer::openShownScreen() {
     } else if (next == "result") {  // the wheel's result popup, a win or a loss
       if (tap("Canvas/Spin/Panel/winCoinsPopup/OkButton") || tap("Canvas/Spin/Panel/looseCoinsPopup/OkButton"))
         ++showStep_;
+    } else if (next.rfind("type ", 0) == 0) {  // "type PATH TEXT": a text typed into a field
+      const size_t space = next.find(' ', 5);
+      if (typeInto(next.substr(5, space - 5), next.substr(space + 1))) ++showStep_;
     } else if (tap(next)) {
       ++showStep_;
     }

@@ -48,7 +48,7 @@ int StartFlowRun::run() {
                  "join-code, offline, local, "
                  "playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, wheel, wheel-spent, "
                  "video, account, email-login, "
-                 "email-register, password-reset, quit)\n",
+                 "email-register, password-reset, password-code, quit)\n",
                  options_.show.c_str());
     return 1;
   }

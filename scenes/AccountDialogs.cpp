@@ -113,16 +113,16 @@ void buildReset(Object* root, FacebookManager& fb) {
 
   Object* step = ui::make("CodeStep", panel, {0, 0}, {620, 940});
   fb.resetCodeStep = step;
-  caption(step, "Caption", {0, -40}, {560, 40}, "Type the code from the mail and a new password", 24, ui::kMuted);
-  fb.resetPasswordCode = ui::input("RecoveryCode", step, {0, 30}, {520, 76}, "Recovery code",
+  caption(step, "Caption", {0, 15}, {560, 40}, "The mailed code and a new password", 24, ui::kMuted);
+  fb.resetPasswordCode = ui::input("RecoveryCode", step, {0, 85}, {520, 76}, "Recovery code",
                                    engine::ContentType::Alphanumeric, static_cast<int>(kMaxRecoveryCodeBytes));
-  fb.resetNewPassword = ui::input("NewPassword", step, {0, 120}, {520, 76}, "New password (6 or more)",
+  fb.resetNewPassword = ui::input("NewPassword", step, {0, 175}, {520, 76}, "New password (6 or more)",
                                   engine::ContentType::Password, static_cast<int>(kMaxPasswordBytes));
-  onClick(ui::button("SetPasswordButton", step, {0, 225}, {360, 90}, ArtId::ButtonGreen, "SET PASSWORD", 32),
+  onClick(ui::button("SetPasswordButton", step, {0, 280}, {360, 90}, ArtId::ButtonGreen, "SET PASSWORD", 32),
           [] { FacebookManager::onlineManager().setNewPassword(); });
   step->setActive(false);
 
-  onClick(ui::button("BackButton", panel, {0, 370}, {220, 64}, ArtId::ButtonRed, "BACK", 24),
+  onClick(ui::button("BackButton", panel, {0, 395}, {220, 64}, ArtId::ButtonRed, "BACK", 24),
           [&fb] { fb.CloseForgetPasswordDialog(); });
   w->addComponent<ReturnSubmits>(
       [&fb] {
