@@ -66,7 +66,8 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& menuScreens
         "Canvas/idLoginDialog/Panel/ForgotButton"}},
       // An e-mail account of its own, then its recovery mail: the step for the mail's code shows.
       {"password-code",
-       {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton", "Canvas/idLoginDialog/Panel/RegisterButton",
+       {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton",
+        "Canvas/idLoginDialog/Panel/RegisterButton",
         "type Canvas/idRegisterDialog/Panel/RegisterEmail player@example.com",
         "type Canvas/idRegisterDialog/Panel/RegisterPassword secret12",
         "type Canvas/idRegisterDialog/Panel/RegisterNickname Player", "Canvas/idRegisterDialog/Panel/CreateButton",

@@ -156,7 +156,9 @@ TEST_F(AccountWindow, RegisterResetThePasswordWithTheMailedCodeAndLogInByMouseAn
   auto keyWhen = [&](int key, const std::string& what, std::function<bool()> ready) {
     steps.push_back({what, std::move(ready), [=] { pushWindowKey(win(), key); }});
   };
-  auto holds = [&](const std::string& path, const std::string& text) { return [=] { return fieldText(path) == text; }; };
+  auto holds = [&](const std::string& path, const std::string& text) {
+    return [=] { return fieldText(path) == text; };
+  };
 
   const std::string email = "asha@example.com";
   const std::string reg = "Canvas/idRegisterDialog/Panel/";
@@ -196,8 +198,7 @@ TEST_F(AccountWindow, RegisterResetThePasswordWithTheMailedCodeAndLogInByMouseAn
           [&] { return !code.empty() && fieldText(reset + "CodeStep/RecoveryCode") == code; });
   typeInto(reset + "CodeStep/NewPassword", "newsecret");
   keyWhen(SDLK_RETURN, "Return sets the password", holds(reset + "CodeStep/NewPassword", "newsecret"));
-  click(reset + "BackButton",
-        [&] { return textOf(reset + "Message") == "Password changed. Log in with the new one"; });
+  click(reset + "BackButton", [&] { return textOf(reset + "Message") == "Password changed. Log in with the new one"; });
 
   // The login with the new password.
   click("Canvas/loginCanvas/Panel/EmailLoginButton");
