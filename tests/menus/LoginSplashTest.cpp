@@ -24,12 +24,34 @@ class LoginSplash : public testing::ServerPhoneTest {
   void SetUp() override {
     ServerPhoneTest::SetUp();
     if (!phone) return;
+    startApp();
+  }
+  void startApp() {
     engine::Device& device = *phone->device;
     scenes::LoginSplashBuilder::registerOn(device);
     scenes::MenuSceneBuilder::registerOn(device);
     device.scenes().registerScene("GameScene", [] {});
     device.scenes().loadScene("LoginSplash");
     phone->runFrames(2);
+  }
+  // The app ends and starts again on the same data; the start settles on a
+  // panel or the menu.
+  void restart() {
+    phone->restart();
+    startApp();
+    ASSERT_TRUE(phone->runUntil([&] {
+      return phone->device->scenes().activeScene() == "MenuScene" ||
+             (shown("Canvas/SignupPanel") && !shown("Canvas/splashCanvas"));
+    }));
+    phone->runFrames(3);
+  }
+  // A fresh start that nobody signed in on: the phone entry, nothing kept.
+  void expectSignedOutStart() {
+    EXPECT_EQ(phone->device->scenes().activeScene(), "LoginSplash");
+    EXPECT_TRUE(shown("Canvas/SignupPanel"));
+    EXPECT_FALSE(shown("Canvas/Retry"));
+    EXPECT_FALSE(signedIn());
+    EXPECT_FALSE(phone->device->prefs().hasKey("Auth"));
   }
 
   engine::Object* find(const std::string& path) { return engine::Object::find(path); }
@@ -141,6 +163,59 @@ TEST_F(LoginSplash, PhoneSignUpWrongCodeResendAndLogOutThenAnotherPlayer) {
   ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "MenuScene"; }));
   phone->runFrames(3);
   EXPECT_EQ(text("Canvas/TopBar/PlayerName"), "Ravi");
+}
+
+// After a wrong code, after a resend, after the sign-in and after log-out,
+// the next start is where the player left: the phone entry until a code was
+// right, then the menu straight away, then the phone entry again.
+TEST_F(LoginSplash, ARestartAfterEachStepOfThePhoneSignInKeepsTheRightState) {
+  if (!phone) GTEST_SKIP();
+  upToTheCode("9000000104", "Asha");
+  type("Canvas/otpPanel/Otp", lastOtp() == "000000" ? "111111" : "000000");
+  tap("Canvas/otpPanel/VerifyButton");
+  ASSERT_TRUE(phone->runUntil([&] { return text("Canvas/otpPanel/Message") == "Invalid Otp"; }));
+  restart();
+  expectSignedOutStart();
+
+  // The number again, up to the code (through the profile while no code was right).
+  const auto toTheCode = [&] {
+    type("Canvas/SignupPanel/MobileNumber", "9000000104");
+    tap("Canvas/SignupPanel/SendButton");
+    ASSERT_TRUE(phone->runUntil([&] { return shown("Canvas/otpPanel") || shown("Canvas/ResetPanel"); }));
+    if (shown("Canvas/ResetPanel")) {
+      type("Canvas/ResetPanel/ProfileName", "Asha");
+      type("Canvas/ResetPanel/RefferalCode", "LUDO2024");
+      tap("Canvas/ResetPanel/ContinueButton");
+    }
+    ASSERT_TRUE(phone->runUntil([&] { return shown("Canvas/otpPanel"); }));
+  };
+  // A resend, then a restart.
+  toTheCode();
+  phone->runFrames(31 * 60);
+  tap("Canvas/otpPanel/ResendButton");
+  ASSERT_TRUE(phone->runUntil([&] { return text("Canvas/otpPanel/Message") == "A new code was sent"; }));
+  restart();
+  expectSignedOutStart();
+
+  toTheCode();
+  type("Canvas/otpPanel/Otp", lastOtp());
+  tap("Canvas/otpPanel/VerifyButton");
+  ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "MenuScene"; }));
+  phone->runFrames(3);
+  const std::string balance = text("Canvas/TopBar/Coins/CoinsText");
+  restart();
+  ASSERT_EQ(phone->device->scenes().activeScene(), "MenuScene");  // no phone entry on the way
+  EXPECT_TRUE(signedIn());
+  EXPECT_EQ(text("Canvas/TopBar/PlayerName"), "Asha");
+  EXPECT_EQ(text("Canvas/TopBar/Coins/CoinsText"), balance);
+
+  tap("Canvas/Links/LogOutButton");
+  phone->runFrames(20);
+  tap("Canvas/LogoutMenu/Panel/YesButton");
+  ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "LoginSplash"; }));
+  restart();
+  expectSignedOutStart();
+  EXPECT_FALSE(phone->device->credentials().has("UK"));
 }
 
 // Every field of the login panels, typed badly: the panel's message, nothing
