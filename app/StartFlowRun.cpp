@@ -107,7 +107,9 @@ int StartFlowRun::run() {
   device.scenes().sceneLoaded.addListener([this](const std::string& name) { scenes_.push_back(name); });
 
   LocalCodeNotifier* notifier = nullptr;
-  if (!services_.outbox.empty()) notifier = LocalCodeNotifier::install(services_.outbox);
+  if (!services_.outbox.empty())
+    notifier = LocalCodeNotifier::install(
+        services_.outbox, services_.embedded ? LocalCodeNotifier::Banner::Shown : LocalCodeNotifier::Banner::Hidden);
   if (options_.autoplay || !options_.show.empty() || options_.online()) {
     engine::Object* walker = engine::Object::create("StartFlowAutoplayer");
     walker->dontDestroyOnLoad();

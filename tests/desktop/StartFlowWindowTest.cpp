@@ -89,6 +89,7 @@ class StartFlowWindow : public ::testing::Test {
     ServicesAddress address;
     address.httpOrigin = server->httpUrl();
     address.outbox = outbox;
+    address.embedded = true;
     address.referralCode = server::BackendConfig::defaults().houseReferralCode;
     StartFlowRun start(*app, match, address);
     const int exitCode = start.run();

@@ -71,7 +71,9 @@ class WindowWalk : public engine::Component {
   void key(int sdlKey, const std::string& what, std::function<bool()> ready) {
     steps.push_back({what, std::move(ready), [this, sdlKey] { pushWindowKey(window(), sdlKey); }});
   }
-  void waitFor(const std::string& what, std::function<bool()> ready) { steps.push_back({what, std::move(ready), [] {}}); }
+  void waitFor(const std::string& what, std::function<bool()> ready) {
+    steps.push_back({what, std::move(ready), [] {}});
+  }
 
   // [SECTION] Screen state
   std::optional<engine::Vec2> reachable(const std::string& path) const {

@@ -4,7 +4,10 @@
 // log-out followed by a sign-in as someone else, by keyboard alone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/Autoplayer.h"
+#include "app/LocalCodeNotifier.h"
 #include "core/GameManager.h"
 #include "engine/CredentialStore.h"
 #include "engine/Device.h"
@@ -216,6 +219,36 @@ TEST_F(LoginSplash, ARestartAfterEachStepOfThePhoneSignInKeepsTheRightState) {
   restart();
   expectSignedOutStart();
   EXPECT_FALSE(phone->device->credentials().has("UK"));
+}
+
+// With the game's own server the code arrives on screen as a phone shows a
+// text; with another server it is only read (for the walker), never shown.
+// A message already in the outbox at start is not shown.
+TEST_F(LoginSplash, ACodeTheServerSendsShowsAsATextOnlyWithTheGamesOwnServer) {
+  if (!phone) GTEST_SKIP();
+  const std::filesystem::path outbox = server->dataDir() / "outbox";
+  upToTheCode("9000000105", "Asha");  // a first code, there before the notifier
+  for (const auto banner : {LocalCodeNotifier::Banner::Shown, LocalCodeNotifier::Banner::Hidden}) {
+    const bool shownBanner = banner == LocalCodeNotifier::Banner::Shown;
+    SCOPED_TRACE(shownBanner ? "the game's own server" : "another server");
+    LocalCodeNotifier* notifier = nullptr;
+    {
+      engine::Device::Scope scope(*phone->device);
+      notifier = LocalCodeNotifier::install(outbox, banner);
+    }
+    phone->runFrames(30);
+    EXPECT_EQ(notifier->lastCode(), "");
+    EXPECT_FALSE(shown("LocalCodeNotification/Banner"));
+    const std::string before = lastOtp();
+    phone->runFrames(31 * 60);  // the resend button shows after the countdown
+    tap("Canvas/otpPanel/ResendButton");
+    ASSERT_TRUE(phone->runUntil([&] { return lastOtp() != before && notifier->lastCode() == lastOtp(); }));
+    EXPECT_EQ(shown("LocalCodeNotification/Banner"), shownBanner);
+    if (shownBanner) { EXPECT_EQ(text("LocalCodeNotification/Banner/Text"), "Your Ludo code is " + lastOtp()); }
+    engine::Device::Scope scope(*phone->device);
+    engine::Object::destroy(&notifier->gameObject());
+    phone->runFrames(2);
+  }
 }
 
 // Every field of the login panels, typed badly: the panel's message, nothing
