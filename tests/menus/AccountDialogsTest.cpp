@@ -227,6 +227,8 @@ TEST_F(AccountDialogs, EmailRegisterLoginAndResetKeepTheRightStateOverRestarts) 
   const std::string le = "Canvas/idLoginDialog/Panel/LoginEmail", lp = "Canvas/idLoginDialog/Panel/LoginPassword";
   for (const auto& [email, password] : std::vector<std::pair<std::string, std::string>>{{"", "secret12"},
                                                                                         {"asha@example.com", ""},
+                                                                                        {"\x01\x02", "secret12"},
+                                                                                        {"\xff\xfe", "secret12"},
                                                                                         {"asha@example.com",
                                                                                          "secret\x7f"
                                                                                          "12"}}) {
@@ -338,15 +340,20 @@ TEST_F(AccountDialogs, SocialLoginAndLinkThroughTheServersProviderKeepTheRightSt
   tap("Canvas/loginCanvas/Panel/FacebookLoginButton");
   ASSERT_TRUE(shown("socialLoginPage"));
 
-  // An unknown user and a cancelled page leave the account window as it was.
-  type("socialLoginPage/Panel/UserId", "nobody");
-  tap("socialLoginPage/Panel/LoginButton");
-  settle();
-  EXPECT_EQ(find("socialLoginPage"), nullptr);
-  EXPECT_EQ(text("Canvas/loginCanvas/Panel/AccountStatus"),
-            "Social login did not work: Unknown test user or wrong password");
-  EXPECT_TRUE(find("Canvas/loginCanvas/Panel/FacebookLoginButton")->getComponent<engine::Button>()->interactable());
-  expectNothingStored();
+  // An unknown user, bad input and a cancelled page leave the account window as it was.
+  for (const std::string& typed : {std::string("nobody"), std::string(), std::string("1001\x7f"),
+                                   std::string("\xff\xfe"), std::string("1001\xc2\x85"), std::string(40, '1')}) {
+    if (!find("socialLoginPage")) tap("Canvas/loginCanvas/Panel/FacebookLoginButton");
+    type("socialLoginPage/Panel/UserId", typed);
+    tap("socialLoginPage/Panel/LoginButton");
+    settle();
+    EXPECT_EQ(find("socialLoginPage"), nullptr) << typed;
+    EXPECT_EQ(text("Canvas/loginCanvas/Panel/AccountStatus"),
+              "Social login did not work: Unknown test user or wrong password")
+        << typed;
+    EXPECT_TRUE(find("Canvas/loginCanvas/Panel/FacebookLoginButton")->getComponent<engine::Button>()->interactable());
+    expectNothingStored();
+  }
   tap("Canvas/loginCanvas/Panel/FacebookLoginButton");
   tap("socialLoginPage/Panel/CancelButton");
   settle();
