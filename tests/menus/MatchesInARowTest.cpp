@@ -1,7 +1,7 @@
 // Three matches in a row started from the menu's buttons — against the
 // computer, pass-and-play, against the computer again — each played to its
 // end by the autoplayer and left through the result window: every one starts
-// from a clean session, whatever the one before left behind (the test leaves
+// from a clean session (names, pawns, clocks, places), whatever the one before left behind (the test leaves
 // a stale roster entry and a grown name list between matches). And a match
 // against the computer on a device without network is left back to the menu.
 #include <gtest/gtest.h>
@@ -12,10 +12,12 @@
 #include "app/Autoplayer.h"
 #include "core/GameManager.h"
 #include "engine/Device.h"
+#include "engine/Image.h"
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
 #include "match/LudoPawnController.h"
 #include "match/PlayerObject.h"
+#include "match/UpdatePlayerTimer.h"
 #include "platform/device/RecordingConnectivity.h"
 #include "platform/services/Services.h"
 #include "scenes/GameSceneBuilder.h"
@@ -68,6 +70,12 @@ TEST(MatchesInARow, EachMatchFromTheMenuStartsClean) {
         ids.insert(seat->id);
         for (engine::Object* pawn : seat->pawns)
           EXPECT_EQ(pawn->getComponent<LudoPawnController>()->currentPosition, -1);
+        // Its clock: not held, its warning not used up, its ring (nearly) full.
+        auto* clock = seat->timer ? seat->timer->getComponent<UpdatePlayerTimer>() : nullptr;
+        ASSERT_NE(clock, nullptr) << seat->name;
+        EXPECT_FALSE(clock->paused) << seat->name;
+        EXPECT_FALSE(clock->timeSoundsStarted) << seat->name;
+        if (clock->timer != nullptr) { EXPECT_GT(clock->timer->fillAmount(), 0.9f) << seat->name; }
       }
       EXPECT_EQ(names.size(), session.playerObjects.size());
       EXPECT_EQ(ids.size(), session.playerObjects.size());
