@@ -1,9 +1,10 @@
 // Three matches in a row started from the menu's buttons — against the
 // computer, pass-and-play, against the computer again — each played to its
 // end by the autoplayer and left through the result window: every one starts
-// from a clean session (names, pawns, clocks, places), whatever the one before left behind (the test leaves
-// a stale roster entry and a grown name list between matches). And a match
-// against the computer on a device without network is left back to the menu.
+// from a clean session (names, pawns, clocks, places), whatever the one before
+// left behind (the test leaves a stale roster entry and a grown name list
+// between matches). And a match against the computer on a device without
+// network is left back to the menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
