@@ -3,8 +3,8 @@
 // component watches that folder and shows each new code at the top of the
 // screen the way a phone shows an incoming text, so a local player can sign
 // up without opening files. Messages already there at start are not shown.
-// With another server it only reads the codes, for the start-flow walker. Depends on the
-// engine's objects, Text and Image, and the art library.
+// With another server it only reads the codes, for the start-flow walker.
+// Depends on the engine's objects, Text and Image, and the art library.
 #pragma once
 
 #include <filesystem>

@@ -1,14 +1,14 @@
 // The account sign-in screens and the social side: the account window
 // (`loginCanvas` with its social, e-mail and guest buttons), the e-mail login,
 // registration and password-reset dialogs (the recovery mail, then its code
-// and a new password) and their navigation, the loading
-// screen of an account sign-in, and the social login with its name and
-// picture reads. At start it signs in again the way the player last did
-// ("LoggedType"). The backend calls themselves are PlayFabManager's. One per
-// device: it registers itself in GameManager.facebookManager and survives
-// scene loads; a later duplicate destroys its object. Screen parts are set by
-// the scene that shows them and cleared when it goes.
-// Depends on the engine, the session state, the device's social SDK and PlayFabManager.
+// and a new password) and their navigation, the loading screen of an account
+// sign-in, and the social login with its name and picture reads. At start it
+// signs in again the way the player last did ("LoggedType"). The backend calls
+// themselves are PlayFabManager's. One per device: it registers itself in
+// GameManager.facebookManager and survives scene loads; a later duplicate
+// destroys its object. Screen parts are set by the scene that shows them and
+// cleared when it goes. Depends on the engine, the session state, the device's
+// social SDK and PlayFabManager.
 #pragma once
 
 #include <string>

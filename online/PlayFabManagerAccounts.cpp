@@ -1,8 +1,8 @@
 // The online manager's e-mail and social sign-in: registration, e-mail login,
-// the recovery mail and the new password set with its code, the social login and the link of a social account. Every
-// sign-in ends the same way: the first-login check, the title display name,
-// the record writes, and the realtime token, after which the player's own
-// record is read.
+// the recovery mail and the new password set with its code, the social login
+// and the link of a social account. Every sign-in ends the same way: the
+// first-login check, the title display name, the record writes, and the
+// realtime token, after which the player's own record is read.
 //
 // Index: [SECTION] Helpers, [SECTION] Registration, [SECTION] E-mail login,
 // [SECTION] Recovery mail, [SECTION] Social login and link.

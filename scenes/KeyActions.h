@@ -1,7 +1,7 @@
 // Small keyboard and lifetime helpers of the login and menu screens: Return
 // submits the panel it sits on while that panel is shown, Tab moves the focus
-// to the panel's next shown text input, and a hook runs when the scene that holds
-// it is destroyed (screens use it to unhook components that outlive them).
+// to the panel's next shown text input, and a hook runs when the scene that
+// holds it is destroyed (screens use it to unhook components that outlive them).
 // Header-only; depends on the engine's Component, Input and InputField.
 #pragma once
 

@@ -1,8 +1,9 @@
 // The account backend as the game sees it: sign-in (device id, e-mail, Facebook),
-// registration, linking, recovery mail and password reset, realtime token, user data, display name,
-// friends and server time. Used by the online manager, the player record and the
-// match's add-friend control. Implementations: HttpAccountClient (HTTPS+JSON to
-// ludo-server) and server/inprocess InProcessAccountClient (the server's account service, for tests).
+// registration, linking, recovery mail and password reset, realtime token,
+// user data, display name, friends and server time. Used by the online
+// manager, the player record and the match's add-friend control.
+// Implementations: HttpAccountClient (HTTPS+JSON to ludo-server) and
+// server/inprocess InProcessAccountClient (the server's account service, for tests).
 #pragma once
 
 #include <chrono>
