@@ -325,8 +325,11 @@ void GameGUIController::LeaveGame(bool finishWindow) {
     return;
   }
   if (session.offlineMode) {
+    // A match without a room goes back to the menu whether or not the device
+    // has a network: the menu itself plays offline, and waiting for a
+    // network would leave a player without one on the match screen for good.
     session.resetAllData();
-    if (device().services().connectivity->isConnectedFast()) device().scenes().loadScene("MenuScene");
+    device().scenes().loadScene("MenuScene");
     if (room != nullptr && room->isConnected()) room->disconnect();
     return;
   }
