@@ -14,11 +14,12 @@
 
 namespace ludo {
 
-LocalCodeNotifier* LocalCodeNotifier::install(const std::filesystem::path& outbox) {
+LocalCodeNotifier* LocalCodeNotifier::install(const std::filesystem::path& outbox, Banner shown) {
   engine::Object* root = engine::Object::create("LocalCodeNotification");
   root->dontDestroyOnLoad();
   root->setSortingOrder(100);  // above every scene
   auto* notifier = root->addComponent<LocalCodeNotifier>(outbox);
+  if (shown == Banner::Hidden) return notifier;
   engine::Object* banner = engine::Object::create("Banner", root);
   banner->setLocalPosition({360, 70});
   banner->setSize({680, 110});

@@ -3,8 +3,8 @@
 // component watches that folder and shows each new code at the top of the
 // screen the way a phone shows an incoming text, so a local player can sign
 // up without opening files. Messages already there at start are not shown.
-// Installed by the start flow only with the embedded server. Depends on the
-// engine's objects, Text and Image, and the art library.
+// With another server it only reads the codes, for the start-flow walker.
+// Depends on the engine's objects, Text and Image, and the art library.
 #pragma once
 
 #include <filesystem>
@@ -27,8 +27,12 @@ class LocalCodeNotifier : public engine::Component {
 
   explicit LocalCodeNotifier(std::filesystem::path outbox) : outbox_(std::move(outbox)) {}
 
-  // Makes the banner on a persistent root of the current device and returns the notifier.
-  static LocalCodeNotifier* install(const std::filesystem::path& outbox);
+  // Whether the codes show on screen: with the embedded server they do; with
+  // another server (whose outbox a test run may read) they never do.
+  enum class Banner { Shown, Hidden };
+  // Makes the notifier (and with Banner::Shown its banner) on a persistent
+  // root of the current device and returns it.
+  static LocalCodeNotifier* install(const std::filesystem::path& outbox, Banner shown = Banner::Shown);
 
   // The digits of the newest code shown, "" before the first.
   const std::string& lastCode() const { return lastCode_; }

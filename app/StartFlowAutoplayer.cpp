@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "app/Autoplayer.h"
+#include "app/WindowEvents.h"
 #include "core/GameManager.h"
 #include "engine/Device.h"
 #include "engine/InputField.h"
@@ -64,6 +64,16 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& menuScreens
       {"password-reset",
        {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton",
         "Canvas/idLoginDialog/Panel/ForgotButton"}},
+      // An e-mail account of its own, then its recovery mail: the step for the mail's code shows.
+      {"password-code",
+       {"Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton",
+        "Canvas/idLoginDialog/Panel/RegisterButton",
+        "type Canvas/idRegisterDialog/Panel/RegisterEmail player@example.com",
+        "type Canvas/idRegisterDialog/Panel/RegisterPassword secret12",
+        "type Canvas/idRegisterDialog/Panel/RegisterNickname Player", "Canvas/idRegisterDialog/Panel/CreateButton",
+        "Canvas/AccountButton", "Canvas/loginCanvas/Panel/EmailLoginButton", "Canvas/idLoginDialog/Panel/ForgotButton",
+        "type Canvas/forgetPasswordDialog/Panel/ResetEmail player@example.com",
+        "Canvas/forgetPasswordDialog/Panel/SendButton"}},
   };
   return screens;
 }
@@ -107,72 +117,34 @@ bool StartFlowAutoplayer::typeInto(const std::string& path, const std::string& t
 // [SECTION] Delivery
 
 void StartFlowAutoplayer::clickAt(engine::Vec2 logical) {
-  engine::Renderer* renderer = device().renderer();
-  SDL_Window* window = renderer ? renderer->window() : nullptr;
-  if (delivery_ == Delivery::Input || !window) {
-    device().input().click(logical);
+  if (SDL_Window* window = deliveryWindow()) {
+    pushWindowClick(window, logical);
     return;
   }
-  // The window shows the 720x1280 screen scaled to fit and centred.
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  const float scale = std::min(w / 720.0f, h / 1280.0f);
-  const int x = static_cast<int>((w - 720 * scale) / 2 + logical.x * scale);
-  const int y = static_cast<int>((h - 1280 * scale) / 2 + logical.y * scale);
-  const Uint32 id = SDL_GetWindowID(window);
-  SDL_Event motion{};
-  motion.type = SDL_MOUSEMOTION;
-  motion.motion.windowID = id;
-  motion.motion.x = x;
-  motion.motion.y = y;
-  SDL_PushEvent(&motion);
-  for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.windowID = id;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-  }
+  device().input().click(logical);
 }
 
 void StartFlowAutoplayer::typeText(const std::string& text) {
-  engine::Renderer* renderer = device().renderer();
-  SDL_Window* window = renderer ? renderer->window() : nullptr;
-  if (delivery_ == Delivery::Input || !window) {
-    device().input().typeText(text);
+  if (SDL_Window* window = deliveryWindow()) {
+    pushWindowText(window, text);
     return;
   }
-  // One text event per character, as a keyboard types them.
-  for (char c : text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = SDL_GetWindowID(window);
-    e.text.text[0] = c;
-    SDL_PushEvent(&e);
-  }
+  device().input().typeText(text);
 }
 
 void StartFlowAutoplayer::pressBack() {
-  engine::Renderer* renderer = device().renderer();
-  SDL_Window* window = renderer ? renderer->window() : nullptr;
   waitUntil_ = device().time().unscaledTime() + kThinkSeconds;
-  if (delivery_ == Delivery::Input || !window) {
-    device().input().keyDown(engine::Key::Back);
+  if (SDL_Window* window = deliveryWindow()) {
+    pushWindowKey(window, SDLK_ESCAPE);
     return;
   }
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.windowID = SDL_GetWindowID(window);
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.sym = SDLK_ESCAPE;
-  SDL_PushEvent(&e);
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
+  device().input().keyDown(engine::Key::Back);
+}
+
+SDL_Window* StartFlowAutoplayer::deliveryWindow() const {
+  if (delivery_ == Delivery::Input) return nullptr;
+  engine::Renderer* renderer = device().renderer();
+  return renderer ? renderer->window() : nullptr;
 }
 
 // [SECTION] Walking the screens
@@ -243,6 +215,9 @@ bool StartFlowAutoplayer::openShownScreen() {
     } else if (next == "result") {  // the wheel's result popup, a win or a loss
       if (tap("Canvas/Spin/Panel/winCoinsPopup/OkButton") || tap("Canvas/Spin/Panel/looseCoinsPopup/OkButton"))
         ++showStep_;
+    } else if (next.rfind("type ", 0) == 0) {  // "type PATH TEXT": a text typed into a field
+      const size_t space = next.find(' ', 5);
+      if (typeInto(next.substr(5, space - 5), next.substr(space + 1))) ++showStep_;
     } else if (tap(next)) {
       ++showStep_;
     }

@@ -22,6 +22,8 @@
 #include "engine/Component.h"
 #include "engine/Vec2.h"
 
+struct SDL_Window;
+
 namespace ludo {
 
 class StartFlowAutoplayer : public engine::Component {
@@ -50,8 +52,9 @@ class StartFlowAutoplayer : public engine::Component {
   // `show` names a screen to stop at instead of playing (for screenshots):
   // signup, profile, otp, menu, settings, online, waiting (a four-seat search
   // alone), waiting-private (a created private room), join-code (the dialog
-  // with a short code), offline, local, playerinfo,
-  // editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, wheel
+  // with a short code), offline, local, playerinfo, editprofile, rename, logout,
+  // exit, about, privacy, shop, shop-emoji, account, social-login, email-login,
+  // email-register, password-reset, password-code (the reset's second step, after a mail), wheel
   // (after a spin), wheel-spent (after every free spin), video (a rewarded video playing); "quit" leaves the
   // match through its quit popup a few seconds in; empty plays through.
   // `online`: the game the menu starts instead of the match against the computer.
@@ -76,6 +79,8 @@ class StartFlowAutoplayer : public engine::Component {
   void clickAt(engine::Vec2 point);
   void typeText(const std::string& text);
   void pressBack();
+  // The window that input goes to as window events, or null for straight into Input.
+  SDL_Window* deliveryWindow() const;
   void match();
   bool typeInto(const std::string& path, const std::string& text);
   bool shown(const std::string& path) const;

@@ -52,7 +52,7 @@ int StartFlowRun::run() {
                  "join-code, offline, local, "
                  "playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, wheel, wheel-spent, "
                  "video, account, email-login, "
-                 "email-register, password-reset, quit)\n",
+                 "email-register, password-reset, password-code, quit)\n",
                  options_.show.c_str());
     return 1;
   }
@@ -121,13 +121,18 @@ int StartFlowRun::run() {
   device.scenes().sceneLoaded.addListener([this](const std::string& name) { scenes_.push_back(name); });
 
   LocalCodeNotifier* notifier = nullptr;
-  if (!services_.outbox.empty()) notifier = LocalCodeNotifier::install(services_.outbox);
+  if (!services_.outbox.empty())
+    notifier = LocalCodeNotifier::install(
+        services_.outbox, services_.embedded ? LocalCodeNotifier::Banner::Shown : LocalCodeNotifier::Banner::Hidden);
   if (options_.autoplay || !options_.show.empty() || options_.online()) {
     engine::Object* walker = engine::Object::create("StartFlowAutoplayer");
     walker->dontDestroyOnLoad();
+    // In a window the walker's clicks and typing go through the window's own
+    // event queue, as a player's would.
     auto* steps = walker->addComponent<StartFlowAutoplayer>(
         services_.referralCode, [notifier] { return notifier ? notifier->lastCode() : std::string(); }, options_.show,
-        StartFlowAutoplayer::Delivery::Input, onlineGame());
+        app_.options().headless ? StartFlowAutoplayer::Delivery::Input : StartFlowAutoplayer::Delivery::WindowEvents,
+        onlineGame());
     // An online game asked for in a window: the player signs in, the walker only taps the game into the menu.
     if (!options_.autoplay && options_.show.empty()) steps->leaveLoginToPlayer();
   }

@@ -27,7 +27,8 @@ namespace ludo {
 
 struct ServicesAddress {
   std::string httpOrigin;        // "http://127.0.0.1:PORT"; empty: no services (offline only)
-  std::filesystem::path outbox;  // the embedded server's message folder; empty with a remote server
+  std::filesystem::path outbox;  // the server's message folder when it is on this machine, else empty
+  bool embedded = false;         // the game's own server: its codes show on screen as texts do
   std::string referralCode;      // a code the local server accepts, for the autoplayed sign-up
   std::string caFile;            // PEM certificates to trust for an https server; empty: the system's
 };

@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
     if (serverUrl.empty()) {
       address.httpOrigin = services->httpUrl();
       address.outbox = services->app().dataDir() / "outbox";
+      address.embedded = true;
     } else {
       const auto origin = ludo::OnlineServices::originOf(serverUrl);
       if (!origin) {

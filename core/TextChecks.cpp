@@ -81,4 +81,11 @@ std::optional<std::string> codeProblem(std::string_view code) {
   return std::nullopt;
 }
 
+std::optional<std::string> recoveryCodeProblem(std::string_view code) {
+  if (code.size() < 8 || code.size() > kMaxRecoveryCodeBytes) return "Invalid input specified";
+  for (char c : code)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return "Invalid input specified";
+  return std::nullopt;
+}
+
 }  // namespace ludo

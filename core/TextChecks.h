@@ -1,5 +1,5 @@
 // Checks of what a player types into the login and menu screens before it is
-// sent or stored: names, e-mail addresses, phone numbers and codes. Each
+// sent or stored: names, e-mail addresses, phone numbers, passwords and codes. Each
 // returns the problem in words, or nothing when the text may be used. Used by
 // the menus, the login screen and the account dialogs; standard library only.
 #pragma once
@@ -14,6 +14,7 @@ inline constexpr size_t kMaxNameCharacters = 24;
 inline constexpr size_t kMinPasswordCharacters = 6;
 inline constexpr size_t kMaxPasswordBytes = 128;  // what the account backend takes
 inline constexpr size_t kMaxEmailBytes = 254;
+inline constexpr size_t kMaxRecoveryCodeBytes = 64;
 
 // True when `text` is well-formed UTF-8 without control characters.
 bool isPrintableUtf8(std::string_view text);
@@ -29,5 +30,7 @@ std::optional<std::string> phoneProblem(std::string_view phone);
 std::optional<std::string> passwordProblem(std::string_view password);
 // A one-time password as typed: 4 to 8 digits.
 std::optional<std::string> codeProblem(std::string_view code);
+// The code of a recovery mail as typed: 8 to kMaxRecoveryCodeBytes letters and digits.
+std::optional<std::string> recoveryCodeProblem(std::string_view code);
 
 }  // namespace ludo

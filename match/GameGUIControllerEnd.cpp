@@ -327,8 +327,11 @@ void GameGUIController::LeaveGame(bool finishWindow) {
   // A real-money match goes back to the real-money menu.
   const std::string menu = device().scenes().activeScene() == "GameScene_RMG" ? "MenuScene_RMG" : "MenuScene";
   if (session.offlineMode) {
+    // A match without a room goes back to the menu whether or not the device
+    // has a network: the menu itself plays offline, and waiting for a
+    // network would leave a player without one on the match screen for good.
     session.resetAllData();
-    if (device().services().connectivity->isConnectedFast()) device().scenes().loadScene(menu);
+    device().scenes().loadScene(menu);
     if (room != nullptr && room->isConnected()) room->disconnect();
     return;
   }

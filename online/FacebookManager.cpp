@@ -217,6 +217,9 @@ void FacebookManager::CloseForgetPasswordDialog() {
   setShown(forgetPasswordDialog, false);
   setShown(loginCanvas, true);
   empty(resetPasswordEmail);
+  setShown(resetCodeStep, false);
+  empty(resetPasswordCode);
+  empty(resetNewPassword);
 }
 
 void FacebookManager::showLoadingCanvas() {
@@ -253,6 +256,8 @@ void FacebookManager::unhook() {
   facebookLoginButton = guestLoginButton = nullptr;
   accountStatus = loginMessage = registerInvalidInput = resetPasswordInformationText = nullptr;
   loginEmail = loginPassword = regiterEmail = registerPassword = registerNickname = resetPasswordEmail = nullptr;
+  resetCodeStep = nullptr;
+  resetPasswordCode = resetNewPassword = nullptr;
 }
 
 }  // namespace ludo

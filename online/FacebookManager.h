@@ -1,13 +1,14 @@
 // The account sign-in screens and the social side: the account window
 // (`loginCanvas` with its social, e-mail and guest buttons), the e-mail login,
-// registration and password-reset dialogs and their navigation, the loading
-// screen of an account sign-in, and the social login with its name and
-// picture reads. At start it signs in again the way the player last did
-// ("LoggedType"). The backend calls themselves are PlayFabManager's. One per
-// device: it registers itself in GameManager.facebookManager and survives
-// scene loads; a later duplicate destroys its object. Screen parts are set by
-// the scene that shows them and cleared when it goes.
-// Depends on the engine, the session state, the device's social SDK and PlayFabManager.
+// registration and password-reset dialogs (the recovery mail, then its code
+// and a new password) and their navigation, the loading screen of an account
+// sign-in, and the social login with its name and picture reads. At start it
+// signs in again the way the player last did ("LoggedType"). The backend calls
+// themselves are PlayFabManager's. One per device: it registers itself in
+// GameManager.facebookManager and survives scene loads; a later duplicate
+// destroys its object. Screen parts are set by the scene that shows them and
+// cleared when it goes. Depends on the engine, the session state, the device's
+// social SDK and PlayFabManager.
 #pragma once
 
 #include <string>
@@ -31,6 +32,8 @@ class FacebookManager : public engine::Component {
   static inline const std::string kInvalidInput = "Invalid input specified";
   static inline const std::string kResetSent = "Email sent to your address. Check your inbox";
   static inline const std::string kResetUnknown = "Account with specified email doesn't exist";
+  static inline const std::string kPasswordChanged = "Password changed. Log in with the new one";
+  static inline const std::string kCodeRefused = "The recovery code is wrong or expired";
   static inline const std::string kTooManyTries = "Too many tries. Wait a few minutes and try again";
   static inline const std::string kNoConnection = "The game server did not answer. Check your connection";
 
@@ -62,6 +65,11 @@ class FacebookManager : public engine::Component {
   engine::Object* forgetPasswordDialog = nullptr;
   engine::InputField* resetPasswordEmail = nullptr;
   engine::Text* resetPasswordInformationText = nullptr;
+  // The second step of the reset, shown once the mail went out: the mail's
+  // code and the new password.
+  engine::Object* resetCodeStep = nullptr;
+  engine::InputField* resetPasswordCode = nullptr;
+  engine::InputField* resetNewPassword = nullptr;
   engine::Object* menuLinkButton = nullptr;  // the menu's link control
   // The fixed text of `loginInvalidEmailorPassword`.
   static inline const std::string kWrongEmailOrPassword = "Wrong e-mail or password";

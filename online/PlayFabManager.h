@@ -128,6 +128,7 @@ class PlayFabManager : public engine::Component, public platform::RoomListener {
   void RegisterNewAccountWithID();  // registration dialog: e-mail, password, nickname
   void LoginWithEmailAccount();     // the stored credentials, else the login dialog's
   void resetPassword();             // recovery mail to the reset dialog's address
+  void setNewPassword();            // the mail's code and the new password from the reset dialog
   void LoginWithFacebook();         // the social SDK's access token, creating the account
   void LinkFacebookAccount();       // moves the social account onto the signed-in one
 

@@ -1,11 +1,13 @@
 // The online manager's e-mail and social sign-in: registration, e-mail login,
-// the recovery mail, the social login and the link of a social account. Every
-// sign-in ends the same way: the first-login check, the title display name,
-// the record writes, and the realtime token, after which the player's own
-// record is read.
+// the recovery mail and the new password set with its code, the social login
+// and the link of a social account. Every sign-in ends the same way: the
+// first-login check, the title display name, the record writes, and the
+// realtime token, after which the player's own record is read.
 //
 // Index: [SECTION] Helpers, [SECTION] Registration, [SECTION] E-mail login,
 // [SECTION] Recovery mail, [SECTION] Social login and link.
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 
@@ -51,6 +53,13 @@ std::optional<std::string> transportReason(const platform::AccountError& error) 
   if (error.httpStatus == 0) return FacebookManager::kNoConnection;
   if (error.httpStatus == 429) return FacebookManager::kTooManyTries;
   return std::nullopt;
+}
+
+// Addresses name one account whatever their letter case.
+bool sameAddress(const std::string& a, const std::string& b) {
+  return !a.empty() && a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 void storeLoggedType(engine::Device& device, const std::string& type) {
@@ -188,12 +197,50 @@ void PlayFabManager::resetPassword() {
     say(fb.resetPasswordInformationText, FacebookManager::kNoConnection);
     return;
   }
-  accounts->sendAccountRecoveryEmail(
-      email, guarded([] { say(FacebookManager::current().resetPasswordInformationText, FacebookManager::kResetSent); }),
-      guarded([](const platform::AccountError& error) {
-        say(FacebookManager::current().resetPasswordInformationText,
-            transportReason(error).value_or(FacebookManager::kResetUnknown));
-      }));
+  accounts->sendAccountRecoveryEmail(email, guarded([] {
+                                       FacebookManager& fb = FacebookManager::current();
+                                       say(fb.resetPasswordInformationText, FacebookManager::kResetSent);
+                                       setShown(fb.resetCodeStep, true);
+                                     }),
+                                     guarded([](const platform::AccountError& error) {
+                                       say(FacebookManager::current().resetPasswordInformationText,
+                                           transportReason(error).value_or(FacebookManager::kResetUnknown));
+                                     }));
+}
+
+void PlayFabManager::setNewPassword() {
+  FacebookManager& fb = FacebookManager::current();
+  if (fb.resetPasswordInformationText) fb.resetPasswordInformationText->gameObject().setActive(false);
+  const std::string code = typed(fb.resetPasswordCode);
+  const std::string password = typed(fb.resetNewPassword);
+  if (recoveryCodeProblem(code) || passwordProblem(password)) {
+    say(fb.resetPasswordInformationText, FacebookManager::kInvalidInput);
+    return;
+  }
+  auto* accounts = device().services().accounts.get();
+  if (accounts == nullptr) {
+    say(fb.resetPasswordInformationText, FacebookManager::kNoConnection);
+    return;
+  }
+  const std::string email = typed(fb.resetPasswordEmail);
+  const auto changed = [this, email] {
+    // The kept sign-in of this address holds the old password now: the next
+    // login takes what the player types.
+    if (sameAddress(device().credentials().getOr(kEmailKey, ""), email)) {
+      (void)device().credentials().remove(kEmailKey);
+      (void)device().credentials().remove(kPasswordKey);
+    }
+    FacebookManager& fb = FacebookManager::current();
+    if (fb.resetPasswordCode) fb.resetPasswordCode->setText("");
+    if (fb.resetNewPassword) fb.resetNewPassword->setText("");
+    say(fb.resetPasswordInformationText, FacebookManager::kPasswordChanged);
+  };
+  const auto refused = [](const platform::AccountError& error) {
+    const std::string reason =
+        error.error == "InvalidPassword" ? FacebookManager::kInvalidInput : FacebookManager::kCodeRefused;
+    say(FacebookManager::current().resetPasswordInformationText, transportReason(error).value_or(reason));
+  };
+  accounts->resetPasswordWithCode(code, password, guarded(changed), guarded(refused));
 }
 
 // [SECTION] Social login and link

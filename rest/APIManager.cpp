@@ -14,6 +14,7 @@
 #include "core/GameManager.h"
 #include "core/StaticGameVariablesController.h"
 #include "core/StaticStrings.h"
+#include "core/TextChecks.h"
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/InputField.h"
@@ -131,6 +132,12 @@ void APIManager::OnRegisterBtnClick() {
     restartErrorClose();
     return;
   }
+  // A number that can't be one is neither stored nor sent.
+  if (auto problem = phoneProblem(number)) {
+    setText(errorMsg, *problem);
+    restartErrorClose();
+    return;
+  }
   RestClient rest = RestClient::current();
   sMobilenumber = number;
   rest.store().prefs().setString(RestStore::kMob, number);
@@ -181,6 +188,15 @@ void APIManager::OnResetPanelBtnClick() {
     restartErrorClose();
     return;
   }
+  // The number may have been edited, and a name only of spaces or with
+  // control characters would be shown to every opponent.
+  auto problem = phoneProblem(textOf(_profileMobileNumber));
+  if (!problem) problem = nameProblem(textOf(_profileName));
+  if (problem) {
+    setText(errorMsg3, *problem);
+    restartErrorClose();
+    return;
+  }
   CloseSplash();
   RestClient rest = RestClient::current();
   RefferScreen body{textOf(_profileMobileNumber), textOf(_profileName), textOf(_refferalCode), rest.store().userKey(),
@@ -212,6 +228,11 @@ void APIManager::OtpVerify() {
   std::string typed = textOf(Otp);
   if (typed.empty()) {
     setText(errorMsg2, "Otp Can't be Blank");
+    restartErrorClose();
+    return;
+  }
+  if (codeProblem(typed)) {  // the code is digits only: anything else can't be right
+    setText(errorMsg2, "Invalid Otp");
     restartErrorClose();
     return;
   }

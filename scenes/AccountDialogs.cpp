@@ -95,20 +95,41 @@ void buildRegister(Object* root, FacebookManager& fb) {
                                  std::vector{fb.regiterEmail, fb.registerPassword, fb.registerNickname});
 }
 
+// Two steps: the recovery mail, then (once it went out) the mail's code and
+// the new password. Return submits the step the player is on: the second
+// once it shows (another mail is one click on SEND MAIL away).
 void buildReset(Object* root, FacebookManager& fb) {
-  Object* w = ui::window("forgetPasswordDialog", root, {620, 600}, "Reset your password");
+  Object* w = ui::window("forgetPasswordDialog", root, {620, 940}, "Reset your password");
   fb.forgetPasswordDialog = w;
   Object* panel = w->findChild("Panel");
-  caption(panel, "Caption", {0, -150}, {560, 40}, "We mail a recovery code to this address", 24, ui::kMuted);
-  fb.resetPasswordEmail = ui::input("ResetEmail", panel, {0, -75}, {520, 76}, "E-mail address",
+  caption(panel, "Caption", {0, -350}, {560, 40}, "We mail a recovery code to this address", 24, ui::kMuted);
+  fb.resetPasswordEmail = ui::input("ResetEmail", panel, {0, -280}, {520, 76}, "E-mail address",
                                     engine::ContentType::EmailAddress, static_cast<int>(kMaxEmailBytes));
-  fb.resetPasswordInformationText = messageLine(panel, "Message", {0, -10});
-  onClick(ui::button("SendButton", panel, {0, 90}, {360, 90}, ArtId::ButtonGreen, "SEND MAIL", 32),
+  onClick(ui::button("SendButton", panel, {0, -180}, {360, 90}, ArtId::ButtonGreen, "SEND MAIL", 32),
           [] { FacebookManager::onlineManager().resetPassword(); });
-  onClick(ui::button("BackButton", panel, {0, 200}, {220, 64}, ArtId::ButtonRed, "BACK", 24),
+  fb.resetPasswordInformationText = messageLine(panel, "Message", {0, -100});
+
+  Object* step = ui::make("CodeStep", panel, {0, 0}, {620, 940});
+  fb.resetCodeStep = step;
+  caption(step, "Caption", {0, 15}, {560, 40}, "The mailed code and a new password", 24, ui::kMuted);
+  fb.resetPasswordCode = ui::input("RecoveryCode", step, {0, 85}, {520, 76}, "Recovery code",
+                                   engine::ContentType::Alphanumeric, static_cast<int>(kMaxRecoveryCodeBytes));
+  fb.resetNewPassword = ui::input("NewPassword", step, {0, 175}, {520, 76}, "New password (6 or more)",
+                                  engine::ContentType::Password, static_cast<int>(kMaxPasswordBytes));
+  onClick(ui::button("SetPasswordButton", step, {0, 280}, {360, 90}, ArtId::ButtonGreen, "SET PASSWORD", 32),
+          [] { FacebookManager::onlineManager().setNewPassword(); });
+  step->setActive(false);
+
+  onClick(ui::button("BackButton", panel, {0, 395}, {220, 64}, ArtId::ButtonRed, "BACK", 24),
           [&fb] { fb.CloseForgetPasswordDialog(); });
-  w->addComponent<ReturnSubmits>([] { FacebookManager::onlineManager().resetPassword(); },
-                                 std::vector{fb.resetPasswordEmail});
+  w->addComponent<ReturnSubmits>(
+      [&fb] {
+        if (fb.resetCodeStep != nullptr && fb.resetCodeStep->activeSelf())
+          FacebookManager::onlineManager().setNewPassword();
+        else
+          FacebookManager::onlineManager().resetPassword();
+      },
+      std::vector{fb.resetPasswordEmail, fb.resetPasswordCode, fb.resetNewPassword});
 }
 
 void buildLoading(Object* root, FacebookManager& fb) {

@@ -271,6 +271,7 @@ void addScreenControls(GameSceneLayout& layout, GameGUIController& gui) {
   back->quitPopup = layout.quitPopup;
   auto& owner = back->lifetime();
   layout.backButton->getComponent<engine::Button>()->onClick.addListener(owner, [back] { back->TogglePopup(); });
+  layout.waitingLeaveButton->getComponent<engine::Button>()->onClick.addListener(owner, [back] { back->OpenWindow(); });
   layout.quitNoButton->getComponent<engine::Button>()->onClick.addListener(owner, [back] { back->CloseWindow(); });
   layout.quitYesButton->getComponent<engine::Button>()->onClick.addListener(owner, [back, gui = &gui] {
     back->CloseWindow();

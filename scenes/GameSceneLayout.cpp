@@ -317,6 +317,9 @@ void buildOverlays(GameSceneLayout& layout) {
   Object* wheel = decoration("Spinner", layout.waitingCanvas, {0, -40}, {96, 96}, ArtLibrary::sprite(ArtId::Spinner));
   wheel->addComponent<Spin>(300.0f);
   textObject("Text", layout.waitingCanvas, {0, 60}, {600, 50}, "Waiting for the connection...", 30);
+  // The wait covers the board and the top bar; the player may still leave.
+  layout.waitingLeaveButton =
+      gameButton("LeaveButton", layout.waitingCanvas, {0, 170}, {220, 72}, ArtId::ButtonRed, "LEAVE");
   layout.waitingCanvas->setActive(false);
 }
 
@@ -334,8 +337,8 @@ GameSceneLayout GameSceneLayout::build(const std::array<Color, 4>& seatTints) {
   buildChatWindow(layout);
   for (int s = 0; s < 4; ++s) buildBubble(layout, s);
   buildResultWindow(layout);
-  buildQuitPopup(layout);
   buildOverlays(layout);
+  buildQuitPopup(layout);  // above the waiting overlay: leaving works during any wait
   return layout;
 }
 

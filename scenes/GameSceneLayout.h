@@ -106,6 +106,7 @@ struct GameSceneLayout {
 
   // Waiting overlay and small windows.
   engine::Object* waitingCanvas = nullptr;
+  engine::Object* waitingLeaveButton = nullptr;  // opens the quit popup, which draws above the overlay
   engine::Object* addedFriendWindow = nullptr;
 
   // Builds the tree under a new root of the current device's scene.

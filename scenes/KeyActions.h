@@ -1,7 +1,7 @@
 // Small keyboard and lifetime helpers of the login and menu screens: Return
 // submits the panel it sits on while that panel is shown, Tab moves the focus
-// to the panel's next text input, and a hook runs when the scene that holds
-// it is destroyed (screens use it to unhook components that outlive them).
+// to the panel's next shown text input, and a hook runs when the scene that
+// holds it is destroyed (screens use it to unhook components that outlive them).
 // Header-only; depends on the engine's Component, Input and InputField.
 #pragma once
 
@@ -29,10 +29,17 @@ class ReturnSubmits : public engine::Component {
       return;
     }
     if (!input.getKeyDown(engine::Key::Tab) || fields_.empty()) return;
-    size_t next = 0;
+    // The next shown field after the focused one (a field of a hidden step is skipped).
+    size_t at = fields_.size() - 1;
     for (size_t i = 0; i < fields_.size(); ++i)
-      if (input.focused() == fields_[i]) next = (i + 1) % fields_.size();
-    input.setFocus(fields_[next]);
+      if (input.focused() == fields_[i]) at = i;
+    for (size_t step = 1; step <= fields_.size(); ++step) {
+      engine::InputField* next = fields_[(at + step) % fields_.size()];
+      if (next->gameObject().activeInHierarchy()) {
+        input.setFocus(next);
+        return;
+      }
+    }
   }
 
  private:

@@ -1,6 +1,7 @@
 // Feeds outside bytes to the checks of typed text and to the readers of a
 // delivered code and of the stored dice record: a name the check accepts is
-// printable UTF-8 of bounded length, a code read from a message is digits,
+// printable UTF-8 of bounded length (as are accepted passwords and recovery
+// codes), a code read from a message is digits,
 // and a dice record never holds a negative count.
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)ludo::phoneProblem(text);
   if (!ludo::codeProblem(text) && text.find_first_not_of("0123456789") != std::string::npos) std::abort();
+  if (!ludo::recoveryCodeProblem(text) && (text.size() > ludo::kMaxRecoveryCodeBytes || !ludo::isPrintableUtf8(text) ||
+                                           text.find(' ') != std::string::npos))
+    std::abort();
+  if (!ludo::passwordProblem(text) && !ludo::isPrintableUtf8(text)) std::abort();
   if (ludo::LocalCodeNotifier::codeIn(text).find_first_not_of("0123456789") != std::string::npos) std::abort();
 
   // Never destroyed: a device registers itself in its thread's list of live

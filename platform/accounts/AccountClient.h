@@ -1,8 +1,9 @@
 // The account backend as the game sees it: sign-in (device id, e-mail, Facebook),
-// registration, linking, recovery mail, realtime token, user data, display name,
-// friends and server time. Used by the online manager, the player record and the
-// match's add-friend control. Implementations: HttpAccountClient (HTTPS+JSON to
-// ludo-server) and server/inprocess InProcessAccountClient (the server's account service, for tests).
+// registration, linking, recovery mail and password reset, realtime token,
+// user data, display name, friends and server time. Used by the online
+// manager, the player record and the match's add-friend control.
+// Implementations: HttpAccountClient (HTTPS+JSON to ludo-server) and
+// server/inprocess InProcessAccountClient (the server's account service, for tests).
 #pragma once
 
 #include <chrono>
@@ -48,6 +49,11 @@ class AccountClient {
                                    Failure onFailure) = 0;
   // Asks the backend to mail an account-recovery link; fails for an unknown address.
   virtual void sendAccountRecoveryEmail(const std::string& email, Done onSuccess, Failure onFailure) = 0;
+  // Sets a new password with the code of a recovery mail; the code works once
+  // and expires. Fails with "InvalidCredentials" for a wrong or used code and
+  // "InvalidPassword" for a password the backend refuses. Needs no sign-in.
+  virtual void resetPasswordWithCode(const std::string& recoveryCode, const std::string& newPassword, Done onSuccess,
+                                     Failure onFailure) = 0;
 
   // The token with which the realtime room and chat services admit this player.
   virtual void getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,

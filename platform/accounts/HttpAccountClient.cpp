@@ -164,6 +164,13 @@ void HttpAccountClient::sendAccountRecoveryEmail(const std::string& email, Done 
        onFailure);
 }
 
+void HttpAccountClient::resetPasswordWithCode(const std::string& recoveryCode, const std::string& newPassword,
+                                              Done onSuccess, Failure onFailure) {
+  wire::ResetPassword body{recoveryCode, newPassword};
+  post(state_, "reset-password", protocol::requestText(body), Signed::No, done(std::move(onSuccess), onFailure),
+       onFailure);
+}
+
 // [SECTION] Session calls
 
 void HttpAccountClient::getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,

@@ -37,6 +37,8 @@ class HttpAccountClient final : public AccountClient {
                     Failure onFailure) override;
   void linkFacebookAccount(const std::string& accessToken, LinkMode mode, Done onSuccess, Failure onFailure) override;
   void sendAccountRecoveryEmail(const std::string& email, Done onSuccess, Failure onFailure) override;
+  void resetPasswordWithCode(const std::string& recoveryCode, const std::string& newPassword, Done onSuccess,
+                             Failure onFailure) override;
   void getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,
                                     Failure onFailure) override;
   void getUserData(const std::string& playFabId, Success<UserDataRecords> onSuccess, Failure onFailure) override;

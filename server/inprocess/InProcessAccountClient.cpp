@@ -142,6 +142,12 @@ void InProcessAccountClient::sendAccountRecoveryEmail(const std::string& email, 
           doneWith<server::Done>(std::move(onSuccess)), std::move(onFailure));
 }
 
+void InProcessAccountClient::resetPasswordWithCode(const std::string& recoveryCode, const std::string& newPassword,
+                                                   Done onSuccess, Failure onFailure) {
+  deliver(state_, state_->service.resetPassword(recoveryCode, newPassword),
+          doneWith<server::Done>(std::move(onSuccess)), std::move(onFailure));
+}
+
 void InProcessAccountClient::getPhotonAuthenticationToken(const std::string& photonAppId,
                                                           Success<std::string> onSuccess, Failure onFailure) {
   deliver(

@@ -41,6 +41,8 @@ class InProcessAccountClient final : public platform::AccountClient {
   void linkFacebookAccount(const std::string& accessToken, platform::LinkMode mode, Done onSuccess,
                            Failure onFailure) override;
   void sendAccountRecoveryEmail(const std::string& email, Done onSuccess, Failure onFailure) override;
+  void resetPasswordWithCode(const std::string& recoveryCode, const std::string& newPassword, Done onSuccess,
+                             Failure onFailure) override;
   void getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,
                                     Failure onFailure) override;
   void getUserData(const std::string& playFabId, Success<platform::UserDataRecords> onSuccess,

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "app/Autoplayer.h"
+#include "app/WindowEvents.h"
 #include "core/GameManager.h"
 #include "engine/Device.h"
 #include "engine/Object.h"
@@ -77,46 +78,8 @@ class MouseScript : public engine::Component {
   }
 
  private:
-  // Pushes a motion, press and release at the window pixel that shows the
-  // logical point, as the window system would deliver a real click.
-  void clickWindowAt(engine::Vec2 logical) {
-    SDL_Window* window = device().renderer()->window();
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    const float scale = std::min(w / 720.0f, h / 1280.0f);
-    const int x = static_cast<int>((w - 720 * scale) / 2 + logical.x * scale);
-    const int y = static_cast<int>((h - 1280 * scale) / 2 + logical.y * scale);
-    const Uint32 id = SDL_GetWindowID(window);
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = id;
-    motion.motion.x = x;
-    motion.motion.y = y;
-    SDL_PushEvent(&motion);
-    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = id;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-      SDL_PushEvent(&e);
-    }
-  }
-
-  void pressKey(SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = SDL_GetWindowID(device().renderer()->window());
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    e.key.state = SDL_RELEASED;
-    SDL_PushEvent(&e);
-  }
+  void clickWindowAt(engine::Vec2 logical) { pushWindowClick(device().renderer()->window(), logical); }
+  void pressKey(SDL_Keycode key) { pushWindowKey(device().renderer()->window(), key); }
 
   Style style_;
   LudoPawnController* chosen_ = nullptr;

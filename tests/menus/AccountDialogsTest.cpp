@@ -144,23 +144,12 @@ class AccountDialogs : public testing::ServerPhoneTest {
     std::ifstream in(newest, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
-  // What the player does with the mail's code on the server's reset call.
-  bool resetPasswordWith(const std::string& code, const std::string& password) {
-    bool ok = false, done = false;
-    platform::HttpRequest request;
-    request.method = platform::HttpMethod::Post;
-    request.url = server->origin() + "/account/reset-password";
-    request.headers = {{"Content-Type", "application/json"}};
-    request.body = nlohmann::json{{"recoveryCode", code}, {"password", password}}.dump();
-    phone->http->send(
-        request,
-        [&](const platform::HttpResponse&) {
-          ok = true;
-          done = true;
-        },
-        [&](const platform::HttpError&) { done = true; });
-    EXPECT_TRUE(phone->runUntil([&] { return done; }));
-    return ok;
+  // Types the mail's code and a new password into the reset dialog's second step.
+  void setNewPassword(const std::string& code, const std::string& password) {
+    type("Canvas/forgetPasswordDialog/Panel/CodeStep/RecoveryCode", code);
+    type("Canvas/forgetPasswordDialog/Panel/CodeStep/NewPassword", password);
+    tap("Canvas/forgetPasswordDialog/Panel/CodeStep/SetPasswordButton");
+    settle();
   }
 };
 
@@ -238,6 +227,8 @@ TEST_F(AccountDialogs, EmailRegisterLoginAndResetKeepTheRightStateOverRestarts) 
   const std::string le = "Canvas/idLoginDialog/Panel/LoginEmail", lp = "Canvas/idLoginDialog/Panel/LoginPassword";
   for (const auto& [email, password] : std::vector<std::pair<std::string, std::string>>{{"", "secret12"},
                                                                                         {"asha@example.com", ""},
+                                                                                        {"\x01\x02", "secret12"},
+                                                                                        {"\xff\xfe", "secret12"},
                                                                                         {"asha@example.com",
                                                                                          "secret\x7f"
                                                                                          "12"}}) {
@@ -267,7 +258,8 @@ TEST_F(AccountDialogs, EmailRegisterLoginAndResetKeepTheRightStateOverRestarts) 
   EXPECT_EQ(accountId(), ravi);
 
   // The recovery mail: bad input and an unknown address say so; a known one
-  // gets the mail, whose code sets a new password that logs in.
+  // gets the mail, whose code, typed with a new password into the dialog's
+  // second step, sets the password that logs in.
   logOut();
   openEmailLogin();
   tap("Canvas/idLoginDialog/Panel/ForgotButton");
@@ -285,18 +277,51 @@ TEST_F(AccountDialogs, EmailRegisterLoginAndResetKeepTheRightStateOverRestarts) 
   settle();
   EXPECT_EQ(text(info), "Account with specified email doesn't exist");
   EXPECT_EQ(lastMail(), "");
+  EXPECT_FALSE(shown("Canvas/forgetPasswordDialog/Panel/CodeStep"));  // no mail, no code to type
   type(re, "asha@example.com");
   tap("Canvas/forgetPasswordDialog/Panel/SendButton");
   settle();
   EXPECT_EQ(text(info), "Email sent to your address. Check your inbox");
+  ASSERT_TRUE(shown("Canvas/forgetPasswordDialog/Panel/CodeStep"));
   const std::string mail = lastMail();
   EXPECT_NE(mail.find("To: asha@example.com"), std::string::npos);
-  std::smatch code;
-  ASSERT_TRUE(std::regex_search(mail, code, std::regex("recovery code: (\\S+)")));
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(mail, match, std::regex("recovery code: (\\S+)")));
+  const std::string code = match[1];
   expectNothingStored();
-  ASSERT_TRUE(resetPasswordWith(code[1], "newsecret"));
+
+  // Bad codes and passwords: the dialog's message, and the code still works after.
+  struct BadReset {
+    std::string code, password, message;
+  };
+  const BadReset badResets[] = {
+      {"", "newsecret", "Invalid input specified"},
+      {"\x01\x02\x03\x04\x05\x06\x07\x08", "newsecret", "Invalid input specified"},   // control characters
+      {"\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8", "newsecret", "Invalid input specified"},   // not UTF-8
+      {std::string(200, 'a'), "newsecret", "The recovery code is wrong or expired"},  // cut at 64: a wrong code
+      {code, "", "Invalid input specified"},
+      {code, "12345", "Invalid input specified"},
+      {code,
+       "secret\x7f"
+       "12",
+       "Invalid input specified"},
+      {"0123456789abcdef0123456789abcdef", "newsecret", "The recovery code is wrong or expired"},
+  };
+  for (const BadReset& b : badResets) {
+    setNewPassword(b.code, b.password);
+    EXPECT_EQ(text(info), b.message) << b.code << " / " << b.password;
+    expectNothingStored();
+  }
+  setNewPassword(code, "newsecret");
+  EXPECT_EQ(text(info), "Password changed. Log in with the new one");
+  setNewPassword(code, "another1");  // a code works once
+  EXPECT_EQ(text(info), "The recovery code is wrong or expired");
+  expectNothingStored();
   tap("Canvas/forgetPasswordDialog/Panel/BackButton");
   EXPECT_EQ(find(re)->getComponent<engine::InputField>()->text(), "");
+  EXPECT_EQ(find("Canvas/forgetPasswordDialog/Panel/CodeStep/RecoveryCode")->getComponent<engine::InputField>()->text(),
+            "");
+  EXPECT_FALSE(find("Canvas/forgetPasswordDialog/Panel/CodeStep")->activeSelf());
   tap("Canvas/loginCanvas/Panel/EmailLoginButton");
   logIn("asha@example.com", "secret12");
   EXPECT_FALSE(signedIn());
@@ -315,15 +340,20 @@ TEST_F(AccountDialogs, SocialLoginAndLinkThroughTheServersProviderKeepTheRightSt
   tap("Canvas/loginCanvas/Panel/FacebookLoginButton");
   ASSERT_TRUE(shown("socialLoginPage"));
 
-  // An unknown user and a cancelled page leave the account window as it was.
-  type("socialLoginPage/Panel/UserId", "nobody");
-  tap("socialLoginPage/Panel/LoginButton");
-  settle();
-  EXPECT_EQ(find("socialLoginPage"), nullptr);
-  EXPECT_EQ(text("Canvas/loginCanvas/Panel/AccountStatus"),
-            "Social login did not work: Unknown test user or wrong password");
-  EXPECT_TRUE(find("Canvas/loginCanvas/Panel/FacebookLoginButton")->getComponent<engine::Button>()->interactable());
-  expectNothingStored();
+  // An unknown user, bad input and a cancelled page leave the account window as it was.
+  for (const std::string& typed : {std::string("nobody"), std::string(), std::string("1001\x7f"),
+                                   std::string("\xff\xfe"), std::string("1001\xc2\x85"), std::string(40, '1')}) {
+    if (!find("socialLoginPage")) tap("Canvas/loginCanvas/Panel/FacebookLoginButton");
+    type("socialLoginPage/Panel/UserId", typed);
+    tap("socialLoginPage/Panel/LoginButton");
+    settle();
+    EXPECT_EQ(find("socialLoginPage"), nullptr) << typed;
+    EXPECT_EQ(text("Canvas/loginCanvas/Panel/AccountStatus"),
+              "Social login did not work: Unknown test user or wrong password")
+        << typed;
+    EXPECT_TRUE(find("Canvas/loginCanvas/Panel/FacebookLoginButton")->getComponent<engine::Button>()->interactable());
+    expectNothingStored();
+  }
   tap("Canvas/loginCanvas/Panel/FacebookLoginButton");
   tap("socialLoginPage/Panel/CancelButton");
   settle();

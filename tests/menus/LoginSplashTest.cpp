@@ -4,7 +4,10 @@
 // log-out followed by a sign-in as someone else, by keyboard alone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/Autoplayer.h"
+#include "app/LocalCodeNotifier.h"
 #include "core/GameManager.h"
 #include "engine/CredentialStore.h"
 #include "engine/Device.h"
@@ -24,12 +27,34 @@ class LoginSplash : public testing::ServerPhoneTest {
   void SetUp() override {
     ServerPhoneTest::SetUp();
     if (!phone) return;
+    startApp();
+  }
+  void startApp() {
     engine::Device& device = *phone->device;
     scenes::LoginSplashBuilder::registerOn(device);
     scenes::MenuSceneBuilder::registerOn(device);
     device.scenes().registerScene("GameScene", [] {});
     device.scenes().loadScene("LoginSplash");
     phone->runFrames(2);
+  }
+  // The app ends and starts again on the same data; the start settles on a
+  // panel or the menu.
+  void restart() {
+    phone->restart();
+    startApp();
+    ASSERT_TRUE(phone->runUntil([&] {
+      return phone->device->scenes().activeScene() == "MenuScene" ||
+             (shown("Canvas/SignupPanel") && !shown("Canvas/splashCanvas"));
+    }));
+    phone->runFrames(3);
+  }
+  // A fresh start that nobody signed in on: the phone entry, nothing kept.
+  void expectSignedOutStart() {
+    EXPECT_EQ(phone->device->scenes().activeScene(), "LoginSplash");
+    EXPECT_TRUE(shown("Canvas/SignupPanel"));
+    EXPECT_FALSE(shown("Canvas/Retry"));
+    EXPECT_FALSE(signedIn());
+    EXPECT_FALSE(phone->device->prefs().hasKey("Auth"));
   }
 
   engine::Object* find(const std::string& path) { return engine::Object::find(path); }
@@ -86,8 +111,7 @@ TEST_F(LoginSplash, PhoneSignUpWrongCodeResendAndLogOutThenAnotherPlayer) {
   EXPECT_EQ(text("Canvas/SignupPanel/Message"), "Mobile Number Can't be Blank");
   type("Canvas/SignupPanel/MobileNumber", "not\x01 a number");
   tap("Canvas/SignupPanel/SendButton");
-  ASSERT_TRUE(phone->runUntil([&] { return shown("Canvas/SignupPanel") && !shown("Canvas/splashCanvas"); }));
-  EXPECT_FALSE(text("Canvas/SignupPanel/Message").empty());  // the server's reason
+  EXPECT_EQ(text("Canvas/SignupPanel/Message"), "Please Enter Valid Mobile Number");
   EXPECT_FALSE(signedIn());
 
   upToTheCode("9000000101", "Asha");
@@ -142,6 +166,187 @@ TEST_F(LoginSplash, PhoneSignUpWrongCodeResendAndLogOutThenAnotherPlayer) {
   ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "MenuScene"; }));
   phone->runFrames(3);
   EXPECT_EQ(text("Canvas/TopBar/PlayerName"), "Ravi");
+}
+
+// After a wrong code, after a resend, after the sign-in and after log-out,
+// the next start is where the player left: the phone entry until a code was
+// right, then the menu straight away, then the phone entry again.
+TEST_F(LoginSplash, ARestartAfterEachStepOfThePhoneSignInKeepsTheRightState) {
+  if (!phone) GTEST_SKIP();
+  upToTheCode("9000000104", "Asha");
+  type("Canvas/otpPanel/Otp", lastOtp() == "000000" ? "111111" : "000000");
+  tap("Canvas/otpPanel/VerifyButton");
+  ASSERT_TRUE(phone->runUntil([&] { return text("Canvas/otpPanel/Message") == "Invalid Otp"; }));
+  restart();
+  expectSignedOutStart();
+
+  // The number again, up to the code (through the profile while no code was right).
+  const auto toTheCode = [&] {
+    type("Canvas/SignupPanel/MobileNumber", "9000000104");
+    tap("Canvas/SignupPanel/SendButton");
+    ASSERT_TRUE(phone->runUntil([&] { return shown("Canvas/otpPanel") || shown("Canvas/ResetPanel"); }));
+    if (shown("Canvas/ResetPanel")) {
+      type("Canvas/ResetPanel/ProfileName", "Asha");
+      type("Canvas/ResetPanel/RefferalCode", "LUDO2024");
+      tap("Canvas/ResetPanel/ContinueButton");
+    }
+    ASSERT_TRUE(phone->runUntil([&] { return shown("Canvas/otpPanel"); }));
+  };
+  // A resend, then a restart.
+  toTheCode();
+  phone->runFrames(31 * 60);
+  tap("Canvas/otpPanel/ResendButton");
+  ASSERT_TRUE(phone->runUntil([&] { return text("Canvas/otpPanel/Message") == "A new code was sent"; }));
+  restart();
+  expectSignedOutStart();
+
+  toTheCode();
+  type("Canvas/otpPanel/Otp", lastOtp());
+  tap("Canvas/otpPanel/VerifyButton");
+  ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "MenuScene"; }));
+  phone->runFrames(3);
+  const std::string balance = text("Canvas/TopBar/Coins/CoinsText");
+  restart();
+  ASSERT_EQ(phone->device->scenes().activeScene(), "MenuScene");  // no phone entry on the way
+  EXPECT_TRUE(signedIn());
+  EXPECT_EQ(text("Canvas/TopBar/PlayerName"), "Asha");
+  EXPECT_EQ(text("Canvas/TopBar/Coins/CoinsText"), balance);
+
+  tap("Canvas/Links/LogOutButton");
+  phone->runFrames(20);
+  tap("Canvas/LogoutMenu/Panel/YesButton");
+  ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "LoginSplash"; }));
+  restart();
+  expectSignedOutStart();
+  EXPECT_FALSE(phone->device->credentials().has("UK"));
+}
+
+// With the game's own server the code arrives on screen as a phone shows a
+// text; with another server it is only read (for the walker), never shown.
+// A message already in the outbox at start is not shown.
+TEST_F(LoginSplash, ACodeTheServerSendsShowsAsATextOnlyWithTheGamesOwnServer) {
+  if (!phone) GTEST_SKIP();
+  const std::filesystem::path outbox = server->dataDir() / "outbox";
+  upToTheCode("9000000105", "Asha");  // a first code, there before the notifier
+  for (const auto banner : {LocalCodeNotifier::Banner::Shown, LocalCodeNotifier::Banner::Hidden}) {
+    const bool shownBanner = banner == LocalCodeNotifier::Banner::Shown;
+    SCOPED_TRACE(shownBanner ? "the game's own server" : "another server");
+    LocalCodeNotifier* notifier = nullptr;
+    {
+      engine::Device::Scope scope(*phone->device);
+      notifier = LocalCodeNotifier::install(outbox, banner);
+    }
+    phone->runFrames(30);
+    EXPECT_EQ(notifier->lastCode(), "");
+    EXPECT_FALSE(shown("LocalCodeNotification/Banner"));
+    const std::string before = lastOtp();
+    phone->runFrames(31 * 60);  // the resend button shows after the countdown
+    tap("Canvas/otpPanel/ResendButton");
+    ASSERT_TRUE(phone->runUntil([&] { return lastOtp() != before && notifier->lastCode() == lastOtp(); }));
+    EXPECT_EQ(shown("LocalCodeNotification/Banner"), shownBanner);
+    if (shownBanner) { EXPECT_EQ(text("LocalCodeNotification/Banner/Text"), "Your Ludo code is " + lastOtp()); }
+    engine::Device::Scope scope(*phone->device);
+    engine::Object::destroy(&notifier->gameObject());
+    phone->runFrames(2);
+  }
+}
+
+// Every field of the login panels, typed badly: the panel's message, nothing
+// sent (no panel change) and nothing stored. The field itself drops control
+// characters below a space and bytes that are not UTF-8, and cuts at its length.
+TEST_F(LoginSplash, BadInputInEveryFieldGetsThePanelsMessageAndStoresNothing) {
+  if (!phone) GTEST_SKIP();
+  auto& prefs = phone->device->prefs();
+  struct Typed {
+    std::string text, message;
+  };
+  const std::string invalidNumber = "Please Enter Valid Mobile Number";
+  const Typed numbers[] = {
+      {"", "Mobile Number Can't be Blank"},
+      {"\xff\xfe", "Mobile Number Can't be Blank"},  // not UTF-8: nothing left
+      {"   ", invalidNumber},
+      {"+", invalidNumber},
+      {"12345", invalidNumber},
+      {"12345678901234567890", invalidNumber},  // cut at 16 digits, still too many
+      {"9876x43210", invalidNumber},
+      {"98765\x7f"
+       "43210",
+       invalidNumber},                                                      // a control character the field keeps
+      {"\xd9\xa9\xd9\xa8\xd9\xa7\xd9\xa6\xd9\xa5\xd9\xa4", invalidNumber},  // digits of another script
+  };
+  for (const Typed& t : numbers) {
+    type("Canvas/SignupPanel/MobileNumber", t.text);
+    tap("Canvas/SignupPanel/SendButton");
+    EXPECT_EQ(text("Canvas/SignupPanel/Message"), t.message) << t.text;
+    EXPECT_TRUE(shown("Canvas/SignupPanel")) << t.text;
+    EXPECT_FALSE(shown("Canvas/splashCanvas")) << t.text;
+    EXPECT_FALSE(prefs.hasKey("Mob")) << t.text;
+  }
+
+  const std::string number = "9000000103";
+  type("Canvas/SignupPanel/MobileNumber", number);
+  tap("Canvas/SignupPanel/SendButton");
+  ASSERT_TRUE(phone->runUntil([&] { return shown("Canvas/ResetPanel"); }));
+  struct Profile {
+    std::string number, name, code, message;
+  };
+  const std::string name = "Asha", code = "LUDO2024";
+  const Profile profiles[] = {
+      {number, "", code, "Profile Name Can't be Blank"},
+      {number, "\xff\xfe", code, "Profile Name Can't be Blank"},
+      {number, name, "", "Refferal Code Can't be Blank"},
+      {number, name, "\x01-!", "Refferal Code Can't be Blank"},  // letters and digits only: nothing left
+      {number, "   ", code, "Name is too short"},
+      {number,
+       "Asha\x7f"
+       "x",
+       code, "Name has characters that can't be used"},
+      {number, "Asha\xc2\x85", code, "Name has characters that can't be used"},  // a C1 control
+      {"", name, code, invalidNumber},
+      {"12ab56789", name, code, invalidNumber},
+  };
+  for (const Profile& p : profiles) {
+    type("Canvas/ResetPanel/ProfileMobileNumber", p.number);
+    type("Canvas/ResetPanel/ProfileName", p.name);
+    type("Canvas/ResetPanel/RefferalCode", p.code);
+    tap("Canvas/ResetPanel/ContinueButton");
+    EXPECT_EQ(text("Canvas/ResetPanel/Message"), p.message) << p.number << " / " << p.name << " / " << p.code;
+    EXPECT_TRUE(shown("Canvas/ResetPanel"));
+    EXPECT_FALSE(shown("Canvas/otpPanel"));
+    EXPECT_EQ(prefs.getString("Mob", ""), number);
+  }
+  // A name at the field's length is a name.
+  type("Canvas/ResetPanel/ProfileMobileNumber", number);
+  type("Canvas/ResetPanel/ProfileName", std::string(40, 'a'));
+  EXPECT_EQ(find("Canvas/ResetPanel/ProfileName")->getComponent<engine::InputField>()->text(), std::string(24, 'a'));
+  type("Canvas/ResetPanel/RefferalCode", code);
+  tap("Canvas/ResetPanel/ContinueButton");
+  ASSERT_TRUE(phone->runUntil([&] { return shown("Canvas/otpPanel"); }));
+
+  const Typed codes[] = {
+      {"", "Otp Can't be Blank"},
+      {"\x01\x02", "Otp Can't be Blank"},
+      {"-", "Invalid Otp"},
+      {"12", "Invalid Otp"},
+      {"-1234", "Invalid Otp"},
+      {"12\xc2\x85"
+       "34",
+       "Invalid Otp"},  // the field keeps digits only: "1234", a code the server refuses
+  };
+  for (const Typed& t : codes) {
+    type("Canvas/otpPanel/Otp", t.text);
+    tap("Canvas/otpPanel/VerifyButton");
+    ASSERT_TRUE(phone->runUntil([&] { return text("Canvas/otpPanel/Message") == t.message; })) << t.text;
+    EXPECT_TRUE(shown("Canvas/otpPanel"));
+    EXPECT_FALSE(signedIn()) << t.text;
+    EXPECT_FALSE(prefs.hasKey("Auth")) << t.text;
+  }
+  type("Canvas/otpPanel/Otp", lastOtp());
+  tap("Canvas/otpPanel/VerifyButton");
+  ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "MenuScene"; }));
+  phone->runFrames(3);
+  EXPECT_TRUE(signedIn());
+  EXPECT_EQ(text("Canvas/TopBar/PlayerName"), std::string(24, 'a'));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Three matches in a row started from the menu's buttons — against the
 // computer, pass-and-play, against the computer again — each played to its
 // end by the autoplayer and left through the result window: every one starts
-// from a clean session, whatever the one before left behind (the test leaves
-// a stale roster entry and a grown name list between matches).
+// from a clean session (names, pawns, clocks, places), whatever the one before
+// left behind (the test leaves a stale roster entry and a grown name list
+// between matches). And a match against the computer on a device without
+// network is left back to the menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,10 +13,14 @@
 #include "app/Autoplayer.h"
 #include "core/GameManager.h"
 #include "engine/Device.h"
+#include "engine/Image.h"
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
 #include "match/LudoPawnController.h"
 #include "match/PlayerObject.h"
+#include "match/UpdatePlayerTimer.h"
+#include "platform/device/RecordingConnectivity.h"
+#include "platform/services/Services.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/MenuSceneBuilder.h"
@@ -65,6 +71,12 @@ TEST(MatchesInARow, EachMatchFromTheMenuStartsClean) {
         ids.insert(seat->id);
         for (engine::Object* pawn : seat->pawns)
           EXPECT_EQ(pawn->getComponent<LudoPawnController>()->currentPosition, -1);
+        // Its clock: not held, its warning not used up, its ring (nearly) full.
+        auto* clock = seat->timer ? seat->timer->getComponent<UpdatePlayerTimer>() : nullptr;
+        ASSERT_NE(clock, nullptr) << seat->name;
+        EXPECT_FALSE(clock->paused) << seat->name;
+        EXPECT_FALSE(clock->timeSoundsStarted) << seat->name;
+        if (clock->timer != nullptr) { EXPECT_GT(clock->timer->fillAmount(), 0.9f) << seat->name; }
       }
       EXPECT_EQ(names.size(), session.playerObjects.size());
       EXPECT_EQ(ids.size(), session.playerObjects.size());
@@ -97,6 +109,42 @@ TEST(MatchesInARow, EachMatchFromTheMenuStartsClean) {
       session.opponentsIDs.insert(session.opponentsIDs.begin(), "_BOT9");
       session.playerObjects.push_back(PlayerObject::create("Stale", "_BOT9", nullptr));
     });
+  }
+}
+
+// Without network the match screen waits under its overlay, which covers
+// the board and the top bar; its LEAVE button (by mouse) or the back key
+// opens the quit popup above it, and leaving returns to the menu.
+TEST(MatchesInARow, WithoutNetworkAnOfflineMatchIsLeftToTheMenu) {
+  for (const bool byMouse : {true, false}) {
+    SCOPED_TRACE(byMouse ? "mouse" : "back key");
+    test::World world;
+    engine::Device& device = world.device();
+    auto& connectivity = device.services().connectivity.emplace<platform::RecordingConnectivity>();
+    connectivity.connected = false;
+    world.on(0, [&] {
+      scenes::MenuSceneBuilder::registerOn(device);
+      scenes::GameSceneBuilder::registerOn(device);
+      device.scenes().loadScene("MenuScene");
+    });
+    world.run(0.5);
+    ASSERT_TRUE(world.click("Canvas/menuCanvas/PlayComputerButton"));
+    world.run(0.3);
+    ASSERT_TRUE(world.click("Canvas/LocalAndOfflinePage/Panel/OfflineButton"));
+    world.runFrames(3);
+    ASSERT_EQ(device.scenes().activeScene(), "GameScene");
+    world.run(2);
+    ASSERT_TRUE(world.find("Canvas/WaitingCanvas")->activeSelf());
+    EXPECT_FALSE(world.click("Canvas/BackButton")) << "the overlay covers the top bar";
+    if (byMouse)
+      ASSERT_TRUE(world.click("Canvas/WaitingCanvas/LeaveButton"));
+    else
+      world.pressBack();
+    world.run(1);
+    ASSERT_TRUE(world.click("Canvas/QuitPanel/QuitPopup/YesButton"));
+    world.runFrames(3);
+    EXPECT_EQ(device.scenes().activeScene(), "MenuScene");
+    EXPECT_FALSE(GameManager::Instance().offlineMode);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "accounts/MyPlayerData.h"
 #include "core/GameManager.h"
@@ -94,21 +96,64 @@ TEST_F(MenuScene, SoundVibrationAndSettingsSwitchesStoreTheirPreference) {
   EXPECT_EQ(device().prefs().getInt(SettingsWindowController::ColourSymbolsKey), 1);
 }
 
+// Both name fields of the menu, the rename dialog and the profile editor, typed badly.
 TEST_F(MenuScene, BadNamesGetTheirMessageAndChangeNothingStored) {
+  struct NameField {
+    std::vector<std::string> open;  // the taps that show it
+    std::string field, ok, message;
+  };
+  const NameField fields[] = {
+      {{"Canvas/Links/RenameButton"},
+       "Canvas/changeDialog/Panel/inputNewName",
+       "Canvas/changeDialog/Panel/OkButton",
+       "Canvas/changeDialog/Panel/tooShortText"},
+      {{"Canvas/TopBar/Avatar", "Canvas/PlayerInfoWindow/Panel/EditProfileButton"},
+       "Canvas/profilePanel/Panel/Editor/Name",
+       "Canvas/profilePanel/Panel/Editor/SaveButton",
+       "Canvas/profilePanel/Panel/Editor/Message"},
+  };
+  struct Bad {
+    std::string typed, message;
+  };
+  const Bad bad[] = {
+      {"", "Name is too short"},
+      {"   ", "Name is too short"},
+      {"\xff\xfe", "Name is too short"},      // not UTF-8: the field drops the bytes
+      {"\x01\x02\x03", "Name is too short"},  // control characters below a space are dropped too
+      {"Asha\x7f", "Name has characters that can't be used"},
+      {"Asha\xc2\x85", "Name has characters that can't be used"},  // a C1 control
+  };
+  for (const NameField& f : fields) {
+    SCOPED_TRACE(f.field);
+    for (const std::string& tap : f.open) {
+      ASSERT_TRUE(world.click(tap)) << tap;
+      world.run(0.4);
+    }
+    auto* input = world.find(f.field)->getComponent<engine::InputField>();
+    // The field itself keeps 24 characters and drops control characters below a space.
+    input->setText("");
+    world.type("tab\there and a name much longer than that", f.field);
+    EXPECT_EQ(input->text(), "tabhere and a name much ");
+    for (const Bad& b : bad) {
+      input->setText("");
+      world.type(b.typed, f.field);
+      ASSERT_TRUE(world.click(f.ok)) << b.typed;
+      world.run(0.3);
+      EXPECT_TRUE(shown(f.message.c_str())) << b.typed;
+      EXPECT_EQ(text(f.message.c_str()), b.message) << b.typed;
+      EXPECT_FALSE(device().prefs().hasKey("GuestPlayerName")) << b.typed;
+      EXPECT_EQ(text("Canvas/TopBar/PlayerName"), "Asha") << b.typed;
+      EXPECT_EQ(GameManager::Instance().nameMy, "Asha") << b.typed;
+      EXPECT_FALSE(GameManager::Instance().myPlayerData.data.has_value() &&
+                   GameManager::Instance().myPlayerData.data->contains(MyPlayerData::PlayerName))
+          << b.typed;
+    }
+    world.pressBack();
+    world.run(0.6);
+  }
   ASSERT_TRUE(world.click("Canvas/Links/RenameButton"));
   world.run(0.3);
-  auto* field = world.find("Canvas/changeDialog/Panel/inputNewName")->getComponent<engine::InputField>();
-  // The field itself keeps 24 characters and drops control characters.
-  field->setText("tab\there and a name much longer than that");
-  EXPECT_EQ(field->text(), "tabhere and a name much ");
-  for (const char* bad : {"", "   ", "\xff\xfe"}) {
-    field->setText(bad);
-    ASSERT_TRUE(world.click("Canvas/changeDialog/Panel/OkButton")) << bad;
-    EXPECT_TRUE(shown("Canvas/changeDialog/Panel/tooShortText")) << bad;
-    EXPECT_FALSE(device().prefs().hasKey("GuestPlayerName")) << bad;
-    EXPECT_EQ(text("Canvas/TopBar/PlayerName"), "Asha") << bad;
-  }
-  field->setText("Ravi");
+  world.find("Canvas/changeDialog/Panel/inputNewName")->getComponent<engine::InputField>()->setText("Ravi");
   world.pressKey(engine::Key::Return);
   world.run(0.3);
   EXPECT_FALSE(shown("Canvas/changeDialog"));

@@ -34,13 +34,20 @@ TEST(TextChecks, NamesMustBePrintableUtf8OfAtMostTwentyFourCharacters) {
   for (const Case& c : cases) EXPECT_EQ(!nameProblem(c.name).has_value(), c.accepted) << c.name;
 }
 
-TEST(TextChecks, PhoneNumbersAndCodesAreDigits) {
+TEST(TextChecks, PhoneNumbersAndCodesAreDigitsAndRecoveryCodesLettersAndDigits) {
   EXPECT_FALSE(phoneProblem("+15551234567"));
   EXPECT_FALSE(phoneProblem("9876543210"));
   for (const char* bad : {"", " ", "12345", "+", "98765 43210", "98765x3210", "1234567890123456"})
     EXPECT_TRUE(phoneProblem(bad)) << bad;
   EXPECT_FALSE(codeProblem("123456"));
   for (const char* bad : {"", "12", "12a456", "123456789", "12 456"}) EXPECT_TRUE(codeProblem(bad)) << bad;
+  // A recovery mail's code: letters and digits, 8 to 64 of them.
+  EXPECT_FALSE(recoveryCodeProblem("0123456789abcdef0123456789abcdef"));
+  for (const std::string& bad : {std::string(), std::string("abc1234"), std::string(65, 'a'), std::string("abcd 1234"),
+                                 std::string("abcd-1234"), std::string("abcd1234\n"),
+                                 std::string("\xc3\xa9"
+                                             "1234567")})
+    EXPECT_TRUE(recoveryCodeProblem(bad)) << bad;
 }
 
 TEST(DesktopUrlOpener, HandsOnlyPlainWebAddressesToTheDesktop) {

@@ -48,6 +48,7 @@ class ServerClock final : public platform::AccountClient {
   }
   void linkFacebookAccount(const std::string&, platform::LinkMode, Done, Failure f) override { fail(f); }
   void sendAccountRecoveryEmail(const std::string&, Done, Failure f) override { fail(f); }
+  void resetPasswordWithCode(const std::string&, const std::string&, Done, Failure f) override { fail(f); }
   void getPhotonAuthenticationToken(const std::string&, Success<std::string>, Failure f) override { fail(f); }
   void getUserData(const std::string&, Success<platform::UserDataRecords>, Failure f) override { fail(f); }
   void updateUserData(const platform::UserDataPairs&, platform::UserDataPermission, Done, Failure f) override {

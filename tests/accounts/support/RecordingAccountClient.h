@@ -38,6 +38,9 @@ class RecordingAccountClient final : public platform::AccountClient {
   void sendAccountRecoveryEmail(const std::string& e, Done ok, Failure fail) override {
     inner_.sendAccountRecoveryEmail(e, ok, fail);
   }
+  void resetPasswordWithCode(const std::string& c, const std::string& p, Done ok, Failure fail) override {
+    inner_.resetPasswordWithCode(c, p, ok, fail);
+  }
   void getPhotonAuthenticationToken(const std::string& a, Success<std::string> ok, Failure fail) override {
     inner_.getPhotonAuthenticationToken(a, ok, fail);
   }

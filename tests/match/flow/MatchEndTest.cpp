@@ -368,7 +368,7 @@ TEST(Leaving, AnOnlineLeaveMovesTheVideoCounterOnAfterAnHourAndResetsItAfterADay
   }
 }
 
-TEST(Leaving, AnOfflineMatchIsLeftOnlyWhenTheDeviceIsConnected) {
+TEST(Leaving, AnOfflineMatchIsLeftToTheMenuWithOrWithoutNetwork) {
   for (bool connected : {true, false}) {
     World world;
     auto& connectivity = world.device().services().connectivity.emplace<platform::RecordingConnectivity>();
@@ -380,7 +380,7 @@ TEST(Leaving, AnOfflineMatchIsLeftOnlyWhenTheDeviceIsConnected) {
       EXPECT_FALSE(GameManager::Instance().offlineMode);  // the session is reset either way
     });
     world.frame();
-    EXPECT_EQ(world.find("Menu") != nullptr, connected);
+    EXPECT_NE(world.find("Menu"), nullptr) << (connected ? "connected" : "no network");
   }
 }
 

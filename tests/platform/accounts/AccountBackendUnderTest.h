@@ -1,9 +1,10 @@
 // What the account-client contract tests need from a backend: fresh clients
-// (one per simulated device, all on the test's queue) and social access tokens
-// for the provider's test users. Implemented in-process (the service object)
-// and over HTTPS (a real ludo-server on loopback).
+// (one per simulated device, all on the test's queue), social access tokens
+// for the provider's test users and the folder its mail goes to. Implemented
+// in-process (the service object) and over HTTPS (a real ludo-server on loopback).
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,8 @@ class AccountBackendUnderTest {
   virtual ~AccountBackendUnderTest() = default;
   virtual std::unique_ptr<platform::AccountClient> newClient() = 0;
   virtual std::string socialAccessToken(const std::string& socialUserId) = 0;
+  // The folder the backend writes its mail into.
+  virtual std::filesystem::path outbox() const = 0;
   engine::MainThreadQueue queue;
 };
 

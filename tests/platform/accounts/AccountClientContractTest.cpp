@@ -2,7 +2,11 @@
 // called in-process, and a real ludo-server over HTTPS on loopback.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
 
 #include "tests/platform/accounts/AccountBackendUnderTest.h"
 #include "tests/platform/http/support/DrainUntil.h"
@@ -145,6 +149,50 @@ TEST_P(AccountClientContract, RecoveryMailGoesOnlyToKnownAddresses) {
       awaitDone([&](auto ok, auto fail) { client->sendAccountRecoveryEmail("nobody@example.com", ok, fail); });
   ASSERT_TRUE(unknown.error);
   EXPECT_EQ(unknown.error->error, "AccountNotFound");
+}
+
+// The code of the newest mail in the backend's outbox.
+std::string newestRecoveryCode(const std::filesystem::path& outbox) {
+  std::filesystem::path newest;
+  for (const auto& entry : std::filesystem::directory_iterator(outbox))
+    if (entry.path().filename().string().rfind("mail-", 0) == 0 &&
+        (newest.empty() || entry.path().filename() > newest.filename()))
+      newest = entry.path();
+  std::ifstream in(newest, std::ios::binary);
+  const std::string mail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::smatch code;
+  return std::regex_search(mail, code, std::regex("recovery code: (\\S+)")) ? code[1].str() : std::string();
+}
+
+TEST_P(AccountClientContract, ARecoveryCodeSetsANewPasswordOnce) {
+  auto client = backend->newClient();
+  await<LoginResult>([&](auto ok, auto fail) { client->registerUser("ravi@example.com", "secret1", ok, fail); });
+  awaitDone([&](auto ok, auto fail) { client->sendAccountRecoveryEmail("ravi@example.com", ok, fail); });
+  const std::string code = newestRecoveryCode(backend->outbox());
+  ASSERT_FALSE(code.empty());
+
+  struct Refused {
+    std::string code, password, error;
+  };
+  for (const Refused& r :
+       {Refused{"not-the-code", "newsecret", "InvalidCredentials"}, Refused{code, "short", "InvalidPassword"}}) {
+    auto refused = awaitDone([&](auto ok, auto fail) { fresh().resetPasswordWithCode(r.code, r.password, ok, fail); });
+    ASSERT_TRUE(refused.error) << r.code;
+    EXPECT_EQ(refused.error->error, r.error);
+  }
+  // The refusals above did not use the code up.
+  auto reset = awaitDone([&](auto ok, auto fail) { fresh().resetPasswordWithCode(code, "newsecret", ok, fail); });
+  EXPECT_FALSE(reset.error) << reset.error->errorMessage;
+  auto again = awaitDone([&](auto ok, auto fail) { fresh().resetPasswordWithCode(code, "another1", ok, fail); });
+  ASSERT_TRUE(again.error);
+  EXPECT_EQ(again.error->error, "InvalidCredentials");
+
+  auto old = await<LoginResult>(
+      [&](auto ok, auto fail) { fresh().loginWithEmailAddress("ravi@example.com", "secret1", ok, fail); });
+  EXPECT_TRUE(old.error);
+  auto withNew = await<LoginResult>(
+      [&](auto ok, auto fail) { fresh().loginWithEmailAddress("ravi@example.com", "newsecret", ok, fail); });
+  EXPECT_TRUE(withNew.value);
 }
 
 TEST_P(AccountClientContract, UserDataWritesKeepOtherKeysAndOthersSeeOnlyPublicRecords) {

@@ -46,6 +46,8 @@ class HttpsBackend final : public AccountBackendUnderTest {
     return token;
   }
 
+  std::filesystem::path outbox() const override { return server_.dataDir() / "outbox"; }
+
  private:
   LudoServerProcess server_;
   std::unique_ptr<platform::HttpClient> http_;

@@ -46,6 +46,7 @@ class InProcessBackend final : public AccountBackendUnderTest {
   std::string socialAccessToken(const std::string& socialUserId) override {
     return social_->loginTestUser(socialUserId).value_or("");
   }
+  std::filesystem::path outbox() const override { return dir_ / "outbox"; }
 
  private:
   std::filesystem::path dir_;

@@ -255,7 +255,12 @@ TEST(ServerProcess, ServesItsMetricsOnTheAdminAddressAndTheyMoveWithTraffic) {
     ASSERT_TRUE(peer.waitOpen());
     peer.send(protocol::Ping{1});
     ASSERT_EQ(peer.replies(1).size(), 1u);
-    const auto during = scrape();
+    // The write is counted when its completion runs, which may be just after the pong arrived here.
+    auto during = scrape();
+    for (int look = 0; look < 200 && during.at("ludo_websocket_writes_total") == 0; ++look) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      during = scrape();
+    }
     EXPECT_EQ(during.at("ludo_websocket_connections"), 1);
     EXPECT_EQ(during.at("ludo_relayed_messages_total"), 1) << "the pong";
     EXPECT_GT(during.at("ludo_relayed_bytes_total"), 0);
