@@ -21,6 +21,9 @@ void MatchOptions::addTo(CLI::App& cli) {
   cli.add_option("--table", tableId, "The table (of the server's betting tables) to play at; default the first");
   cli.add_flag("--create-private", createPrivate, "Create a private room named by this player's code and play there");
   cli.add_option("--join-private", joinPrivate, "Join the private room CODE and play there");
+  cli.add_flag("--real-money", realMoney,
+               "With --online N, --create-private or --join-private: play at the real-money tables, through their "
+               "own menu, rooms (private tables have 8-digit codes) and match scene");
   cli.add_option_function<std::string>(
          "--mode", [this](const std::string& name) { mode = name, modeGiven = true; },
          "Rule set: Classic, Master or Quick")
@@ -44,6 +47,8 @@ std::optional<std::string> MatchOptions::validate(bool runLengthGiven) const {
   if (createPrivate && !joinPrivate.empty())
     return "--create-private and --join-private cannot be combined: one device creates, the other joins";
   if (!joinPrivate.empty() && joinPrivate.size() < 8) return "--join-private needs the room's code of 8 characters";
+  if (realMoney && !online())
+    return "--real-money plays online: add --online N, --create-private or --join-private CODE";
   if (wantsMatch() && !show.empty() && show != "chat" && show != "quit") return "--show in a match opens chat or quit";
   if (wantsMatch() && !show.empty() && !runLengthGiven)
     return "--show needs --run SECONDS: the window opens shortly before the run ends";

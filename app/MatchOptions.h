@@ -1,6 +1,6 @@
 // MatchOptions: the command line that starts `ludo` straight into a match —
 // --offline N (bots), --local N (pass-and-play seats), --online N (a public
-// table), --table ID, --create-private, --join-private CODE, --mode, --autoplay,
+// table), --table ID, --create-private, --join-private CODE, --real-money, --mode, --autoplay,
 // --until-result, --log FILE, --show chat|quit — and what it does to the session before the
 // match scene loads. Used by app/main.cpp; depends on CLI11, the session state
 // and the rules kernel's bot script.
@@ -56,6 +56,7 @@ class MatchOptions {
   int tableId = 0;        // a table of GetTableBet; 0: the first of its kind
   bool createPrivate = false;
   std::string joinPrivate;  // the code of a private room to join
+  bool realMoney = false;   // the online match is found and played through the real-money menu
   std::string mode = "Classic";
   bool modeGiven = false;
   bool autoplay = false;

@@ -153,8 +153,10 @@ void StartFlowAutoplayer::update() {
   if (device().time().unscaledTime() < waitUntil_) return;
   const std::string& scene = device().scenes().activeScene();
   if (scene == "LoginSplash") login();
-  if (scene == "GameScene") match();
+  if (scene == "GameScene" || scene == "GameScene_RMG") match();
   if (scene == "MenuScene") menu();
+  // The real-money menu's table is RealMoneyStart's; the walker only ends the run there.
+  if (scene == "MenuScene_RMG") endsAfterMatch();
 }
 
 void StartFlowAutoplayer::login() {
@@ -226,11 +228,7 @@ bool StartFlowAutoplayer::openShownScreen() {
 
 void StartFlowAutoplayer::menu() {
   if (!show_.empty() && show_ != "quit" && openShownScreen()) return;
-  if (matchPlayed_) {
-    if (backInMenuAt_ < 0) backInMenuAt_ = device().time().unscaledTime();
-    if (device().time().unscaledTime() - backInMenuAt_ >= kMenuLinger) device().requestQuit(0);
-    return;
-  }
+  if (endsAfterMatch()) return;
   if (online_) {
     onlineMenu();
     return;
@@ -247,10 +245,23 @@ void StartFlowAutoplayer::menu() {
   tap("Canvas/menuCanvas/PlayComputerButton");
 }
 
+// Back in a menu after the match: a moment there, then the run ends. True once the match was played.
+bool StartFlowAutoplayer::endsAfterMatch() {
+  if (!matchPlayed_) return false;
+  if (backInMenuAt_ < 0) backInMenuAt_ = device().time().unscaledTime();
+  if (device().time().unscaledTime() - backInMenuAt_ >= kMenuLinger) device().requestQuit(0);
+  return true;
+}
+
 // [SECTION] Online start
 
 void StartFlowAutoplayer::onlineMenu() {
   const OnlineGame& game = *online_;
+  if (game.realMoney) {
+    // Once: the button's sign-in opens "MenuScene_RMG" when the profile is in.
+    if (!realMoneyTapped_) realMoneyTapped_ = tap("Canvas/RealMoneyButton");
+    return;
+  }
   const std::string screen = "Canvas/WaitingRoom/MatchPlayers";
   if (shown(screen)) {
     if (tap(screen + "/FailedToJoinRoomWindow/Panel/OkButton")) return;  // not open yet: try again

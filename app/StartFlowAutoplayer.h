@@ -5,10 +5,11 @@
 // three opponents and starts — or, for an online game, opens the online
 // setup, picks the kind, rule set and table and starts matchmaking, creates
 // the private room (and starts it once its guests are in) or joins one by its
-// code; the match's own autoplayer plays and leaves; back in the menu it
-// waits a moment and ends the run. A player already signed in goes straight
-// to the menu. It can also stop at one screen, so every screen can be put on
-// show from the command line. Persistent; depends on the engine's Input, the
+// code (at the real-money tables it taps "REAL-MONEY TABLES" and leaves the
+// table to RealMoneyStart in "MenuScene_RMG"); the match's own autoplayer
+// plays and leaves; back in the menu it waits a moment and ends the run. A
+// player already signed in goes straight to the menu. It can also stop at one
+// screen, so every screen can be put on show from the command line. Persistent; depends on the engine's Input, the
 // app's Autoplayer taps, the session state and the menu's table lists.
 #pragma once
 
@@ -43,6 +44,7 @@ class StartFlowAutoplayer : public engine::Component {
     int tableId = 0;   // of the server's betting tables; 0 or unknown: the first of its kind
     std::string code;  // the private room to join
     MyGameMode mode = MyGameMode::Classic;
+    bool realMoney = false;  // at the real-money tables, through their own menu
   };
   static constexpr double kTablesWait = 10.0;  // seconds to wait for the tables before playing for no stake
 
@@ -84,6 +86,7 @@ class StartFlowAutoplayer : public engine::Component {
   bool shown(const std::string& path) const;
   void login();
   void menu();
+  bool endsAfterMatch();
   void onlineMenu();
   bool setUpOnline();
   bool openShownScreen();
@@ -100,6 +103,7 @@ class StartFlowAutoplayer : public engine::Component {
   std::string typedCode_;
   double waitUntil_ = 0;
   bool matchPlayed_ = false;
+  bool realMoneyTapped_ = false;
   double backInMenuAt_ = -1;
 };
 

@@ -12,10 +12,12 @@
 #include "app/LocalCodeNotifier.h"
 #include "app/MatchRunWatch.h"
 #include "app/OnlineServices.h"
+#include "app/RealMoneyStart.h"
 #include "app/SocialServices.h"
 #include "app/StartFlowAutoplayer.h"
 #include "bridge/ReferenceHolder.h"
 #include "core/GameManager.h"
+#include "core/GameManager_RMG.h"
 #include "core/StaticStrings.h"
 #include "core/StaticUrlScript.h"
 #include "engine/Device.h"
@@ -30,9 +32,11 @@
 #include "platform/rooms/NetworkRoomClient.h"
 #include "platform/services/Services.h"
 #include "scenes/GameSceneBuilder.h"
+#include "scenes/GameSceneBuilder_RMG.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/LoginSplashBuilder.h"
 #include "scenes/MenuSceneBuilder.h"
+#include "scenes/MenuSceneBuilder_RMG.h"
 
 namespace ludo {
 
@@ -97,12 +101,22 @@ int StartFlowRun::run() {
   }
   scenes::LoginSplashBuilder::registerOn(device);
   scenes::MenuSceneBuilder::registerOn(device);
-  scenes::GameSceneBuilder::registerOn(device, [this](scenes::GameSceneLayout& layout) {
+  // Both match scenes get the run's watch and autoplay.
+  auto attach = [this](scenes::GameSceneLayout& layout) {
     if (auto* gui = layout.root->getComponentInChildren<GameGUIController>(engine::Search::IncludeInactive))
       layout.root->addComponent<MatchRunWatch>(
           record_, *gui, options_.untilResult ? MatchRunWatch::StopAtResult::Yes : MatchRunWatch::StopAtResult::No);
     layout.root->addComponent<Autoplayer>(options_.autoplay ? Autoplayer::Mode::Autoplay : Autoplayer::Mode::KeysOnly,
                                           layout.finishLeaveButton);
+  };
+  scenes::GameSceneBuilder::registerOn(device, attach);
+  scenes::GameSceneBuilder_RMG::registerOn(device, attach);
+  scenes::MenuSceneBuilder_RMG::registerOn(device, [this](scenes::MenuSceneLayout_RMG& layout) {
+    // A real-money game of the command line picks its table on the way in;
+    // back from the match the walker ends the run.
+    const auto game = onlineGame();
+    if (!game || !game->realMoney || record_.resultWindowOpened || GameManager_RMG::Instance().gameSceneStarted) return;
+    layout.root->addComponent<RealMoneyStart>(layout, *game);
   });
   device.scenes().sceneLoaded.addListener([this](const std::string& name) { scenes_.push_back(name); });
 
@@ -139,6 +153,7 @@ std::optional<StartFlowAutoplayer::OnlineGame> StartFlowRun::onlineGame() const 
   game.tableId = options_.tableId;
   game.code = options_.joinPrivate;
   game.mode = options_.gameMode();
+  game.realMoney = options_.realMoney;
   return game;
 }
 

@@ -1,12 +1,15 @@
 // StartFlowRun: the plain `ludo` run — the real start of the game. Registers
-// "LoginSplash", "MenuScene" and "GameScene", points the REST client at the
-// game's services (the embedded server unless another is named), shows codes
-// delivered on this machine as notifications, and with --autoplay walks the
-// whole start flow by itself. An online game of the command line (--online N,
-// --create-private, --join-private CODE) is started from the menu's buttons
-// the same way. A headless run ends with one JSON line: the scenes loaded in
-// order, the balance the menu shows and what the run saw of its match. Used
-// by app/main.cpp; depends on the App, the scene builders and the HTTP client.
+// "LoginSplash", "MenuScene", "GameScene" and the real-money "MenuScene_RMG"
+// and "GameScene_RMG", points the REST client at the game's services (the
+// embedded server unless another is named), shows codes delivered on this
+// machine as notifications, and with --autoplay walks the whole start flow by
+// itself. An online game of the command line (--online N, --create-private,
+// --join-private CODE) is started from the menu's buttons the same way; with
+// --real-money the walker taps "REAL-MONEY TABLES" and RealMoneyStart picks
+// the table in "MenuScene_RMG". A headless run ends with one JSON line: the
+// scenes loaded in order, the balance the menu shows and what the run saw of
+// its match. Used by app/main.cpp; depends on the App, the scene builders and
+// the HTTP client.
 #pragma once
 
 #include <filesystem>

@@ -324,18 +324,20 @@ void GameGUIController::LeaveGame(bool finishWindow) {
     ShowGameFinishWindow();
     return;
   }
+  // A real-money match goes back to the real-money menu.
+  const std::string menu = device().scenes().activeScene() == "GameScene_RMG" ? "MenuScene_RMG" : "MenuScene";
   if (session.offlineMode) {
     // A match without a room goes back to the menu whether or not the device
     // has a network: the menu itself plays offline, and waiting for a
     // network would leave a player without one on the match screen for good.
     session.resetAllData();
-    device().scenes().loadScene("MenuScene");
+    device().scenes().loadScene(menu);
     if (room != nullptr && room->isConnected()) room->disconnect();
     return;
   }
   auto& prefs = device().prefs();
   prefs.setInt("GamesPlayed", prefs.getInt("GamesPlayed", 1) + 1);
-  device().scenes().loadScene("MenuScene");
+  device().scenes().loadScene(menu);
   if (room != nullptr) {
     room->setBackgroundTimeout(
         std::chrono::milliseconds(static_cast<int64_t>(StaticStrings::photonDisconnectTimeoutLong)));

@@ -143,7 +143,8 @@ void Pause::checkWindow(int players) {
   if (room != nullptr && room->inRoom()) {
     const int index = ReferenceHolder::instance() != nullptr ? ReferenceHolder::instance()->PlayerIndexInPlayerList : 0;
     room->raiseEvent(eventCode(EnumPhoton::TestEvent), int32_t{index}, protocol::Receivers::All);
-  } else if (room != nullptr && device().scenes().activeScene() == "GameScene") {
+  } else if (room != nullptr &&
+             (device().scenes().activeScene() == "GameScene" || device().scenes().activeScene() == "GameScene_RMG")) {
     if (!room->isConnected()) {
       room->reconnect();
     } else if (room->isConnectedAndReady() && !room->inRoom() && !GameGUIController::RoomName().empty()) {

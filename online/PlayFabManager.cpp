@@ -69,8 +69,15 @@ int& PlayFabManager::colourRotation() {
   return engine::Device::current().statics<Rotation>().value;
 }
 
-bool PlayFabManager::inGameScene() const { return device().scenes().activeScene() == "GameScene"; }
+bool PlayFabManager::inGameScene() const {
+  const std::string& scene = device().scenes().activeScene();
+  return scene == "GameScene" || scene == "GameScene_RMG";
+}
 bool PlayFabManager::inMenuScene() const { return device().scenes().activeScene() == "MenuScene"; }
+bool PlayFabManager::inRealMoneyMenu() const { return device().scenes().activeScene() == "MenuScene_RMG"; }
+bool PlayFabManager::inRealMoneyScene() const {
+  return inRealMoneyMenu() || device().scenes().activeScene() == "GameScene_RMG";
+}
 
 void PlayFabManager::addCoinsRequest(int count) { PlayerRecordOperations::addCoinsRequest(count); }
 

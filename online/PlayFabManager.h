@@ -168,8 +168,13 @@ class PlayFabManager : public engine::Component, public platform::RoomListener {
   // Takes the built-in avatars from the shared images when none were given.
   void findAvatars();
   void addPlayerJoined(int slot, const std::string& id);
-  bool inGameScene() const;
+  bool inGameScene() const;  // "GameScene" or "GameScene_RMG"
   bool inMenuScene() const;
+  // The real-money menu finds and starts its matches through its own room
+  // manager; while it is open this manager leaves the room to that one.
+  bool inRealMoneyMenu() const;
+  // A real-money menu or match: the match-start events belong to the real-money room manager.
+  bool inRealMoneyScene() const;
 
   platform::RoomClient* subscribed_ = nullptr;  // the client we listen to
   bool privateRetried_ = false;                 // a refused private creation is retried once

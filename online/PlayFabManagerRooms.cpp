@@ -56,7 +56,10 @@ void PlayFabManager::JoinRoomAndStartGame() {
   });
 }
 
-void PlayFabManager::onJoinRandomFailed(protocol::ErrorCode, const std::string&) { createPublicRoom(); }
+void PlayFabManager::onJoinRandomFailed(protocol::ErrorCode, const std::string&) {
+  if (inRealMoneyMenu()) return;
+  createPublicRoom();
+}
 
 void PlayFabManager::createPublicRoom() {
   auto& session = GameManager::Instance();
@@ -105,6 +108,7 @@ void PlayFabManager::CreatePrivateRoom() {
 }
 
 void PlayFabManager::onCreateRoomFailed(protocol::ErrorCode code, const std::string& message) {
+  if (inRealMoneyMenu()) return;
   engine::debugLogWarning("Room creation failed (" + std::to_string(static_cast<int>(code)) + "): " + message);
   // A refused creation is tried once more; a name that stays taken then shows
   // the failure instead of asking the service again and again.
@@ -139,6 +143,7 @@ void PlayFabManager::onRoomListUpdate(const std::vector<protocol::RoomInfo>& roo
 }
 
 void PlayFabManager::onCreatedRoom() {
+  if (inRealMoneyMenu()) return;
   auto& session = GameManager::Instance();
   privateRetried_ = false;
   roomOwner = true;
@@ -151,6 +156,7 @@ void PlayFabManager::onCreatedRoom() {
 }
 
 void PlayFabManager::onJoinedRoom() {
+  if (inRealMoneyMenu()) return;
   auto& session = GameManager::Instance();
   const protocol::RoomSnapshot* snapshot = currentRoom();
   if (snapshot == nullptr) return;
@@ -193,6 +199,7 @@ void PlayFabManager::onJoinedRoom() {
 }
 
 void PlayFabManager::onJoinRoomFailed(protocol::ErrorCode code, const std::string& message) {
+  if (inRealMoneyMenu()) return;
   // A failed re-join during a match is the match watch's business.
   if (inGameScene()) return;
   auto& session = GameManager::Instance();
@@ -206,6 +213,7 @@ void PlayFabManager::onJoinRoomFailed(protocol::ErrorCode code, const std::strin
 }
 
 void PlayFabManager::onPlayerEnteredRoom(const protocol::PlayerInfo& player) {
+  if (inRealMoneyMenu()) return;
   // The match keeps its roster; a player coming back is the match watch's business.
   if (inGameScene()) return;
   auto& session = GameManager::Instance();
@@ -218,6 +226,7 @@ void PlayFabManager::onPlayerEnteredRoom(const protocol::PlayerInfo& player) {
 }
 
 void PlayFabManager::onPlayerLeftRoom(const protocol::PlayerInfo& player) {
+  if (inRealMoneyMenu()) return;
   auto& session = GameManager::Instance();
   session.opponentDisconnected = true;
   session.invitationID.clear();
@@ -229,6 +238,7 @@ void PlayFabManager::onPlayerLeftRoom(const protocol::PlayerInfo& player) {
 }
 
 void PlayFabManager::onLeftRoom() {
+  if (inRealMoneyMenu()) return;
   auto& session = GameManager::Instance();
   roomOwner = false;
   session.roomOwner = false;
@@ -324,6 +334,12 @@ void PlayFabManager::OnEvent(uint8_t code, const protocol::Value& content, int32
     ignoreEvent(code, sender, "only the master client sends it");
     return false;
   };
+  // The real-money room manager starts its own matches and seats its own menu.
+  const bool realMoneyStart =
+      code == eventCode(EnumPhoton::BeginPrivateGame) || code == eventCode(EnumPhoton::StartGame) ||
+      code == eventCode(EnumPhoton::StartWithBots) || code == eventCode(EnumPhoton::Twoplayergame) ||
+      code == eventCode(EnumPhoton::Threeplayergame);
+  if ((realMoneyStart && inRealMoneyScene()) || (code == eventCode(EnumPhoton::SetColor) && inRealMoneyMenu())) return;
   switch (code) {
     case eventCode(EnumPhoton::BeginPrivateGame):
     case eventCode(EnumPhoton::StartGame):

@@ -31,6 +31,7 @@
 #include "scenes/GridLayout.h"
 #include "scenes/KeyActions.h"
 #include "scenes/MenuRewards.h"
+#include "scenes/MenuSceneBuilder_RMG.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/PlayerInfoWindow.h"
 #include "scenes/SharedImages.h"
@@ -126,6 +127,8 @@ void buildMainButtons(Object* root, InitMenuScript& menu) {
     x += 116;
   }
   menu.noticeText = caption(root, "Notice", {360, 1120}, {680, 40}, "", 24, Color::white());
+  onClick(ui::button("RealMoneyButton", root, {360, 372}, {300, 52}, ArtId::ButtonGold, "REAL-MONEY TABLES", 22),
+          [] { MenuSceneBuilder_RMG::enter(); });
 }
 
 // [SECTION] Setup windows

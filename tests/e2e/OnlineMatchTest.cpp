@@ -7,33 +7,12 @@
 
 #include <regex>
 
+#include "tests/e2e/MatchMoney.h"
 #include "tests/e2e/OnlineChecks.h"
 #include "tests/e2e/ServerLedger.h"
 
 namespace ludo::e2e {
 namespace {
-
-// The table's fee and prize as the client chose them ("Table 1: fee 50, prize 90").
-std::pair<int, int> tableStake(const std::string& output) {
-  std::smatch stake;
-  if (!std::regex_search(output, stake, std::regex("Table [0-9]+: fee ([0-9]+), prize ([0-9]+)"))) return {0, 0};
-  return {std::stoi(stake[1].str()), std::stoi(stake[2].str())};
-}
-
-// Whether this device's own seat finished first. The device sees its own
-// seat at board seat 0, whose pawns start at track offset 0.
-bool wonOn(const ClientProcess& client) {
-  int me = -1;
-  for (const auto& line : readLog(client.logPath())) {
-    if (line.value("t", "") == "start") {
-      const auto offsets = line.value("offsets", std::vector<int>{});
-      for (size_t seat = 0; seat < offsets.size(); ++seat)
-        if (offsets[seat] == 0) me = static_cast<int>(seat);
-    }
-    if (line.value("t", "") == "finish") return me >= 0 && line.value("seat", -1) == me;
-  }
-  return false;
-}
 
 // The ledger rows of `reason` written between two readings.
 std::vector<std::int64_t> newRows(const ServerPlayer& before, const ServerPlayer& after, const std::string& reason) {

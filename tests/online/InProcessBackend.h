@@ -29,7 +29,7 @@ namespace ludo::test {
 class InProcessBackend {
  public:
   InProcessBackend() : host_("in-process-secret", [this] { return now(); }) {
-    char pattern[] = "/tmp/ludo-matchmaking-XXXXXX";
+    char pattern[] = "/tmp/ludo-online-XXXXXX";
     dir_ = ::mkdtemp(pattern);
     std::string error;
     store_ = server::SqliteStore::open((dir_ / "accounts.db").string(), server::Durability::Normal, error);
