@@ -174,11 +174,17 @@ void putFrame(Packer& pk, const Message& m) {
 }
 
 template <class Variant>
-std::string encodeVariant(const Variant& message) {
-  std::string frame;
+void encodeVariantInto(const Variant& message, std::string& frame) {
+  frame.clear();
   TextSink sink{frame};
   Packer pk(sink);
   std::visit([&](const auto& m) { putFrame(pk, m); }, message);
+}
+
+template <class Variant>
+std::string encodeVariant(const Variant& message) {
+  std::string frame;
+  encodeVariantInto(message, frame);
   return frame;
 }
 
@@ -245,9 +251,9 @@ void get(const msgpack::object& o, Value& v) {
       return;
     }
     case msgpack::type::STR: {
-      std::string x;
-      get(o, x);
-      v = std::move(x);
+      // Read into the text already there, so a reused message keeps its room.
+      if (!std::holds_alternative<std::string>(v)) v.emplace<std::string>();
+      get(o, std::get<std::string>(v));
       return;
     }
     case msgpack::type::ARRAY: {
@@ -307,9 +313,9 @@ bool decodeAlternative(uint32_t tag, const msgpack::object_array& items, Variant
   } else {
     using Alt = std::variant_alternative_t<I, Variant>;
     if (tag == Alt::kTag) {
-      Alt message{};
-      getFields(items, 1, message);
-      out = std::move(message);
+      // Every field is read, so a message of the same kind left from before is reused as it is.
+      if (!std::holds_alternative<Alt>(out)) out.template emplace<Alt>();
+      getFields(items, 1, std::get<Alt>(out));
       return true;
     }
     return decodeAlternative<Variant, I + 1>(tag, items, out);
@@ -351,12 +357,15 @@ class ScratchZone {
 };
 
 template <class Variant>
-Decoded<Variant> decodeVariant(std::string_view frame, Direction direction) {
-  Decoded<Variant> result;
+void decodeVariantInto(std::string_view frame, Direction direction, Decoded<Variant>& result) {
+  result.status = DecodeStatus::Malformed;
+  result.error.clear();
+  result.tag = 0;
   const size_t maxBytes = direction == Direction::FromClient ? kMaxFrameBytes : kMaxReplyFrameBytes;
   if (frame.size() > maxBytes) {
+    result.message.reset();
     result.error = "frame larger than " + std::to_string(maxBytes) + " bytes";
-    return result;
+    return;
   }
   try {
     const msgpack::unpack_limit limits = limitsFor(direction);
@@ -369,20 +378,26 @@ Decoded<Variant> decodeVariant(std::string_view frame, Direction direction) {
     uint32_t tag = 0;
     get(root.via.array.ptr[0], tag);
     result.tag = tag;
-    Variant message;
-    if (!decodeAlternative(tag, root.via.array, message)) {
+    if (!result.message) result.message.emplace();
+    if (!decodeAlternative(tag, root.via.array, *result.message)) {
       result.status = DecodeStatus::UnknownTag;
+      result.message.reset();
       result.error = "unknown operation " + std::to_string(tag);
-      return result;
+      return;
     }
     result.status = DecodeStatus::Ok;
-    result.message = std::move(message);
   } catch (const std::exception& e) {
     // Malformed, msgpack's parse/limit errors, and bad_alloc alike: the frame is refused.
     result.status = DecodeStatus::Malformed;
     result.message.reset();
     result.error = e.what();
   }
+}
+
+template <class Variant>
+Decoded<Variant> decodeVariant(std::string_view frame, Direction direction) {
+  Decoded<Variant> result;
+  decodeVariantInto(frame, direction, result);
   return result;
 }
 
@@ -392,6 +407,8 @@ std::string encodeFrame(const RoomRequest& message) { return encodeVariant(messa
 std::string encodeFrame(const RoomReply& message) { return encodeVariant(message); }
 std::string encodeFrame(const ChatRequest& message) { return encodeVariant(message); }
 std::string encodeFrame(const ChatReply& message) { return encodeVariant(message); }
+void encodeFrameInto(const RoomReply& message, std::string& frame) { encodeVariantInto(message, frame); }
+void encodeFrameInto(const ChatReply& message, std::string& frame) { encodeVariantInto(message, frame); }
 
 Decoded<RoomRequest> decodeRoomRequest(std::string_view frame) {
   return decodeVariant<RoomRequest>(frame, Direction::FromClient);
@@ -404,6 +421,12 @@ Decoded<ChatRequest> decodeChatRequest(std::string_view frame) {
 }
 Decoded<ChatReply> decodeChatReply(std::string_view frame) {
   return decodeVariant<ChatReply>(frame, Direction::FromService);
+}
+void decodeRoomRequest(std::string_view frame, Decoded<RoomRequest>& into) {
+  decodeVariantInto(frame, Direction::FromClient, into);
+}
+void decodeChatRequest(std::string_view frame, Decoded<ChatRequest>& into) {
+  decodeVariantInto(frame, Direction::FromClient, into);
 }
 
 bool splitFrames(std::string_view message, std::vector<std::string_view>& frames) {
