@@ -336,22 +336,38 @@ msgpack::unpack_limit limitsFor(Direction direction) {
 }
 
 // Decoding parses into this thread's zone and empties it afterwards; the zone
-// keeps its first chunk, so a small frame costs no allocation to parse.
+// keeps its first chunk, and the parser (one per direction and thread) its
+// stack, so a small frame costs no allocation to parse.
 class ScratchZone {
  public:
   ScratchZone() : zone_(zone()) {}
   ~ScratchZone() { zone_.clear(); }
   ScratchZone(const ScratchZone&) = delete;
   ScratchZone& operator=(const ScratchZone&) = delete;
-  msgpack::object unpack(std::string_view data, size_t& offset, const msgpack::unpack_limit& limits) {
-    bool referenced = false;
-    return msgpack::unpack(zone_, data.data(), data.size(), offset, referenced, nullptr, nullptr, limits);
+  // As msgpack::unpack: the value starting at `offset`, which moves past it; throws on bad or short data.
+  msgpack::object unpack(std::string_view data, size_t& offset, Direction direction) {
+    if (offset >= data.size()) throw msgpack::insufficient_bytes("insufficient bytes");
+    auto& parser = parserFor(direction);
+    parser.init();
+    parser.user().set_zone(zone_);
+    parser.user().set_referenced(false);
+    size_t end = offset;
+    const int done = parser.execute(data.data(), data.size(), end);
+    if (done < 0) throw msgpack::parse_error("parse error");
+    if (done == 0) throw msgpack::insufficient_bytes("insufficient bytes");
+    offset = end;
+    return parser.data();
   }
 
  private:
   static msgpack::zone& zone() {
     thread_local msgpack::zone z;
     return z;
+  }
+  static msgpack::v1::detail::context& parserFor(Direction direction) {
+    thread_local msgpack::v1::detail::context fromClient(nullptr, nullptr, limitsFor(Direction::FromClient));
+    thread_local msgpack::v1::detail::context fromService(nullptr, nullptr, limitsFor(Direction::FromService));
+    return direction == Direction::FromClient ? fromClient : fromService;
   }
   msgpack::zone& zone_;
 };
@@ -368,10 +384,9 @@ void decodeVariantInto(std::string_view frame, Direction direction, Decoded<Vari
     return;
   }
   try {
-    const msgpack::unpack_limit limits = limitsFor(direction);
     size_t offset = 0;
     ScratchZone scratch;
-    const msgpack::object root = scratch.unpack(frame, offset, limits);
+    const msgpack::object root = scratch.unpack(frame, offset, direction);
     if (offset != frame.size()) throw Malformed("trailing bytes after the frame");
     if (root.type != msgpack::type::ARRAY || root.via.array.size == 0)
       throw Malformed("a frame is an array starting with its tag");
@@ -438,7 +453,7 @@ bool splitFrames(std::string_view message, std::vector<std::string_view>& frames
       const size_t start = offset;
       // Parsing finds where each value ends; the frame is decoded again on its own.
       ScratchZone scratch;
-      scratch.unpack(message, offset, limitsFor(Direction::FromService));
+      scratch.unpack(message, offset, Direction::FromService);
       frames.push_back(message.substr(start, offset - start));
     }
   } catch (const std::exception&) {

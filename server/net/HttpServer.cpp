@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "protocol/FrameCodec.h"
+#include "server/net/HandlerPool.h"
 #include "server/net/Metrics.h"
 #include "server/net/OutgoingQueue.h"
 
@@ -254,8 +255,10 @@ class NetworkThread : public WebSocketPeers {
   const size_t queuedBytesCap;
   ThreadCounters& counters;
   size_t queuedBytes = 0;  // in this thread's WebSocket write queues
-  // Before the I/O context: frames still held by handlers in it go back to the pool when it goes.
+  // Before the I/O context: frames still held by handlers in it go back to the pool when it goes,
+  // and the handlers' own memory to theirs.
   FramePool pool;
+  HandlerPool handlers;
   std::unique_ptr<asio::io_context> context;  // reset by the server before any thread's pool goes
   asio::io_context& ioc;
   std::optional<asio::steady_timer> ticker;
@@ -339,7 +342,11 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
     // The size limit is ours to check (see read), so the peer hears why it is closed.
     ws_.read_message_max(0);
     beast::get_lowest_layer(ws_).expires_never();
-    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    // The services drop silent connections themselves (a Ping keeps one); an idle timer of the
+    // stream's own would be armed again on every read, costing an allocation per message.
+    auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+    timeouts.idle_timeout = websocket::stream_base::none();
+    ws_.set_option(timeouts);
     ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
       if (ec) return;
       self->opened();
@@ -398,34 +405,35 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
   }
 
   void read() {
-    ws_.async_read_some(buffer_, kReadPieceBytes, [self = this->shared_from_this()](beast::error_code ec, size_t) {
-      if (ec) {
-        self->finish();
-        return;
-      }
-      if (self->done_) return;
-      if (self->buffer_.size() > self->loop_.server.options.maxWebSocketMessageBytes) {
-        // Stop reading: the service says why, and the close follows what it sends.
-        self->buffer_.clear();
-        self->service_.onOversizedMessage(self->id_);
-        self->closeAfterQueue();
-        return;
-      }
-      if (!self->ws_.is_message_done()) {
-        self->read();
-        return;
-      }
-      const auto data = self->buffer_.cdata();
-      const std::string_view frame(static_cast<const char*>(data.data()), data.size());
-      if (!self->ws_.got_binary()) {
-        // Text frames are not part of the protocol; say so the way a bad frame would.
-        self->service_.onMessage(self->id_, std::string_view("\xc1", 1));
-      } else {
-        self->service_.onMessage(self->id_, frame);
-      }
-      self->buffer_.consume(self->buffer_.size());
-      if (!self->done_) self->read();
-    });
+    ws_.async_read_some(buffer_, kReadPieceBytes,
+                        pooled(loop_.handlers, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                          if (ec) {
+                            self->finish();
+                            return;
+                          }
+                          if (self->done_) return;
+                          if (self->buffer_.size() > self->loop_.server.options.maxWebSocketMessageBytes) {
+                            // Stop reading: the service says why, and the close follows what it sends.
+                            self->buffer_.clear();
+                            self->service_.onOversizedMessage(self->id_);
+                            self->closeAfterQueue();
+                            return;
+                          }
+                          if (!self->ws_.is_message_done()) {
+                            self->read();
+                            return;
+                          }
+                          const auto data = self->buffer_.cdata();
+                          const std::string_view frame(static_cast<const char*>(data.data()), data.size());
+                          if (!self->ws_.got_binary()) {
+                            // Text frames are not part of the protocol; say so the way a bad frame would.
+                            self->service_.onMessage(self->id_, std::string_view("\xc1", 1));
+                          } else {
+                            self->service_.onMessage(self->id_, frame);
+                          }
+                          self->buffer_.consume(self->buffer_.size());
+                          if (!self->done_) self->read();
+                        }));
   }
 
   void writeNext() {
@@ -433,21 +441,22 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
     for (const auto& frame : outgoing_.startWriting().frames) writing_.push_back(asio::buffer(*frame));
     // A view of the list, not a copy of it: Beast copies the sequence it is given.
     const std::span<const asio::const_buffer> buffers(writing_);
-    ws_.async_write(buffers, [self = this->shared_from_this()](beast::error_code ec, size_t) {
-      const auto& written = self->outgoing_.startWriting();
-      auto& counters = self->loop_.counters;
-      counters.webSocketWrites.fetch_add(1, std::memory_order_relaxed);
-      counters.relayLatency.observe(OutgoingQueue::Clock::now() - written.queuedAt, written.frames.size());
-      self->uncount(self->outgoing_.popFront());
-      if (ec) {
-        self->abort();
-        return;
-      }
-      if (!self->outgoing_.empty())
-        self->writeNext();
-      else if (self->closing_)
-        self->sendClose();
-    });
+    ws_.async_write(buffers, pooled(loop_.handlers, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                      const auto& written = self->outgoing_.startWriting();
+                      auto& counters = self->loop_.counters;
+                      counters.webSocketWrites.fetch_add(1, std::memory_order_relaxed);
+                      counters.relayLatency.observe(OutgoingQueue::Clock::now() - written.queuedAt,
+                                                    written.frames.size());
+                      self->uncount(self->outgoing_.popFront());
+                      if (ec) {
+                        self->abort();
+                        return;
+                      }
+                      if (!self->outgoing_.empty())
+                        self->writeNext();
+                      else if (self->closing_)
+                        self->sendClose();
+                    }));
   }
 
   void uncount(size_t bytes) {

@@ -90,12 +90,9 @@ class FramePool {
   // Any thread: lock-free push; the owner takes the whole list at once, so no ABA.
   void giveBack(SharedFrame::Body* body) {
     // Frames that grew large (a room list) are not kept, so the pool stays small.
-    if (body->bytes.capacity() > kKeptBytes) {
-      body->bytes = std::string();
-    }
+    if (body->bytes.capacity() > kKeptBytes) { body->bytes = std::string(); }
     body->next = returned_.load(std::memory_order_relaxed);
-    while (!returned_.compare_exchange_weak(body->next, body, std::memory_order_release, std::memory_order_relaxed)) {
-    }
+    while (!returned_.compare_exchange_weak(body->next, body, std::memory_order_release, std::memory_order_relaxed)) {}
   }
   static void free(SharedFrame::Body* body) {
     while (body) delete std::exchange(body, body->next);

@@ -33,9 +33,11 @@ class RoomThreadsOnSockets : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   Authenticate login(const std::string& user) {
-    return Authenticate{
-        "app", "1.4", user, {{"Token", mintRealtimeToken(server_->app().realtimeSecret(), user, WallClock::now() + 1h)}},
-        user};
+    return Authenticate{"app",
+                        "1.4",
+                        user,
+                        {{"Token", mintRealtimeToken(server_->app().realtimeSecret(), user, WallClock::now() + 1h)}},
+                        user};
   }
   std::unique_ptr<RawPeer> peer(const std::string& url, const std::string& user) {
     auto p = std::make_unique<RawPeer>(url);
@@ -61,8 +63,8 @@ class RoomThreadsOnSockets : public ::testing::Test {
   }
   template <class M>
   static size_t count(const std::vector<RoomReply>& replies) {
-    return static_cast<size_t>(std::count_if(replies.begin(), replies.end(),
-                                             [](const RoomReply& r) { return std::holds_alternative<M>(r); }));
+    return static_cast<size_t>(
+        std::count_if(replies.begin(), replies.end(), [](const RoomReply& r) { return std::holds_alternative<M>(r); }));
   }
 
   std::filesystem::path dir_;

@@ -71,7 +71,8 @@ TEST_P(RoomThreads, PlayersOnEveryThreadJoinOneRoomByNameAndHearEachOtherInOrder
   rooms_.settle();
   for (unsigned r = 0; r < kThreads; ++r) {
     std::map<int32_t, std::vector<std::string>> bySender;
-    for (const auto& e : rooms_.takeOf<EventReceived>(players[r])) bySender[e.sender].push_back(std::get<std::string>(e.content));
+    for (const auto& e : rooms_.takeOf<EventReceived>(players[r]))
+      bySender[e.sender].push_back(std::get<std::string>(e.content));
     EXPECT_EQ(bySender.size(), kThreads - 1) << "receiver " << r;
     for (const auto& [sender, contents] : bySender) EXPECT_EQ(contents, (std::vector<std::string>{"0", "1", "2"}));
   }
@@ -91,7 +92,8 @@ TEST_P(RoomThreads, RandomJoinsFromEveryThreadAtOnceFillOneRoomAndNeverOverfillI
   std::vector<ConnectionId> joiners;
   for (int i = 0; i < 7; ++i) joiners.push_back(connect(static_cast<unsigned>(i) % kThreads, "j" + std::to_string(i)));
   // All ask before any thread has run: their searches cross each other.
-  for (auto id : joiners) rooms_.send(id, RoomRequest{JoinRandomRoom{{{"m", Value{std::string("ClassicFourPlayer100")}}}, 4}});
+  for (auto id : joiners)
+    rooms_.send(id, RoomRequest{JoinRandomRoom{{{"m", Value{std::string("ClassicFourPlayer100")}}}, 4}});
   rooms_.settle();
   int seated = 0, refused = 0;
   for (auto id : joiners) {
