@@ -2,8 +2,8 @@
 // subscribe to channels, set a status, follow friends' statuses and send
 // private messages. Time comes in with every call. Connections, decoding,
 // admission, the account's connection cap and time-outs are its
-// ConnectionFront's (server/rooms). Used by ChatService (sockets) and
-// LocalRoomHost (in-process clients). Depends on protocol/ and ConnectionFront.h.
+// ConnectionFront's (server/rooms). Used by CoreService (one core per network
+// thread) and LocalRoomHost (in-process clients). Depends on protocol/ and ConnectionFront.h.
 #pragma once
 
 #include <chrono>

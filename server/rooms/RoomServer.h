@@ -2,9 +2,9 @@
 // send requests and close; the core answers through its Outbox. Time comes
 // in with every call, so tests drive it with a virtual clock and the socket
 // layer with the real one. Connections, decoding, admission, the account's
-// connection cap and time-outs are its ConnectionFront's. Used by RoomService
-// (sockets) and LocalRoomHost (in-process clients). Depends on protocol/ and
-// ConnectionFront.h.
+// connection cap and time-outs are its ConnectionFront's. Used by CoreService
+// (one core per network thread) and LocalRoomHost (in-process clients).
+// Depends on protocol/ and ConnectionFront.h.
 #pragma once
 
 #include <chrono>
