@@ -174,11 +174,17 @@ void putFrame(Packer& pk, const Message& m) {
 }
 
 template <class Variant>
-std::string encodeVariant(const Variant& message) {
-  std::string frame;
+void encodeVariantInto(const Variant& message, std::string& frame) {
+  frame.clear();
   TextSink sink{frame};
   Packer pk(sink);
   std::visit([&](const auto& m) { putFrame(pk, m); }, message);
+}
+
+template <class Variant>
+std::string encodeVariant(const Variant& message) {
+  std::string frame;
+  encodeVariantInto(message, frame);
   return frame;
 }
 
@@ -245,9 +251,9 @@ void get(const msgpack::object& o, Value& v) {
       return;
     }
     case msgpack::type::STR: {
-      std::string x;
-      get(o, x);
-      v = std::move(x);
+      // Read into the text already there, so a reused message keeps its room.
+      if (!std::holds_alternative<std::string>(v)) v.emplace<std::string>();
+      get(o, std::get<std::string>(v));
       return;
     }
     case msgpack::type::ARRAY: {
@@ -307,9 +313,9 @@ bool decodeAlternative(uint32_t tag, const msgpack::object_array& items, Variant
   } else {
     using Alt = std::variant_alternative_t<I, Variant>;
     if (tag == Alt::kTag) {
-      Alt message{};
-      getFields(items, 1, message);
-      out = std::move(message);
+      // Every field is read, so a message of the same kind left from before is reused as it is.
+      if (!std::holds_alternative<Alt>(out)) out.template emplace<Alt>();
+      getFields(items, 1, std::get<Alt>(out));
       return true;
     }
     return decodeAlternative<Variant, I + 1>(tag, items, out);
@@ -330,16 +336,27 @@ msgpack::unpack_limit limitsFor(Direction direction) {
 }
 
 // Decoding parses into this thread's zone and empties it afterwards; the zone
-// keeps its first chunk, so a small frame costs no allocation to parse.
+// keeps its first chunk, and the parser (one per direction and thread) its
+// stack, so a small frame costs no allocation to parse.
 class ScratchZone {
  public:
   ScratchZone() : zone_(zone()) {}
   ~ScratchZone() { zone_.clear(); }
   ScratchZone(const ScratchZone&) = delete;
   ScratchZone& operator=(const ScratchZone&) = delete;
-  msgpack::object unpack(std::string_view data, size_t& offset, const msgpack::unpack_limit& limits) {
-    bool referenced = false;
-    return msgpack::unpack(zone_, data.data(), data.size(), offset, referenced, nullptr, nullptr, limits);
+  // As msgpack::unpack: the value starting at `offset`, which moves past it; throws on bad or short data.
+  msgpack::object unpack(std::string_view data, size_t& offset, Direction direction) {
+    if (offset >= data.size()) throw msgpack::insufficient_bytes("insufficient bytes");
+    auto& parser = parserFor(direction);
+    parser.init();
+    parser.user().set_zone(zone_);
+    parser.user().set_referenced(false);
+    size_t end = offset;
+    const int done = parser.execute(data.data(), data.size(), end);
+    if (done < 0) throw msgpack::parse_error("parse error");
+    if (done == 0) throw msgpack::insufficient_bytes("insufficient bytes");
+    offset = end;
+    return parser.data();
   }
 
  private:
@@ -347,42 +364,55 @@ class ScratchZone {
     thread_local msgpack::zone z;
     return z;
   }
+  static msgpack::v1::detail::context& parserFor(Direction direction) {
+    thread_local msgpack::v1::detail::context fromClient(nullptr, nullptr, limitsFor(Direction::FromClient));
+    thread_local msgpack::v1::detail::context fromService(nullptr, nullptr, limitsFor(Direction::FromService));
+    return direction == Direction::FromClient ? fromClient : fromService;
+  }
   msgpack::zone& zone_;
 };
 
 template <class Variant>
-Decoded<Variant> decodeVariant(std::string_view frame, Direction direction) {
-  Decoded<Variant> result;
+void decodeVariantInto(std::string_view frame, Direction direction, Decoded<Variant>& result) {
+  result.status = DecodeStatus::Malformed;
+  result.error.clear();
+  result.tag = 0;
   const size_t maxBytes = direction == Direction::FromClient ? kMaxFrameBytes : kMaxReplyFrameBytes;
   if (frame.size() > maxBytes) {
+    result.message.reset();
     result.error = "frame larger than " + std::to_string(maxBytes) + " bytes";
-    return result;
+    return;
   }
   try {
-    const msgpack::unpack_limit limits = limitsFor(direction);
     size_t offset = 0;
     ScratchZone scratch;
-    const msgpack::object root = scratch.unpack(frame, offset, limits);
+    const msgpack::object root = scratch.unpack(frame, offset, direction);
     if (offset != frame.size()) throw Malformed("trailing bytes after the frame");
     if (root.type != msgpack::type::ARRAY || root.via.array.size == 0)
       throw Malformed("a frame is an array starting with its tag");
     uint32_t tag = 0;
     get(root.via.array.ptr[0], tag);
     result.tag = tag;
-    Variant message;
-    if (!decodeAlternative(tag, root.via.array, message)) {
+    if (!result.message) result.message.emplace();
+    if (!decodeAlternative(tag, root.via.array, *result.message)) {
       result.status = DecodeStatus::UnknownTag;
+      result.message.reset();
       result.error = "unknown operation " + std::to_string(tag);
-      return result;
+      return;
     }
     result.status = DecodeStatus::Ok;
-    result.message = std::move(message);
   } catch (const std::exception& e) {
     // Malformed, msgpack's parse/limit errors, and bad_alloc alike: the frame is refused.
     result.status = DecodeStatus::Malformed;
     result.message.reset();
     result.error = e.what();
   }
+}
+
+template <class Variant>
+Decoded<Variant> decodeVariant(std::string_view frame, Direction direction) {
+  Decoded<Variant> result;
+  decodeVariantInto(frame, direction, result);
   return result;
 }
 
@@ -392,6 +422,8 @@ std::string encodeFrame(const RoomRequest& message) { return encodeVariant(messa
 std::string encodeFrame(const RoomReply& message) { return encodeVariant(message); }
 std::string encodeFrame(const ChatRequest& message) { return encodeVariant(message); }
 std::string encodeFrame(const ChatReply& message) { return encodeVariant(message); }
+void encodeFrameInto(const RoomReply& message, std::string& frame) { encodeVariantInto(message, frame); }
+void encodeFrameInto(const ChatReply& message, std::string& frame) { encodeVariantInto(message, frame); }
 
 Decoded<RoomRequest> decodeRoomRequest(std::string_view frame) {
   return decodeVariant<RoomRequest>(frame, Direction::FromClient);
@@ -405,6 +437,12 @@ Decoded<ChatRequest> decodeChatRequest(std::string_view frame) {
 Decoded<ChatReply> decodeChatReply(std::string_view frame) {
   return decodeVariant<ChatReply>(frame, Direction::FromService);
 }
+void decodeRoomRequest(std::string_view frame, Decoded<RoomRequest>& into) {
+  decodeVariantInto(frame, Direction::FromClient, into);
+}
+void decodeChatRequest(std::string_view frame, Decoded<ChatRequest>& into) {
+  decodeVariantInto(frame, Direction::FromClient, into);
+}
 
 bool splitFrames(std::string_view message, std::vector<std::string_view>& frames) {
   frames.clear();
@@ -415,7 +453,7 @@ bool splitFrames(std::string_view message, std::vector<std::string_view>& frames
       const size_t start = offset;
       // Parsing finds where each value ends; the frame is decoded again on its own.
       ScratchZone scratch;
-      scratch.unpack(message, offset, limitsFor(Direction::FromService));
+      scratch.unpack(message, offset, Direction::FromService);
       frames.push_back(message.substr(start, offset - start));
     }
   } catch (const std::exception&) {

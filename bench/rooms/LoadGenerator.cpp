@@ -3,12 +3,16 @@
 // twice a second, a move to "others" every second, a keep-alive ping every
 // 2 s), every timer started at a random phase. Prints the relay latency
 // percentiles and message rates as one line of JSON. Bounded in time and count.
+// Every event carries its sender's running number, so a receiver counts each
+// one that never came ("lost"). Several processes can share one server with
+// --first-room (their room and user names do not meet).
 // With --mixed, REST players and abusive clients run beside the rooms (see
 // MixedLoad.h), and the figures add the REST latency, the server's memory at
 // start and end, and the players whose balance differs from their ledger.
 //
 //   ludo-loadgen --server 127.0.0.1:PORT --secret-file DATA/realtime.secret
 //                --rooms 100 --seconds 30 --json [--server-pid PID] [--admin 127.0.0.1:APORT]
+//                [--first-room 2000]
 //   ludo-loadgen ... --mixed --data DATA [--rest-clients 8 --abusers 4]
 #include <CLI/CLI.hpp>
 
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -54,6 +59,7 @@ struct Stats {
   std::atomic<uint64_t> received{0};
   std::atomic<uint64_t> sent{0};
   std::atomic<uint64_t> errors{0};
+  std::atomic<uint64_t> lost{0};  // events a receiver never got (gaps in a sender's numbers)
   std::atomic<bool> measuring{false};
   std::atomic<bool> stopping{false};
 };
@@ -69,7 +75,9 @@ struct Client {
   std::string user;
   bool authenticated = false;
   bool inRoom = false;
-  std::vector<uint32_t> samples;  // this client's latencies, merged at the end
+  std::vector<uint32_t> samples;                             // this client's latencies, merged at the end
+  uint64_t sentEvents[2] = {0, 0};                           // heartbeats, moves: the number the next one carries
+  std::map<std::pair<int32_t, uint8_t>, uint64_t> nextFrom;  // (sender, code) -> the number expected next
 };
 
 struct Room {
@@ -84,8 +92,8 @@ class LoadGenerator {
   std::vector<std::unique_ptr<asio::io_context>> ios_;
 
  public:
-  LoadGenerator(std::string url, std::string secret, int rooms, int threads)
-      : url_(std::move(url)), secret_(std::move(secret)), rooms_(rooms) {
+  LoadGenerator(std::string url, std::string secret, int rooms, int threads, int firstRoom)
+      : url_(std::move(url)), secret_(std::move(secret)), rooms_(rooms), firstRoom_(firstRoom) {
     for (int i = 0; i < threads; ++i) ios_.push_back(std::make_unique<asio::io_context>(1));
   }
 
@@ -101,14 +109,14 @@ class LoadGenerator {
     clients.resize(static_cast<size_t>(rooms_) * kClientsPerRoom);
     for (int r = 0; r < rooms_; ++r) {
       rooms[r] = std::make_unique<Room>();
-      rooms[r]->name = "load-" + std::to_string(r);
+      rooms[r]->name = "load-" + std::to_string(firstRoom_ + r);
       for (int s = 0; s < kClientsPerRoom; ++s) {
         auto& c = clients[static_cast<size_t>(r) * kClientsPerRoom + s];
         c = std::make_unique<Client>();
         c->io = ios_[(r * kClientsPerRoom + s) % ios_.size()].get();
         c->room = rooms[r].get();
         c->seat = s;
-        c->user = "load" + std::to_string(r) + "x" + std::to_string(s);
+        c->user = "load" + std::to_string(firstRoom_ + r) + "x" + std::to_string(s);
         rooms[r]->clients[s] = c.get();
       }
     }
@@ -231,9 +239,18 @@ class LoadGenerator {
             if (!stats.measuring) return;
             const auto* text = std::get_if<std::string>(&m.content);
             if (!text) return;
-            const int64_t sentAt = std::strtoll(text->c_str() + text->find(';') + 1, nullptr, 10);
+            // "seat;sent-at-micros;number"
+            const size_t first = text->find(';');
+            const size_t second = text->find(';', first + 1);
+            const int64_t sentAt = std::strtoll(text->c_str() + first + 1, nullptr, 10);
             c.samples.push_back(static_cast<uint32_t>(std::max<int64_t>(0, nowMicros() - sentAt)));
             ++stats.received;
+            if (second != std::string::npos) {
+              const uint64_t number = std::strtoull(text->c_str() + second + 1, nullptr, 10);
+              auto [expected, fresh] = c.nextFrom.try_emplace({m.sender, m.code}, number);
+              if (!fresh && number > expected->second) stats.lost += number - expected->second;
+              expected->second = std::max(expected->second, number + 1);
+            }
           } else if constexpr (std::is_same_v<M, protocol::OperationFailed> ||
                                std::is_same_v<M, protocol::Disconnect>) {
             ++stats.errors;
@@ -261,12 +278,15 @@ class LoadGenerator {
     c.move = std::make_unique<asio::steady_timer>(*c.io);
     c.ping = std::make_unique<asio::steady_timer>(*c.io);
     repeat(c, *c.heartbeat, phase(kHeartbeat), kHeartbeat, [this, &c] {
-      send(c, protocol::RaiseEvent{183, protocol::Value{std::to_string(c.seat) + ";" + std::to_string(nowMicros())},
+      send(c, protocol::RaiseEvent{183,
+                                   protocol::Value{std::to_string(c.seat) + ";" + std::to_string(nowMicros()) + ";" +
+                                                   std::to_string(c.sentEvents[0]++)},
                                    protocol::Receivers::All});
     });
     repeat(c, *c.move, phase(kMove), kMove, [this, &c] {
-      send(c,
-           protocol::RaiseEvent{51, protocol::Value{"1;" + std::to_string(nowMicros())}, protocol::Receivers::Others});
+      send(c, protocol::RaiseEvent{
+                  51, protocol::Value{"1;" + std::to_string(nowMicros()) + ";" + std::to_string(c.sentEvents[1]++)},
+                  protocol::Receivers::Others});
     });
     repeat(c, *c.ping, phase(kPing), kPing, [this, &c] { send(c, protocol::Ping{0}); });
   }
@@ -286,6 +306,7 @@ class LoadGenerator {
   std::string url_;
   std::string secret_;
   int rooms_;
+  int firstRoom_;
   std::atomic<int> joined_{0};
 };
 
@@ -308,13 +329,15 @@ double percentile(std::vector<uint32_t>& sorted, double p) {
 int main(int argc, char** argv) {
   CLI::App cli{"ludo-loadgen: rooms of four clients playing a match's traffic against ludo-server"};
   std::string server, secretFile;
-  int rooms = 10, seconds = 10, threads = 4, serverPid = 0;
+  int rooms = 10, seconds = 10, threads = 4, serverPid = 0, firstRoom = 0;
   bool json = false;
   cli.add_option("--server", server, "HOST:PORT of a ludo-server on loopback")->required();
   cli.add_option("--secret-file", secretFile, "the server's realtime secret (to mint tokens)")->required();
   cli.add_option("--rooms", rooms, "rooms of 4 clients (1 to 5000)")->check(CLI::Range(1, 5000));
   cli.add_option("--seconds", seconds, "measured seconds (1 to 600)")->check(CLI::Range(1, 600));
   cli.add_option("--threads", threads, "client I/O threads (1 to 32)")->check(CLI::Range(1, 32));
+  cli.add_option("--first-room", firstRoom, "number of the first room, so several generators can share a server")
+      ->check(CLI::Range(0, 1'000'000));
   cli.add_option("--server-pid", serverPid, "the server's pid, to report its memory per connection");
   cli.add_flag("--json", json, "print one line of JSON");
   std::string admin;
@@ -357,7 +380,7 @@ int main(int argc, char** argv) {
     mixedLoad = std::make_unique<loadgen::MixedLoad>(mixedOptions);
     mixedLoad->start();
   }
-  LoadGenerator generator("ws://" + server + "/realtime", secret, rooms, threads);
+  LoadGenerator generator("ws://" + server + "/realtime", secret, rooms, threads, firstRoom);
   if (!admin.empty()) {
     const auto adminColon = admin.rfind(':');
     if (adminColon == std::string::npos) {
@@ -437,12 +460,13 @@ int main(int argc, char** argv) {
   if (json) {
     std::printf(
         "{\"rooms\":%d,\"clients\":%d,\"seconds\":%.1f,\"messages_per_second\":%.0f,\"sent_per_second\":%.0f,"
-        "\"p50_ms\":%.3f,\"p99_ms\":%.3f,\"max_ms\":%.3f,\"samples\":%zu,\"errors\":%llu,\"ready\":%s,"
+        "\"p50_ms\":%.3f,\"p99_ms\":%.3f,\"max_ms\":%.3f,\"samples\":%zu,\"errors\":%llu,\"lost\":%llu,\"ready\":%s,"
         "\"server_rss_kb\":%ld,\"server_rss_kb_per_connection\":%.1f%s}\n",
         rooms, clients, elapsed, generator.stats.received / elapsed, generator.stats.sent / elapsed,
         percentile(samples, 0.50), percentile(samples, 0.99), samples.empty() ? 0.0 : samples.back() / 1000.0,
-        samples.size(), static_cast<unsigned long long>(errors), ready ? "true" : "false", loadedKb, perConnectionKb,
-        serverSide.c_str());
+        samples.size(), static_cast<unsigned long long>(errors),
+        static_cast<unsigned long long>(generator.stats.lost.load()), ready ? "true" : "false", loadedKb,
+        perConnectionKb, serverSide.c_str());
   } else {
     std::printf("%d clients in %d rooms: %.0f messages/s relayed, p50 %.2f ms, p99 %.2f ms, %llu errors\n", clients,
                 rooms, generator.stats.received / elapsed, percentile(samples, 0.50), percentile(samples, 0.99),

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <charconv>
 #include <thread>
 
@@ -45,8 +46,8 @@ struct ServerApp::Parts {
   std::filesystem::path settingsFile;
   std::string secret;
   std::unique_ptr<HttpServer> http;
-  std::unique_ptr<CoreService<RoomServer>> rooms;
-  std::unique_ptr<CoreService<ChatServer>> chat;
+  std::unique_ptr<CoreThreads<RoomServer>> rooms;
+  std::unique_ptr<CoreThreads<ChatServer>> chat;
   // The metrics page: its own port and thread, so it answers beside the services.
   std::unique_ptr<HttpServer> admin;
   std::thread adminThread;
@@ -68,6 +69,11 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
   }
   options.tls = config.tls;
   options.limits = config.connectionLimits;
+  if (config.threads < 1 || config.threads > 256) {
+    error = "--threads wants 1 to 256 network threads, not " + std::to_string(config.threads);
+    return nullptr;
+  }
+  options.threads = config.threads;
   HttpServerOptions adminOptions;
   if (!config.admin.empty()) {
     if (!splitListen(config.admin, adminOptions.host, adminOptions.port)) {
@@ -105,16 +111,24 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
   parts.secret = std::move(secret.secret);
 
   parts.http = std::make_unique<HttpServer>(options);
+  const PostToThread post = [http = parts.http.get()](unsigned thread, std::function<void()> task) {
+    http->post(thread, std::move(task));
+  };
+  // One account's cap counts its connections on every thread.
   RoomServerConfig roomConfig;
   roomConfig.secret = parts.secret;
   roomConfig.limits = config.roomLimits;
-  parts.rooms = std::make_unique<CoreService<RoomServer>>(roomConfig);
+  roomConfig.accounts = std::make_shared<AccountConnections>();
+  parts.rooms = std::make_unique<CoreThreads<RoomServer>>(
+      config.threads, [&](unsigned) { return roomConfig; }, post);
   ChatServerConfig chatConfig;
   chatConfig.secret = parts.secret;
   chatConfig.connectionsPerUser = config.roomLimits.connectionsPerUser;
-  parts.chat = std::make_unique<CoreService<ChatServer>>(chatConfig);
-  parts.http->addWebSocketService("/realtime", *parts.rooms);
-  parts.http->addWebSocketService("/chat", *parts.chat);
+  chatConfig.accounts = std::make_shared<AccountConnections>();
+  parts.chat = std::make_unique<CoreThreads<ChatServer>>(
+      config.threads, [&](unsigned) { return chatConfig; }, post);
+  parts.http->addWebSocketService("/realtime", parts.rooms->services());
+  parts.http->addWebSocketService("/chat", parts.chat->services());
   parts.http->addHandler("/health", [](HttpRequest, HttpResponder respond) {
     respond(HttpResponse{200, "application/json", R"({"status":"ok"})", {}});
   });
@@ -122,15 +136,27 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
   if (!config.admin.empty()) {
     adminOptions.countInMetrics = false;
     parts.admin = std::make_unique<HttpServer>(adminOptions);
-    // Read on the services' thread, so the room figures are taken between two passes.
+    // Each network thread counts its own rooms between two of its passes; the last to answer renders the page.
     parts.admin->addHandler("/metrics", [&parts](HttpRequest, HttpResponder respond) {
-      parts.http->post([&parts, respond = std::move(respond)] {
-        auto& metrics = serverMetrics();
-        metrics.rooms.store(static_cast<int64_t>(parts.rooms->core().roomCount()), std::memory_order_relaxed);
-        metrics.lobbyMembers.store(static_cast<int64_t>(parts.rooms->core().lobbyMemberCount()),
-                                   std::memory_order_relaxed);
-        respond(HttpResponse{200, "text/plain; version=0.0.4", metrics.render(), {}});
-      });
+      struct Count {
+        std::atomic<unsigned> waiting;
+        std::atomic<int64_t> rooms{0}, lobbyMembers{0};
+        HttpResponder respond;
+      };
+      const unsigned threads = parts.rooms->threadCount();
+      auto count = std::make_shared<Count>();
+      count->waiting = threads;
+      count->respond = std::move(respond);
+      for (unsigned t = 0; t < threads; ++t)
+        parts.http->post(t, [&parts, count, t] {
+          count->rooms += static_cast<int64_t>(parts.rooms->core(t).roomCount());
+          count->lobbyMembers += static_cast<int64_t>(parts.rooms->core(t).lobbyMemberCount());
+          if (count->waiting.fetch_sub(1) != 1) return;
+          auto& metrics = serverMetrics();
+          metrics.rooms.store(count->rooms.load(), std::memory_order_relaxed);
+          metrics.lobbyMembers.store(count->lobbyMembers.load(), std::memory_order_relaxed);
+          count->respond(HttpResponse{200, "text/plain; version=0.0.4", metrics.render(), {}});
+        });
     });
   }
   return app;

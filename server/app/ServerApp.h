@@ -25,6 +25,9 @@ struct ServerConfig {
   RoomLimits roomLimits;
   std::filesystem::path settingsFile;  // empty: <dataDir>/backend.toml (optional either way)
   std::string store;                   // empty: SQLite in dataDir; else a postgresql:// URL
+  // Network threads, each with its own connections, rooms and presences
+  // (ludo-server's --threads defaults to the number of cores; the embedded server keeps 1).
+  unsigned threads = 1;
 };
 
 class ServerApp {
@@ -52,7 +55,7 @@ class ServerApp {
   [[nodiscard]] ListenResult start();
   std::string boundAddress() const;  // "HOST:PORT" after start()
   std::string adminAddress() const;  // the metrics page's "HOST:PORT" after start(); empty without --admin
-  void run();                        // I/O loop on this thread until stop()
+  void run();                        // network threads (the first on this one) until stop()
   void stop();                       // any thread, signal handlers excluded
 
  private:

@@ -8,13 +8,14 @@
 //   ludo-server --listen 127.0.0.1:0 --data DIR [--secret-file FILE]
 //               [--tls-cert cert.pem --tls-key key.pem] [--connections-per-address N]
 //               [--settings backend.toml] [--store postgresql://USER@HOST:PORT/DATABASE]
-//               [--admin 127.0.0.1:PORT]
+//               [--admin 127.0.0.1:PORT] [--threads N]
 //   ludo-server --data DIR --suspicious-claims     (lists flagged players)
 // Prints one line "listening on HOST:PORT" once it accepts connections (and
 // "admin on HOST:PORT" for the metrics page);
 // SIGINT or SIGTERM stop it cleanly.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
                  "postgresql://USER@HOST:PORT/DATABASE keeps accounts and coins in PostgreSQL (the password in "
                  "~/.pgpass or PGPASSWORD, not here); default: SQLite in the data directory");
   cli.add_option("--admin", config.admin, "loopback HOST:PORT serving Prometheus metrics at /metrics");
+  config.threads = std::max(1u, std::thread::hardware_concurrency());
+  cli.add_option("--threads", config.threads,
+                 "network threads, each with its own connections and rooms (default: the number of cores)")
+      ->capture_default_str()
+      ->check(CLI::Range(1u, 256u));
   bool listSuspicious = false;
   cli.add_flag("--suspicious-claims", listSuspicious,
                "print the players whose match results were refused or capped, then exit");

@@ -17,9 +17,78 @@ constexpr size_t kMaxFollowed = 512;
 constexpr size_t kMaxMessageLength = 4096;
 }  // namespace
 
-ChatServer::ChatServer(ChatServerConfig config)
-    : ConnectionFront(
-          {std::move(config.secret), config.silenceTimeout, config.authenticationTimeout, config.connectionsPerUser}) {}
+ChatServer::ChatServer(ChatServerConfig config, ShardPlace place)
+    : ConnectionFront({std::move(config.secret), config.silenceTimeout, config.authenticationTimeout,
+                       config.connectionsPerUser, std::move(config.accounts)}),
+      place_(place) {}
+
+unsigned ChatServer::homeOf(const std::string& userKey) const {
+  if (place_.count <= 1) return 0;
+  return static_cast<unsigned>(std::hash<std::string>{}(userKey) % place_.count);
+}
+
+// [SECTION] Between cores
+
+void ChatServer::welcomed(Connection& c, TimePoint) {
+  const unsigned home = homeOf(c.user);
+  if (home == place_.index) return;
+  Handover handover;
+  handover.connection = std::move(*extract(c.id));
+  mail_.emplace_back(home, std::move(handover));
+}
+
+void ChatServer::adopted(Handover handover, TimePoint now) {
+  const std::string user = handover.connection.user;
+  const ConnectionId id = handover.connection.id;
+  // A newer login replaces the older, whichever thread each came in on.
+  if (auto o = online_.find(user); o != online_.end() && o->second != id)
+    if (auto old = connections_.find(o->second); old != connections_.end())
+      disconnect(old->second, DisconnectCause::ReplacedByNewLogin, "the same user connected again", now);
+  adopt(std::move(handover.connection));
+  online_[user] = id;
+}
+
+void ChatServer::deliver(Mail mail, TimePoint now) {
+  if (auto* handover = std::get_if<chatmail::Handover>(&mail))
+    adopted(std::move(*handover), now);
+  else if (auto* f = std::get_if<chatmail::Follow>(&mail))
+    follow(f->userKey, f->userId, f->follower);
+  else if (auto* u = std::get_if<chatmail::Unfollow>(&mail))
+    unfollow(u->userKey, u->follower);
+  else if (auto* p = std::get_if<chatmail::Private>(&mail))
+    sendPrivate(p->userKey, p->message);
+}
+
+void ChatServer::follow(const std::string& key, const std::string& userId, ConnectionId follower) {
+  if (homeOf(key) != place_.index) {
+    mail_.push_back({homeOf(key), chatmail::Follow{key, userId, follower}});
+    return;
+  }
+  followers_[key].insert(follower);
+  int32_t status = 0;
+  if (auto o = online_.find(key); o != online_.end())
+    if (auto f = connections_.find(o->second); f != connections_.end()) status = f->second.status;
+  outbox_.send(follower, ChatReply{StatusUpdate{userId, status}});
+}
+
+void ChatServer::unfollow(const std::string& key, ConnectionId follower) {
+  if (homeOf(key) != place_.index) {
+    mail_.push_back({homeOf(key), chatmail::Unfollow{key, follower}});
+    return;
+  }
+  auto f = followers_.find(key);
+  if (f == followers_.end()) return;
+  f->second.erase(follower);
+  if (f->second.empty()) followers_.erase(f);
+}
+
+void ChatServer::sendPrivate(const std::string& key, const PrivateMessage& message) {
+  if (homeOf(key) != place_.index) {
+    mail_.push_back({homeOf(key), chatmail::Private{key, message}});
+    return;
+  }
+  if (auto o = online_.find(key); o != online_.end()) outbox_.send(o->second, ChatReply{message});
+}
 
 std::string ChatServer::userKey(const std::string& partition, const std::string& userId) const {
   return partition + "|" + userId;
@@ -28,29 +97,25 @@ std::string ChatServer::userKey(const std::string& partition, const std::string&
 void ChatServer::leaving(Connection& c, TimePoint) {
   if (!c.authenticated) return;
   if (c.status != 0) notifyFollowers(c, 0);
-  for (const auto& friendId : c.following) {
-    auto f = followers_.find(userKey(c.partition, friendId));
-    if (f == followers_.end()) continue;
-    f->second.erase(c.id);
-    if (f->second.empty()) followers_.erase(f);
-  }
+  for (const auto& friendId : c.following) unfollow(userKey(c.partition, friendId), c.id);
   if (auto o = online_.find(c.user); o != online_.end() && o->second == c.id) online_.erase(o);
 }
 
 void ChatServer::notifyFollowers(const Connection& c, int32_t status) {
   auto f = followers_.find(c.user);
   if (f == followers_.end()) return;
-  const auto message = std::make_shared<const ChatReply>(StatusUpdate{c.userId, status});
-  for (ConnectionId follower : f->second) outbox_.send(follower, message);
+  const auto& message = outbox_.keep(ChatReply{StatusUpdate{c.userId, status}});
+  for (ConnectionId follower : f->second) outbox_.sendKept(follower, message);
 }
 
-Decoded<ChatRequest> ChatServer::decode(std::string_view frame) { return decodeChatRequest(frame); }
+void ChatServer::decode(std::string_view frame, Decoded<ChatRequest>& into) { decodeChatRequest(frame, into); }
 
 // [SECTION] Requests
 
 // One connection per user and application: a newer login replaces the older.
 void ChatServer::admitting(Connection& c, const Authenticate& m, TimePoint now) {
   const std::string user = userKey(partitionOf(m), m.userId);
+  if (homeOf(user) != place_.index) return;  // replaced on arrival at the user's core
   if (auto o = online_.find(user); o != online_.end() && o->second != c.id) {
     if (auto old = connections_.find(o->second); old != connections_.end())
       disconnect(old->second, DisconnectCause::ReplacedByNewLogin, "the same user connected again", now);
@@ -59,7 +124,7 @@ void ChatServer::admitting(Connection& c, const Authenticate& m, TimePoint now) 
 
 void ChatServer::admitted(Connection& c, const Authenticate&, TimePoint) {
   c.user = userKey(c.partition, c.userId);
-  online_[c.user] = c.id;
+  if (homeOf(c.user) == place_.index) online_[c.user] = c.id;
 }
 
 void ChatServer::handle(Connection& c, const Subscribe& m, TimePoint) {
@@ -101,22 +166,14 @@ void ChatServer::handle(Connection& c, const AddFriends& m, TimePoint) {
   }
   for (const auto& id : m.userIds) {
     c.following.insert(id);
-    const std::string key = userKey(c.partition, id);
-    followers_[key].insert(c.id);
-    int32_t status = 0;
-    if (auto o = online_.find(key); o != online_.end())
-      if (auto f = connections_.find(o->second); f != connections_.end()) status = f->second.status;
-    outbox_.send(c.id, ChatReply{StatusUpdate{id, status}});
+    follow(userKey(c.partition, id), id, c.id);
   }
 }
 
 void ChatServer::handle(Connection& c, const RemoveFriends& m, TimePoint) {
   for (const auto& id : m.userIds) {
     c.following.erase(id);
-    auto f = followers_.find(userKey(c.partition, id));
-    if (f == followers_.end()) continue;
-    f->second.erase(c.id);
-    if (f->second.empty()) followers_.erase(f);
+    unfollow(userKey(c.partition, id), c.id);
   }
 }
 
@@ -126,11 +183,11 @@ void ChatServer::handle(Connection& c, const SendPrivateMessage& m, TimePoint) {
          "a private message needs a target id and at most 4096 bytes of text");
     return;
   }
-  const auto message = std::make_shared<const ChatReply>(PrivateMessage{c.userId, m.target, m.text});
+  const auto& message = outbox_.keep(ChatReply{PrivateMessage{c.userId, m.target, m.text}});
   // The sender's echo confirms the message left; the target gets it when online.
-  outbox_.send(c.id, message);
+  outbox_.sendKept(c.id, message);
   if (m.target == c.userId) return;
-  if (auto o = online_.find(userKey(c.partition, m.target)); o != online_.end()) outbox_.send(o->second, message);
+  sendPrivate(userKey(c.partition, m.target), std::get<PrivateMessage>(message));
 }
 
 void ChatServer::tick(TimePoint now) { dropTimedOut(now); }

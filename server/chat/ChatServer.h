@@ -2,8 +2,8 @@
 // subscribe to channels, set a status, follow friends' statuses and send
 // private messages. Time comes in with every call. Connections, decoding,
 // admission, the account's connection cap and time-outs are its
-// ConnectionFront's (server/rooms). Used by ChatService (sockets) and
-// LocalRoomHost (in-process clients). Depends on protocol/ and ConnectionFront.h.
+// ConnectionFront's (server/rooms). Used by CoreService (one core per network
+// thread) and LocalRoomHost (in-process clients). Depends on protocol/ and ConnectionFront.h.
 #pragma once
 
 #include <chrono>
@@ -12,6 +12,9 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "protocol/ChatFrames.h"
 #include "server/rooms/ConnectionFront.h"
@@ -20,6 +23,7 @@ namespace ludo::server {
 
 struct ChatServerConfig {
   std::string secret;
+  std::shared_ptr<AccountConnections> accounts;  // shared by the cores of several threads; null: counts alone
   std::chrono::milliseconds silenceTimeout{20'000};
   std::chrono::milliseconds authenticationTimeout{10'000};
   size_t connectionsPerUser = 8;  // authenticated connections of one account, over all applications
@@ -32,6 +36,30 @@ struct ChatConnection : FrontConnection {
   std::set<std::string> following;  // user ids
 };
 
+// What one chat core sends another. A user's presence (its connection, its
+// status, who follows it) lives on the core its user key hashes to; a
+// connection moves there once admitted, and follows and private messages to
+// users of other cores go there by message.
+namespace chatmail {
+struct Handover {
+  ChatConnection connection;
+};
+struct Follow {
+  std::string userKey;  // of the followed user
+  std::string userId;
+  ConnectionId follower = 0;
+};
+struct Unfollow {
+  std::string userKey;
+  ConnectionId follower = 0;
+};
+struct Private {
+  std::string userKey;  // of the target
+  protocol::PrivateMessage message;
+};
+}  // namespace chatmail
+using ChatMail = std::variant<chatmail::Handover, chatmail::Follow, chatmail::Unfollow, chatmail::Private>;
+
 // open, receiveFrame, receive, refuseOversized, closed, outbox and
 // connectionCount come from the front. When a connection closes, the user goes
 // offline for its followers.
@@ -39,18 +67,31 @@ class ChatServer : public ConnectionFront<ChatServer, ChatConnection, protocol::
  public:
   using TimePoint = protocol::WallClock::time_point;
 
-  explicit ChatServer(ChatServerConfig config);
+  using Mail = ChatMail;
+  using Handover = chatmail::Handover;
+
+  explicit ChatServer(ChatServerConfig config, ShardPlace place = {});
 
   void tick(TimePoint now);
+
+  // [Between the cores of several threads] as RoomServer's.
+  void takeMail(std::vector<std::pair<unsigned, Mail>>& out) {
+    out.clear();
+    out.swap(mail_);
+  }
+  void deliver(Mail mail, TimePoint now);
+  // The core that keeps the presence of `userKey` (its connection, status and followers).
+  unsigned homeOf(const std::string& userKey) const;
 
  private:
   friend ConnectionFront;
   using Connection = ChatConnection;
 
-  static protocol::Decoded<protocol::ChatRequest> decode(std::string_view frame);
+  static void decode(std::string_view frame, protocol::Decoded<protocol::ChatRequest>& into);
   void admitting(Connection& c, const protocol::Authenticate& m, TimePoint now);
   void admitted(Connection& c, const protocol::Authenticate& m, TimePoint now);
   void leaving(Connection& c, TimePoint now);
+  void welcomed(Connection& c, TimePoint now);
 
   void handle(Connection& c, const protocol::Subscribe& m, TimePoint now);
   void handle(Connection& c, const protocol::Unsubscribe& m, TimePoint now);
@@ -61,6 +102,13 @@ class ChatServer : public ConnectionFront<ChatServer, ChatConnection, protocol::
 
   void notifyFollowers(const Connection& c, int32_t status);
   std::string userKey(const std::string& partition, const std::string& userId) const;
+  void follow(const std::string& key, const std::string& userId, ConnectionId follower);
+  void unfollow(const std::string& key, ConnectionId follower);
+  void sendPrivate(const std::string& key, const protocol::PrivateMessage& message);
+  void adopted(Handover handover, TimePoint now);
+
+  ShardPlace place_;
+  std::vector<std::pair<unsigned, Mail>> mail_;
 
   std::map<std::string, ConnectionId> online_;               // user key -> its connection
   std::map<std::string, std::set<ConnectionId>> followers_;  // user key -> who follows it

@@ -1,6 +1,9 @@
 #include "server/inprocess/LocalRoomHost.h"
 
+#include <algorithm>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace ludo::server {
 
@@ -18,13 +21,19 @@ ChatServerConfig chatConfig(const std::string& secret) {
 
 template <class Line>
 void flush(Line& line) {
+  // The core reuses its messages on the next call; the devices get copies of their own, one per message.
+  using Reply = typename std::decay_t<decltype(line.core)>::ReplyMessage;
+  std::vector<std::pair<const Reply*, std::shared_ptr<const Reply>>> copies;
   // Sinks only queue work for their device, so calling them under the lock is safe.
   for (auto& d : line.core.outbox().take()) {
     auto it = line.sinks.find(d.to);
     if (it == line.sinks.end()) continue;
     auto sink = it->second;
     if (d.after == AfterSend::Close) line.sinks.erase(it);
-    sink(d.message, d.after);
+    auto copy = std::find_if(copies.begin(), copies.end(), [&](const auto& c) { return c.first == d.message; });
+    if (copy == copies.end())
+      copy = copies.insert(copies.end(), {d.message, std::make_shared<const Reply>(*d.message)});
+    sink(copy->second, d.after);
   }
 }
 }  // namespace

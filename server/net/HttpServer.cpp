@@ -1,6 +1,9 @@
 // Boost.Beast lives here and only here on the server side: accepting, TLS,
 // HTTP keep-alive, WebSocket upgrade and the per-connection write queues.
-// Everything runs on one I/O thread, so services need no locks.
+// Each network thread runs its own I/O context with the connections dealt
+// to it; a connection's reads, writes and service calls all happen there, so
+// services need no locks. Threads share only the connection counts (taken
+// when a connection opens or closes) and the pending HTTP answers.
 #include "server/net/HttpServer.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -17,10 +20,14 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <span>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "protocol/FrameCodec.h"
+#include "server/net/HandlerPool.h"
 #include "server/net/Metrics.h"
 #include "server/net/OutgoingQueue.h"
 
@@ -141,8 +148,6 @@ class ConnectionCounts {
   class Slot {
    public:
     Slot(ConnectionCounts& counts, std::string address) : counts_(&counts), address_(std::move(address)) {
-      ++counts_->perAddress_[address_];
-      ++counts_->total_;
       if (counts_->counted) serverMetrics().openConnections.fetch_add(1, std::memory_order_relaxed);
     }
     Slot(Slot&& other) noexcept : counts_(std::exchange(other.counts_, nullptr)), address_(std::move(other.address_)) {}
@@ -151,8 +156,9 @@ class ConnectionCounts {
     Slot& operator=(Slot&&) = delete;
     ~Slot() {
       if (!counts_) return;
-      --counts_->total_;
       if (counts_->counted) serverMetrics().openConnections.fetch_sub(1, std::memory_order_relaxed);
+      std::lock_guard lock(counts_->mutex_);
+      --counts_->total_;
       if (auto it = counts_->perAddress_.find(address_); it != counts_->perAddress_.end() && --it->second == 0)
         counts_->perAddress_.erase(it);
     }
@@ -163,21 +169,41 @@ class ConnectionCounts {
   };
 
   bool counted = true;  // into serverMetrics()
-  size_t total() const { return total_; }
-  size_t from(const std::string& address) const {
-    auto it = perAddress_.find(address);
-    return it == perAddress_.end() ? 0 : it->second;
+  // A slot for one more connection from `address`, unless that passes a cap.
+  std::optional<Slot> tryTake(const std::string& address, size_t totalCap, size_t perAddressCap) {
+    {
+      std::lock_guard lock(mutex_);
+      auto& mine = perAddress_[address];
+      if (total_ >= totalCap || mine >= perAddressCap) {
+        if (mine == 0) perAddress_.erase(address);
+        return std::nullopt;
+      }
+      ++mine;
+      ++total_;
+    }
+    return std::optional<Slot>(std::in_place, *this, address);
   }
 
  private:
+  std::mutex mutex_;  // connections open and close on every network thread
   std::unordered_map<std::string, size_t> perAddress_;
   size_t total_ = 0;
 };
 
-class HttpServer::Impl : public WebSocketPeers {
+// One network thread: its I/O context, its connections and their write
+// queues, its frame pool and its counters.
+class NetworkThread : public WebSocketPeers {
  public:
-  explicit Impl(HttpServerOptions o) : options(std::move(o)), acceptor(ioc), ticker(ioc), acceptRetry(ioc) {}
-  ~Impl() { answers->close(); }
+  NetworkThread(HttpServer::Impl& server, unsigned index, unsigned threads, size_t queuedBytesCap)
+      : server(server),
+        index(index),
+        threads(threads),
+        queuedBytesCap(queuedBytesCap),
+        counters(serverMetrics().addThread()),
+        context(std::make_unique<asio::io_context>(1)),
+        ioc(*context),
+        ticker(std::in_place, ioc),
+        nextId(index == 0 ? threads : index) {}
 
   // WebSocketPeers
   void send(ConnectionId id, SharedFrame frame) override {
@@ -188,16 +214,23 @@ class HttpServer::Impl : public WebSocketPeers {
     if (auto it = sessions.find(id); it != sessions.end())
       if (auto s = it->second.lock()) s->closeAfterQueue();
   }
+  SharedFrame newFrame() override { return pool.take(); }
 
-  // Drops the receivers furthest behind until `bytes` more fit under the total cap.
+  ConnectionId takeId() {
+    const ConnectionId id = nextId;
+    nextId += threads;
+    return id;
+  }
+
+  // Drops the receivers furthest behind until `bytes` more fit under this thread's share of the cap.
   void makeRoomFor(size_t bytes) {
-    while (queuedBytes + bytes > options.limits.queuedBytesTotal) {
+    while (queuedBytes + bytes > queuedBytesCap) {
       std::shared_ptr<WebSocketSessionBase> furthest;
       for (auto& [id, weak] : sessions)
         if (auto s = weak.lock(); s && s->backlog() > 0 && (!furthest || s->backlog() > furthest->backlog()))
           furthest = std::move(s);
       if (!furthest) return;
-      serverMetrics().receiversDropped.fetch_add(1, std::memory_order_relaxed);
+      counters.receiversDropped.fetch_add(1, std::memory_order_relaxed);
       furthest->abort();
     }
   }
@@ -214,9 +247,53 @@ class HttpServer::Impl : public WebSocketPeers {
     });
   }
 
-  void accept();
-  void accepted(tcp::socket socket);
   void tick();
+
+  HttpServer::Impl& server;
+  const unsigned index;
+  const unsigned threads;
+  const size_t queuedBytesCap;
+  ThreadCounters& counters;
+  size_t queuedBytes = 0;  // in this thread's WebSocket write queues
+  // Before the I/O context: frames still held by handlers in it go back to the pool when it goes,
+  // and the handlers' own memory to theirs.
+  FramePool pool;
+  HandlerPool handlers;
+  std::unique_ptr<asio::io_context> context;  // reset by the server before any thread's pool goes
+  asio::io_context& ioc;
+  std::optional<asio::steady_timer> ticker;
+  std::unordered_map<ConnectionId, std::weak_ptr<WebSocketSessionBase>> sessions;
+  std::vector<std::shared_ptr<WebSocketSessionBase>> writesDue, writesStarting;
+  ConnectionId nextId;
+};
+
+class HttpServer::Impl {
+ public:
+  explicit Impl(HttpServerOptions o) : options(std::move(o)) {
+    const unsigned threads = std::max(1u, options.threads);
+    for (unsigned i = 0; i < threads; ++i)
+      loops.push_back(std::make_unique<NetworkThread>(*this, i, threads,
+                                                      std::max<size_t>(1, options.limits.queuedBytesTotal / threads)));
+    acceptor.emplace(loops[0]->ioc);
+    acceptRetry.emplace(loops[0]->ioc);
+  }
+  ~Impl() {
+    answers->close();
+    // Sessions die with the I/O contexts and hold frames of every thread's
+    // pool, so all contexts go before any pool does.
+    acceptor.reset();
+    acceptRetry.reset();
+    for (auto& loop : loops) {
+      loop->ticker.reset();
+      loop->sessions.clear();
+      loop->writesDue.clear();
+      loop->writesStarting.clear();
+    }
+    for (auto& loop : loops) loop->context.reset();
+  }
+
+  void accept();
+  void accepted(NetworkThread& loop, tcp::socket socket);
   const HttpHandler* handlerFor(const std::string& path) const {
     const HttpHandler* best = nullptr;
     size_t bestLength = 0;
@@ -229,20 +306,16 @@ class HttpServer::Impl : public WebSocketPeers {
   }
 
   HttpServerOptions options;
-  // Before the I/O context: sessions still queued in it release their slots when it goes.
+  // Before the threads: sessions still queued in their contexts release their slots when those go.
   ConnectionCounts counts;
   size_t connectionsAllowed = SIZE_MAX;
-  size_t queuedBytes = 0;  // in all WebSocket write queues
-  asio::io_context ioc{1};
+  std::vector<std::unique_ptr<NetworkThread>> loops;
   std::optional<ssl::context> tls;
-  tcp::acceptor acceptor;
-  asio::steady_timer ticker;
-  asio::steady_timer acceptRetry;
+  std::optional<tcp::acceptor> acceptor;  // on thread 0
+  std::optional<asio::steady_timer> acceptRetry;
+  unsigned nextLoop = 0;  // the thread the next accepted connection goes to
   std::vector<std::pair<std::string, HttpHandler>> handlers;
-  std::map<std::string, WebSocketService*> services;
-  std::unordered_map<ConnectionId, std::weak_ptr<WebSocketSessionBase>> sessions;
-  std::vector<std::shared_ptr<WebSocketSessionBase>> writesDue, writesStarting;
-  ConnectionId nextId = 1;
+  std::map<std::string, std::vector<WebSocketService*>> services;
   std::atomic<bool> stopping{false};
   std::shared_ptr<PendingAnswers> answers = std::make_shared<PendingAnswers>();
   uint16_t port = 0;
@@ -254,9 +327,9 @@ class HttpServer::Impl : public WebSocketPeers {
 template <class Stream>
 class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_from_this<WebSocketSession<Stream>> {
  public:
-  WebSocketSession(HttpServer::Impl& server, Stream&& stream, WebSocketService& service, std::string remote,
+  WebSocketSession(NetworkThread& loop, Stream&& stream, WebSocketService& service, std::string remote,
                    ConnectionCounts::Slot slot)
-      : server_(server),
+      : loop_(loop),
         ws_(std::move(stream)),
         service_(service),
         remote_(std::move(remote)),
@@ -269,7 +342,11 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
     // The size limit is ours to check (see read), so the peer hears why it is closed.
     ws_.read_message_max(0);
     beast::get_lowest_layer(ws_).expires_never();
-    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    // The services drop silent connections themselves (a Ping keeps one); an idle timer of the
+    // stream's own would be armed again on every read, costing an allocation per message.
+    auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+    timeouts.idle_timeout = websocket::stream_base::none();
+    ws_.set_option(timeouts);
     ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
       if (ec) return;
       self->opened();
@@ -280,22 +357,22 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
   void queue(SharedFrame frame) override {
     if (closing_ || done_) return;
     const size_t size = frame->size();
-    if (outgoing_.bytes() + size > server_.options.limits.queuedBytesPerConnection) {
-      serverMetrics().receiversDropped.fetch_add(1, std::memory_order_relaxed);
+    if (outgoing_.bytes() + size > loop_.server.options.limits.queuedBytesPerConnection) {
+      loop_.counters.receiversDropped.fetch_add(1, std::memory_order_relaxed);
       abort();  // a receiver that does not read must not make us hold its frames forever
       return;
     }
-    server_.makeRoomFor(size);
+    loop_.makeRoomFor(size);
     if (done_) return;
     const bool idle = outgoing_.empty();
-    server_.queuedBytes += size;
+    loop_.queuedBytes += size;
     counted_ += size;
-    auto& metrics = serverMetrics();
-    metrics.relayedMessages.fetch_add(1, std::memory_order_relaxed);
-    metrics.relayedBytes.fetch_add(size, std::memory_order_relaxed);
-    metrics.queuedBytes.store(static_cast<int64_t>(server_.queuedBytes), std::memory_order_relaxed);
+    auto& counters = loop_.counters;
+    counters.relayedMessages.fetch_add(1, std::memory_order_relaxed);
+    counters.relayedBytes.fetch_add(size, std::memory_order_relaxed);
+    counters.queuedBytes.store(static_cast<int64_t>(loop_.queuedBytes), std::memory_order_relaxed);
     outgoing_.push(std::move(frame), OutgoingQueue::Clock::now());
-    if (idle) server_.scheduleWrite(this->shared_from_this());
+    if (idle) loop_.scheduleWrite(this->shared_from_this());
   }
   void startWriting() override {
     if (!done_ && !outgoing_.empty()) writeNext();
@@ -320,69 +397,73 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
 
  private:
   void opened() {
-    id_ = server_.nextId++;
+    id_ = loop_.takeId();
     serverMetrics().webSocketConnections.fetch_add(1, std::memory_order_relaxed);
-    server_.sessions[id_] = this->weak_from_this();
-    service_.onOpen(id_, server_, remote_);
+    loop_.sessions[id_] = this->weak_from_this();
+    service_.onOpen(id_, loop_, remote_);
     read();
   }
 
   void read() {
-    ws_.async_read_some(buffer_, kReadPieceBytes, [self = this->shared_from_this()](beast::error_code ec, size_t) {
-      if (ec) {
-        self->finish();
-        return;
-      }
-      if (self->done_) return;
-      if (self->buffer_.size() > self->server_.options.maxWebSocketMessageBytes) {
-        // Stop reading: the service says why, and the close follows what it sends.
-        self->buffer_.clear();
-        self->service_.onOversizedMessage(self->id_);
-        self->closeAfterQueue();
-        return;
-      }
-      if (!self->ws_.is_message_done()) {
-        self->read();
-        return;
-      }
-      const auto data = self->buffer_.cdata();
-      const std::string_view frame(static_cast<const char*>(data.data()), data.size());
-      if (!self->ws_.got_binary()) {
-        // Text frames are not part of the protocol; say so the way a bad frame would.
-        self->service_.onMessage(self->id_, std::string_view("\xc1", 1));
-      } else {
-        self->service_.onMessage(self->id_, frame);
-      }
-      self->buffer_.consume(self->buffer_.size());
-      if (!self->done_) self->read();
-    });
+    ws_.async_read_some(buffer_, kReadPieceBytes,
+                        pooled(loop_.handlers, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                          if (ec) {
+                            self->finish();
+                            return;
+                          }
+                          if (self->done_) return;
+                          if (self->buffer_.size() > self->loop_.server.options.maxWebSocketMessageBytes) {
+                            // Stop reading: the service says why, and the close follows what it sends.
+                            self->buffer_.clear();
+                            self->service_.onOversizedMessage(self->id_);
+                            self->closeAfterQueue();
+                            return;
+                          }
+                          if (!self->ws_.is_message_done()) {
+                            self->read();
+                            return;
+                          }
+                          const auto data = self->buffer_.cdata();
+                          const std::string_view frame(static_cast<const char*>(data.data()), data.size());
+                          if (!self->ws_.got_binary()) {
+                            // Text frames are not part of the protocol; say so the way a bad frame would.
+                            self->service_.onMessage(self->id_, std::string_view("\xc1", 1));
+                          } else {
+                            self->service_.onMessage(self->id_, frame);
+                          }
+                          self->buffer_.consume(self->buffer_.size());
+                          if (!self->done_) self->read();
+                        }));
   }
 
   void writeNext() {
     writing_.clear();
     for (const auto& frame : outgoing_.startWriting().frames) writing_.push_back(asio::buffer(*frame));
-    ws_.async_write(writing_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
-      const auto& written = self->outgoing_.startWriting();
-      auto& metrics = serverMetrics();
-      metrics.webSocketWrites.fetch_add(1, std::memory_order_relaxed);
-      metrics.relayLatency.observe(OutgoingQueue::Clock::now() - written.queuedAt, written.frames.size());
-      self->uncount(self->outgoing_.popFront());
-      if (ec) {
-        self->abort();
-        return;
-      }
-      if (!self->outgoing_.empty())
-        self->writeNext();
-      else if (self->closing_)
-        self->sendClose();
-    });
+    // A view of the list, not a copy of it: Beast copies the sequence it is given.
+    const std::span<const asio::const_buffer> buffers(writing_);
+    ws_.async_write(buffers, pooled(loop_.handlers, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                      const auto& written = self->outgoing_.startWriting();
+                      auto& counters = self->loop_.counters;
+                      counters.webSocketWrites.fetch_add(1, std::memory_order_relaxed);
+                      counters.relayLatency.observe(OutgoingQueue::Clock::now() - written.queuedAt,
+                                                    written.frames.size());
+                      self->uncount(self->outgoing_.popFront());
+                      if (ec) {
+                        self->abort();
+                        return;
+                      }
+                      if (!self->outgoing_.empty())
+                        self->writeNext();
+                      else if (self->closing_)
+                        self->sendClose();
+                    }));
   }
 
   void uncount(size_t bytes) {
     bytes = std::min(bytes, counted_);
     counted_ -= bytes;
-    server_.queuedBytes -= bytes;
-    serverMetrics().queuedBytes.store(static_cast<int64_t>(server_.queuedBytes), std::memory_order_relaxed);
+    loop_.queuedBytes -= bytes;
+    loop_.counters.queuedBytes.store(static_cast<int64_t>(loop_.queuedBytes), std::memory_order_relaxed);
   }
 
   void sendClose() {
@@ -395,12 +476,12 @@ class WebSocketSession : public WebSocketSessionBase, public std::enable_shared_
     done_ = true;
     if (id_ != 0) {
       serverMetrics().webSocketConnections.fetch_sub(1, std::memory_order_relaxed);
-      server_.sessions.erase(id_);
+      loop_.sessions.erase(id_);
       service_.onClose(id_);
     }
   }
 
-  HttpServer::Impl& server_;
+  NetworkThread& loop_;
   websocket::stream<Stream> ws_;
   WebSocketService& service_;
   std::string remote_;
@@ -420,8 +501,12 @@ template <class Stream>
 class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
  public:
   // A session without a slot is over a connection cap: it answers 503 at once and closes.
-  HttpSession(HttpServer::Impl& server, Stream&& stream, std::string remote, std::optional<ConnectionCounts::Slot> slot)
-      : server_(server), stream_(std::move(stream)), remote_(std::move(remote)), slot_(std::move(slot)) {}
+  HttpSession(NetworkThread& loop, Stream&& stream, std::string remote, std::optional<ConnectionCounts::Slot> slot)
+      : loop_(loop),
+        server_(loop.server),
+        stream_(std::move(stream)),
+        remote_(std::move(remote)),
+        slot_(std::move(slot)) {}
 
   void start() {
     if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
@@ -472,11 +557,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     path_ = path;
     if (websocket::is_upgrade(request)) {
       auto service = server_.services.find(path);
-      if (service == server_.services.end()) {
+      if (service == server_.services.end() || service->second.size() <= loop_.index) {
         respond(HttpResponse{404, "application/json", R"({"error":"no WebSocket service here"})", {}}, false);
         return;
       }
-      std::make_shared<WebSocketSession<Stream>>(server_, std::move(stream_), *service->second, remote_,
+      std::make_shared<WebSocketSession<Stream>>(loop_, std::move(stream_), *service->second[loop_.index], remote_,
                                                  std::move(*slot_))
           ->start(std::move(request));
       return;
@@ -496,7 +581,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     // The service may answer from any thread; the answer is written on ours.
     auto answers = server_.answers;
     const uint64_t ticket = answers->hold(this->shared_from_this());
-    (*handler)(std::move(exchange), [answers, ticket, keepAlive, &ioc = server_.ioc](HttpResponse response) {
+    (*handler)(std::move(exchange), [answers, ticket, keepAlive, &ioc = loop_.ioc](HttpResponse response) {
       answers->answer(ticket, [&](std::shared_ptr<void> waiting) {
         auto self = std::static_pointer_cast<HttpSession>(std::move(waiting));
         asio::post(ioc, [self, keepAlive, response = std::move(response)]() mutable {
@@ -540,6 +625,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     }
   }
 
+  NetworkThread& loop_;
   HttpServer::Impl& server_;
   Stream stream_;
   std::string remote_;
@@ -552,48 +638,52 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 // [SECTION] Listening and the tick
 
 void HttpServer::Impl::accept() {
-  acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+  // The next connection is dealt to the next thread in turn; the socket is made on that thread's context.
+  NetworkThread& loop = *loops[nextLoop];
+  nextLoop = (nextLoop + 1) % loops.size();
+  acceptor->async_accept(loop.ioc, [this, &loop](beast::error_code ec, tcp::socket socket) {
     if (stopping) return;
     if (ec) {
       // Out of descriptors (or memory) stays so for a while: retrying at once would spin a core.
-      acceptRetry.expires_after(options.limits.acceptBackoff);
-      acceptRetry.async_wait([this](beast::error_code waited) {
+      acceptRetry->expires_after(options.limits.acceptBackoff);
+      acceptRetry->async_wait([this](beast::error_code waited) {
         if (!waited && !stopping) accept();
       });
       return;
     }
-    accepted(std::move(socket));
+    if (&loop == loops[0].get())
+      accepted(loop, std::move(socket));
+    else
+      asio::post(loop.ioc, [this, &loop, socket = std::move(socket)]() mutable { accepted(loop, std::move(socket)); });
     accept();
   });
 }
 
-void HttpServer::Impl::accepted(tcp::socket socket) {
+void HttpServer::Impl::accepted(NetworkThread& loop, tcp::socket socket) {
   beast::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
   const auto endpoint = socket.remote_endpoint(ignored);
   std::string remote = ignored ? std::string() : endpoint.address().to_string();
-  std::optional<ConnectionCounts::Slot> slot;
-  if (counts.total() < connectionsAllowed && counts.from(remote) < options.limits.perAddress)
-    slot.emplace(counts, remote);
-  else if (options.countInMetrics)
-    serverMetrics().connectionsRefused.fetch_add(1, std::memory_order_relaxed);
+  std::optional<ConnectionCounts::Slot> slot = counts.tryTake(remote, connectionsAllowed, options.limits.perAddress);
+  if (!slot && options.countInMetrics) serverMetrics().connectionsRefused.fetch_add(1, std::memory_order_relaxed);
   if (tls) {
     std::make_shared<HttpSession<beast::ssl_stream<beast::tcp_stream>>>(
-        *this, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls), std::move(remote),
+        loop, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls), std::move(remote),
         std::move(slot))
         ->start();
   } else {
-    std::make_shared<HttpSession<beast::tcp_stream>>(*this, beast::tcp_stream(std::move(socket)), std::move(remote),
+    std::make_shared<HttpSession<beast::tcp_stream>>(loop, beast::tcp_stream(std::move(socket)), std::move(remote),
                                                      std::move(slot))
         ->start();
   }
 }
 
-void HttpServer::Impl::tick() {
-  ticker.expires_after(options.tickInterval);
-  ticker.async_wait([this](beast::error_code ec) {
-    if (ec || stopping) return;
-    for (auto& [path, service] : services) service->onTick();
+void NetworkThread::tick() {
+  ticker->expires_after(server.options.tickInterval);
+  ticker->async_wait([this](beast::error_code ec) {
+    if (ec || server.stopping) return;
+    for (auto& [path, perThread] : server.services)
+      if (index < perThread.size()) perThread[index]->onTick();
     tick();
   });
 }
@@ -605,9 +695,16 @@ void HttpServer::addHandler(std::string prefix, HttpHandler handler) {
   impl_->handlers.emplace_back(std::move(prefix), std::move(handler));
 }
 
-void HttpServer::addWebSocketService(std::string path, WebSocketService& service) {
-  impl_->services[std::move(path)] = &service;
+void HttpServer::addWebSocketService(std::string path, std::vector<WebSocketService*> perThread) {
+  for (size_t i = 0; i < perThread.size() && i < impl_->loops.size(); ++i) perThread[i]->attach(*impl_->loops[i]);
+  impl_->services[std::move(path)] = std::move(perThread);
 }
+
+void HttpServer::addWebSocketService(std::string path, WebSocketService& service) {
+  addWebSocketService(std::move(path), std::vector<WebSocketService*>{&service});
+}
+
+unsigned HttpServer::threadCount() const { return static_cast<unsigned>(impl_->loops.size()); }
 
 ListenResult HttpServer::start() {
   auto& o = impl_->options;
@@ -626,17 +723,18 @@ ListenResult HttpServer::start() {
     if (ec) return {false, "cannot load private key " + o.tls->privateKeyFile + ": " + ec.message()};
   }
   const tcp::endpoint endpoint(address, o.port);
-  impl_->acceptor.open(endpoint.protocol(), ec);
-  if (!ec) impl_->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-  if (!ec) impl_->acceptor.bind(endpoint, ec);
-  if (!ec) impl_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  auto& acceptor = *impl_->acceptor;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) return {false, "cannot listen on " + o.host + ":" + std::to_string(o.port) + ": " + ec.message()};
-  impl_->port = impl_->acceptor.local_endpoint().port();
+  impl_->port = acceptor.local_endpoint().port();
   impl_->connectionsAllowed = connectionsAllowed(o.limits);
   impl_->counts.counted = o.countInMetrics;
   impl_->host = address.to_string();
   impl_->accept();
-  impl_->tick();
+  for (auto& loop : impl_->loops) loop->tick();
   return {true, {}};
 }
 
@@ -647,22 +745,37 @@ std::string HttpServer::boundAddress() const {
 uint16_t HttpServer::boundPort() const { return impl_->port; }
 bool HttpServer::usesTls() const { return impl_->tls.has_value(); }
 
-void HttpServer::run() { impl_->ioc.run(); }
-
-void HttpServer::stop() {
-  asio::post(impl_->ioc, [impl = impl_.get()] {
-    impl->stopping = true;
-    beast::error_code ignored;
-    impl->acceptor.close(ignored);
-    impl->ticker.cancel();
-    impl->acceptRetry.cancel();
-    auto sessions = impl->sessions;
-    for (auto& [id, weak] : sessions)
-      if (auto s = weak.lock()) s->abort();
-    impl->ioc.stop();
-  });
+void HttpServer::run() {
+  std::vector<std::thread> others;
+  for (size_t i = 1; i < impl_->loops.size(); ++i)
+    others.emplace_back([loop = impl_->loops[i].get()] { loop->ioc.run(); });
+  impl_->loops[0]->ioc.run();
+  for (auto& thread : others) thread.join();
 }
 
-void HttpServer::post(std::function<void()> task) { asio::post(impl_->ioc, std::move(task)); }
+void HttpServer::stop() {
+  Impl* impl = impl_.get();
+  asio::post(impl->loops[0]->ioc, [impl] {
+    impl->stopping = true;
+    beast::error_code ignored;
+    impl->acceptor->close(ignored);
+    impl->acceptRetry->cancel();
+  });
+  for (auto& owned : impl->loops)
+    asio::post(owned->ioc, [loop = owned.get()] {
+      loop->server.stopping = true;
+      loop->ticker->cancel();
+      auto sessions = loop->sessions;
+      for (auto& [id, weak] : sessions)
+        if (auto s = weak.lock()) s->abort();
+      loop->ioc.stop();
+    });
+}
+
+void HttpServer::post(std::function<void()> task) { post(0, std::move(task)); }
+
+void HttpServer::post(unsigned thread, std::function<void()> task) {
+  asio::post(impl_->loops[thread % impl_->loops.size()]->ioc, std::move(task));
+}
 
 }  // namespace ludo::server

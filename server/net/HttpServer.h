@@ -2,10 +2,13 @@
 // and upgrades to WebSocket. Plain HTTP requests go to the HttpHandler whose
 // prefix matches longest, ignoring case as paths do; upgrade requests go to the WebSocketService
 // registered for that exact path. Boost.Asio/Beast live only in HttpServer.cpp.
+// It runs `threads` network threads; accepted connections are dealt to them
+// in turn and stay on theirs for life, with nothing shared between threads
+// on the way of a message but the frames themselves.
 //
 //   HttpServer http(options);
 //   http.addHandler("/api/", myHandler);          // before start()
-//   http.addWebSocketService("/realtime", rooms);
+//   http.addWebSocketService("/realtime", rooms); // one service per thread
 //   if (auto r = http.start(); !r.ok) ...;        // binds; r.error says why not
 //   http.run();                                   // until stop()
 #pragma once
@@ -16,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/net/HttpExchange.h"
 #include "server/net/WebSocketService.h"
@@ -35,7 +39,8 @@ struct ConnectionLimits {
   // server always has descriptors left to answer (and refuse) with.
   size_t total = 0;
   size_t queuedBytesPerConnection = 4 * 1024 * 1024;
-  size_t queuedBytesTotal = 256 * 1024 * 1024;   // a lagging receiver is dropped past this
+  // A lagging receiver is dropped past this; each network thread holds its share.
+  size_t queuedBytesTotal = 256 * 1024 * 1024;
   std::chrono::milliseconds acceptBackoff{100};  // pause after accept fails (out of descriptors)
 };
 
@@ -47,6 +52,7 @@ struct HttpServerOptions {
   size_t maxWebSocketMessageBytes = 64 * 1024;  // larger messages get a protocol error and a close
   std::chrono::milliseconds tickInterval{50};   // how often services get onTick
   ConnectionLimits limits;
+  unsigned threads = 1;        // network threads, at least 1
   bool countInMetrics = true;  // its connections and requests count into serverMetrics() (not the admin page's own)
 };
 
@@ -64,8 +70,12 @@ class HttpServer {
 
   // Before start(). `prefix` matches the start of the request path ("/api/").
   void addHandler(std::string prefix, HttpHandler handler);
-  // Before start(). `path` is matched exactly ("/realtime"); the service must outlive the server.
+  // Before start(). `path` is matched exactly ("/realtime"); `perThread`
+  // holds one service per network thread (threadCount() of them), which must
+  // outlive the server. The one-service form is for a one-thread server.
+  void addWebSocketService(std::string path, std::vector<WebSocketService*> perThread);
   void addWebSocketService(std::string path, WebSocketService& service);
+  unsigned threadCount() const;
 
   // Loads TLS files and binds. Refuses a non-loopback host without TLS,
   // because tokens and passwords would cross the network in the clear.
@@ -75,13 +85,15 @@ class HttpServer {
   uint16_t boundPort() const;
   bool usesTls() const;
 
-  // Runs the I/O loop on the calling thread until stop(). Handlers and
-  // services are called on this thread.
+  // Runs network thread 0 on the calling thread and the others on threads of
+  // their own until stop(), then joins them. Handlers and services are
+  // called on the thread of their connection.
   void run();
   // Any thread. Closes the listener and every connection; run() returns.
   void stop();
-  // Any thread. Runs `task` on the I/O thread.
+  // Any thread. Runs `task` on network thread `thread` (0 by default).
   void post(std::function<void()> task);
+  void post(unsigned thread, std::function<void()> task);
 
   class Impl;  // defined in HttpServer.cpp; public only so its sessions can name it
 

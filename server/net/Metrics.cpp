@@ -48,6 +48,13 @@ void LatencyHistogram::observe(std::chrono::nanoseconds duration, uint64_t times
   sumNanos_.fetch_add(static_cast<uint64_t>(std::max<int64_t>(0, duration.count())) * times, std::memory_order_relaxed);
 }
 
+void LatencyHistogram::addTo(LatencyHistogram& sum) const {
+  for (size_t i = 0; i <= kBounds.size(); ++i)
+    sum.buckets_[i].fetch_add(buckets_[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
+  sum.count_.fetch_add(count_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  sum.sumNanos_.fetch_add(sumNanos_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
 void LatencyHistogram::render(std::string& out, std::string_view name, std::string_view help) const {
   header(out, name, "histogram", help);
   uint64_t cumulative = 0;
@@ -86,23 +93,42 @@ void HttpRequestCounts::render(std::string& out) const {
         .append("\n");
 }
 
+ThreadCounters& ServerMetrics::addThread() {
+  std::lock_guard lock(threadsMutex_);
+  return threads_.emplace_back();
+}
+
 std::string ServerMetrics::render() const {
+  int64_t queuedBytes = 0;
+  uint64_t relayedMessages = 0, relayedBytes = 0, webSocketWrites = 0, receiversDropped = 0;
+  LatencyHistogram relayLatency;
+  {
+    std::lock_guard lock(threadsMutex_);
+    for (const auto& t : threads_) {
+      queuedBytes += t.queuedBytes.load(std::memory_order_relaxed);
+      relayedMessages += t.relayedMessages.load(std::memory_order_relaxed);
+      relayedBytes += t.relayedBytes.load(std::memory_order_relaxed);
+      webSocketWrites += t.webSocketWrites.load(std::memory_order_relaxed);
+      receiversDropped += t.receiversDropped.load(std::memory_order_relaxed);
+      t.relayLatency.addTo(relayLatency);
+    }
+  }
   std::string out;
   sample(out, "ludo_open_connections", "gauge", "Open TCP connections, HTTP and WebSocket", openConnections.load());
   sample(out, "ludo_websocket_connections", "gauge", "Open WebSocket connections (rooms and chat)",
          webSocketConnections.load());
   sample(out, "ludo_rooms", "gauge", "Rooms that exist", rooms.load());
   sample(out, "ludo_lobby_members", "gauge", "Connections in a room lobby", lobbyMembers.load());
-  sample(out, "ludo_queued_bytes", "gauge", "Bytes waiting in all WebSocket write queues", queuedBytes.load());
+  sample(out, "ludo_queued_bytes", "gauge", "Bytes waiting in all WebSocket write queues", queuedBytes);
   sample(out, "ludo_worker_queue_depth", "gauge", "HTTP requests waiting for a worker thread", workerQueueDepth.load());
   sample(out, "ludo_connections_refused_total", "counter", "Connections refused over a connection cap (503)",
          connectionsRefused.load());
-  sample(out, "ludo_relayed_messages_total", "counter", "Frames queued to WebSocket peers", relayedMessages.load());
-  sample(out, "ludo_relayed_bytes_total", "counter", "Bytes of frames queued to WebSocket peers", relayedBytes.load());
+  sample(out, "ludo_relayed_messages_total", "counter", "Frames queued to WebSocket peers", relayedMessages);
+  sample(out, "ludo_relayed_bytes_total", "counter", "Bytes of frames queued to WebSocket peers", relayedBytes);
   sample(out, "ludo_websocket_writes_total", "counter", "WebSocket messages written, each one write of its frames",
-         webSocketWrites.load());
+         webSocketWrites);
   sample(out, "ludo_receivers_dropped_total", "counter", "Receivers dropped for falling too far behind",
-         receiversDropped.load());
+         receiversDropped);
   sample(out, "ludo_rate_limit_refusals_total", "counter", "HTTP requests refused by a rate limit (429)",
          rateLimitRefusals.load());
   relayLatency.render(out, "ludo_relay_latency_seconds", "From a frame queued for a peer to its write done");

@@ -3,20 +3,19 @@
 // receivers hold it. Frames queued in one pass of the I/O loop, or while a
 // write is in flight, are packed into one message (up to a size), so one write
 // carries them all.
+// Messages sit in a ring that keeps its room, so queueing allocates nothing
+// once a connection has seen its busiest moment.
 // Standard library only; HttpServer turns a message into a buffer sequence.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
-#include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
-namespace ludo::server {
+#include "server/net/SharedFrame.h"
 
-using SharedFrame = std::shared_ptr<const std::string>;
+namespace ludo::server {
 
 class OutgoingQueue {
  public:
@@ -34,46 +33,53 @@ class OutgoingQueue {
   void push(SharedFrame frame, Clock::time_point now) {
     const size_t size = frame->size();
     bytes_ += size;
-    const bool backOpen = !messages_.empty() && !(messages_.size() == 1 && writing_);
-    if (backOpen && messages_.back().bytes + size <= maxMessageBytes_) {
-      messages_.back().frames.push_back(std::move(frame));
-      messages_.back().bytes += size;
+    const bool backOpen = count_ > 0 && !(count_ == 1 && writing_);
+    if (backOpen && back().bytes + size <= maxMessageBytes_) {
+      back().frames.push_back(std::move(frame));
+      back().bytes += size;
       return;
     }
-    // The frame lists of written messages are kept for reuse: no allocation per message.
-    Message message{{}, size, now};
-    if (!spare_.empty()) {
-      message.frames = std::move(spare_.back());
-      spare_.pop_back();
-    }
+    if (count_ == ring_.size()) grow();
+    // A slot keeps the frame list of the message written from it before.
+    Message& message = ring_[(head_ + count_) % ring_.size()];
+    ++count_;
     message.frames.push_back(std::move(frame));
-    messages_.push_back(std::move(message));
+    message.bytes = size;
+    message.queuedAt = now;
   }
-  bool empty() const { return messages_.empty(); }
+  bool empty() const { return count_ == 0; }
   // The front message, from now on being written until popFront.
   const Message& startWriting() {
     writing_ = true;
-    return messages_.front();
+    return ring_[head_];
   }
   // Drops the written front message; returns its size.
   size_t popFront() {
-    auto& front = messages_.front();
+    auto& front = ring_[head_];
     const size_t size = front.bytes;
     bytes_ -= size;
     front.frames.clear();
-    if (spare_.size() < kSpareLists) spare_.push_back(std::move(front.frames));
-    messages_.pop_front();
+    front.bytes = 0;
+    head_ = (head_ + 1) % ring_.size();
+    --count_;
     writing_ = false;
     return size;
   }
   size_t bytes() const { return bytes_; }
 
  private:
-  static constexpr size_t kSpareLists = 2;
+  Message& back() { return ring_[(head_ + count_ - 1) % ring_.size()]; }
+  void grow() {
+    std::vector<Message> larger(ring_.empty() ? 2 : ring_.size() * 2);
+    for (size_t i = 0; i < count_; ++i) larger[i] = std::move(ring_[(head_ + i) % ring_.size()]);
+    ring_ = std::move(larger);
+    head_ = 0;
+  }
 
   size_t maxMessageBytes_;
-  std::deque<Message> messages_;
-  std::vector<std::vector<SharedFrame>> spare_;
+  std::vector<Message> ring_;  // count_ messages from head_ on, wrapping around
+  size_t head_ = 0;
+  size_t count_ = 0;
   size_t bytes_ = 0;
   bool writing_ = false;
 };

@@ -6,16 +6,18 @@
 // answered once per message; oversized messages, silent and never-authenticated
 // connections are dropped.
 // `Core` derives from it and provides, for the front (a friend):
-//   static protocol::Decoded<Request> decode(std::string_view frame);
+//   static void decode(std::string_view frame, protocol::Decoded<Request>& into);  // reusing into
 //   void handle(Connection&, const M&, TimePoint) for every other request M;
 //   void admitting(Connection&, const protocol::Authenticate&, TimePoint);  // token valid, before the account cap
 //   void admitted(Connection&, const protocol::Authenticate&, TimePoint);   // before Authenticated goes out
 //   void leaving(Connection&, TimePoint);  // before the core forgets a connection
+//   void welcomed(Connection&, TimePoint);  // after Authenticated went out (the core may hand it over now)
 // Depends on protocol/, Admission.h and Outbox.h.
 #pragma once
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,12 +27,20 @@
 
 #include "protocol/FrameCodec.h"
 #include "protocol/RealtimeToken.h"
+#include "server/rooms/AccountConnections.h"
 #include "server/rooms/Admission.h"
 #include "server/rooms/Outbox.h"
 
 namespace ludo::server {
 
 using TimePoint = protocol::WallClock::time_point;
+
+// Where one core stands among the cores of a service running on several
+// network threads, one core per thread.
+struct ShardPlace {
+  unsigned index = 0;
+  unsigned count = 1;
+};
 
 // What the front keeps of every connection; a core's connection adds its own state.
 struct FrontConnection {
@@ -48,11 +58,15 @@ struct FrontSettings {
   std::chrono::milliseconds silenceTimeout;
   std::chrono::milliseconds authenticationTimeout;
   size_t connectionsPerUser;  // authenticated connections of one account
+  // Shared by the cores of one service on several threads; null: this core counts alone.
+  std::shared_ptr<AccountConnections> accounts;
 };
 
 template <class Core, class Connection, class Request, class Reply>
 class ConnectionFront {
  public:
+  using ReplyMessage = Reply;
+
   void open(ConnectionId id, TimePoint now) {
     // An id still in use means its close was never reported: finish that connection first.
     if (connections_.count(id)) closed(id, now);
@@ -67,7 +81,9 @@ class ConnectionFront {
   void receiveFrame(ConnectionId id, std::string_view frame, TimePoint now) {
     auto it = connections_.find(id);
     if (it == connections_.end()) return;
-    auto decoded = Core::decode(frame);
+    // Decoded into the message of the frame before: the next event of a match allocates nothing.
+    auto& decoded = decoded_;
+    Core::decode(frame, decoded);
     switch (decoded.status) {
       case protocol::DecodeStatus::Ok: receive(id, *decoded.message, now); return;
       case protocol::DecodeStatus::UnknownTag:
@@ -105,17 +121,32 @@ class ConnectionFront {
     if (it == connections_.end()) return;
     Connection& c = it->second;
     core().leaving(c, now);
-    if (c.authenticated)
-      if (auto u = connectionsByUser_.find(c.userId); u != connectionsByUser_.end() && --u->second == 0)
-        connectionsByUser_.erase(u);
+    if (c.authenticated) settings_.accounts->remove(c.userId);
     connections_.erase(it);
   }
+
+  // [Between the cores of several threads] Takes a connection out as it is
+  // (its account still counted), for the core of another thread to adopt.
+  std::optional<Connection> extract(ConnectionId id) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return std::nullopt;
+    std::optional<Connection> out(std::move(it->second));
+    connections_.erase(it);
+    return out;
+  }
+  Connection& adopt(Connection c) {
+    const ConnectionId id = c.id;
+    return connections_.insert_or_assign(id, std::move(c)).first->second;
+  }
+  bool holds(ConnectionId id) const { return connections_.count(id) > 0; }
 
   Outbox<Reply>& outbox() { return outbox_; }
   size_t connectionCount() const { return connections_.size(); }
 
  protected:
-  explicit ConnectionFront(FrontSettings settings) : settings_(std::move(settings)) {}
+  explicit ConnectionFront(FrontSettings settings) : settings_(std::move(settings)) {
+    if (!settings_.accounts) settings_.accounts = std::make_shared<AccountConnections>();
+  }
 
   // Drops connections silent for longer than the time-out, then those that
   // did not authenticate in time.
@@ -148,7 +179,6 @@ class ConnectionFront {
   }
 
   std::map<ConnectionId, Connection> connections_;
-  std::map<std::string, size_t> connectionsByUser_;  // user id -> authenticated connections
   Outbox<Reply> outbox_;
 
  private:
@@ -171,9 +201,8 @@ class ConnectionFront {
     }
     core().admitting(c, m, now);
     // One per application, and a few applications at most: the same account cannot hold a thousand.
-    auto& open = connectionsByUser_[m.userId];
-    if (open >= settings_.connectionsPerUser) {
-      if (open == 0) connectionsByUser_.erase(m.userId);
+    size_t open = 0;
+    if (!settings_.accounts->tryAdd(m.userId, settings_.connectionsPerUser, open)) {
       outbox_.send(
           c.id,
           Reply{protocol::OperationFailed{
@@ -183,12 +212,12 @@ class ConnectionFront {
       closed(c.id, now);
       return;
     }
-    ++open;
     c.authenticated = true;
     c.userId = m.userId;
     c.partition = partitionOf(m);
     core().admitted(c, m, now);
     outbox_.send(c.id, Reply{protocol::Authenticated{c.userId}});
+    core().welcomed(c, now);
   }
 
   void dispatch(Connection& c, const protocol::Ping& m, TimePoint now) {
@@ -200,6 +229,7 @@ class ConnectionFront {
   }
 
   FrontSettings settings_;
+  protocol::Decoded<Request> decoded_;
 };
 
 }  // namespace ludo::server

@@ -82,21 +82,91 @@ bool listsInLobby(const RoomOptions& options, const std::string& key) {
          options.lobbyProperties.end();
 }
 
-template <class M>
-std::shared_ptr<const RoomReply> shared(M message) {
-  return std::make_shared<const RoomReply>(std::move(message));
+// The same on every core of the process, so all agree where a room lives.
+unsigned hashTo(const std::string& partition, std::string_view name, unsigned count) {
+  if (count <= 1) return 0;
+  std::string key;
+  key.reserve(partition.size() + 1 + name.size());
+  key.append(partition).push_back('\x1f');
+  key.append(name);
+  return static_cast<unsigned>(std::hash<std::string>{}(key) % count);
 }
 
 }  // namespace
 
-RoomServer::RoomServer(RoomServerConfig config)
-    : ConnectionFront(
-          {config.secret, config.silenceTimeout, config.authenticationTimeout, config.limits.connectionsPerUser}),
-      config_(std::move(config)) {}
+RoomServer::RoomServer(RoomServerConfig config, ShardPlace place)
+    : ConnectionFront({config.secret, config.silenceTimeout, config.authenticationTimeout,
+                       config.limits.connectionsPerUser, config.accounts}),
+      config_(std::move(config)),
+      place_(place) {}
+
+// [SECTION] Where rooms, lobbies and connections live
+
+unsigned RoomServer::ownerOf(const std::string& partition, const std::string& name) const {
+  return hashTo(partition, name, place_.count);
+}
+
+unsigned RoomServer::lobbyOf(const std::string& partition) const {
+  return hashTo(partition, "\x01lobby", place_.count);
+}
+
+unsigned RoomServer::nextForRandomJoin(unsigned hops) const {
+  return hops + 1 < place_.count ? (place_.index + 1) % place_.count : place_.index;
+}
+
+void RoomServer::handOver(Connection& c, unsigned to, std::optional<RoomRequest> request, unsigned hops) {
+  const std::string partition = c.partition;
+  // Its lobby membership goes with it; the core it joins (or its lobby's core) takes it up.
+  if (c.inLobby)
+    if (auto p = partitions_.find(partition); p != partitions_.end()) p->second.lobby.erase(c.id);
+  Handover handover;
+  handover.connection = std::move(*extract(c.id));
+  handover.request = std::move(request);
+  handover.hops = hops;
+  mail_.emplace_back(to, std::move(handover));
+  dropPartitionIfIdle(partition);
+}
+
+void RoomServer::adopted(Handover handover, TimePoint now) {
+  const ConnectionId id = handover.connection.id;
+  {
+    Connection& c = adopt(std::move(handover.connection));
+    if (c.inLobby && lobbyOf(c.partition) == place_.index) partitions_[c.partition].lobby.insert(c.id);
+  }
+  if (handover.request) {
+    randomHops_ = handover.hops;
+    receive(id, *handover.request, now);
+    randomHops_ = 0;
+  }
+  // A lobby member whose join did not succeed here goes back to its lobby.
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  Connection& c = it->second;
+  if (c.inLobby && c.room.empty() && lobbyOf(c.partition) != place_.index)
+    handOver(c, lobbyOf(c.partition), std::nullopt);
+}
+
+void RoomServer::deliver(Mail mail, TimePoint now) {
+  if (auto* handover = std::get_if<Handover>(&mail))
+    adopted(std::move(*handover), now);
+  else
+    listPartArrived(std::move(std::get<roommail::ListPart>(mail)));
+}
+
+void RoomServer::listPartArrived(roommail::ListPart part) {
+  auto& partition = partitions_[part.partition];
+  if (part.rooms.empty())
+    partition.elsewhere.erase(part.from);
+  else
+    partition.elsewhere[part.from] = std::move(part.rooms);
+  partition.listDirty = true;
+  timed_.insert(part.partition);
+  dropPartitionIfIdle(part.partition);
+}
 
 // [SECTION] Connections
 
-Decoded<RoomRequest> RoomServer::decode(std::string_view frame) { return decodeRoomRequest(frame); }
+void RoomServer::decode(std::string_view frame, Decoded<RoomRequest>& into) { decodeRoomRequest(frame, into); }
 
 void RoomServer::admitting(Connection&, const Authenticate&, TimePoint) {}
 
@@ -110,7 +180,9 @@ void RoomServer::leaving(Connection& c, TimePoint now) {
 
 void RoomServer::dropPartitionIfIdle(const std::string& key) {
   auto it = partitions_.find(key);
-  if (it == partitions_.end() || !it->second.rooms.empty() || !it->second.lobby.empty()) return;
+  if (it == partitions_.end() || !it->second.rooms.empty() || !it->second.lobby.empty() ||
+      !it->second.elsewhere.empty())
+    return;
   timed_.erase(key);
   partitions_.erase(it);
 }
@@ -130,6 +202,10 @@ void RoomServer::handle(Connection& c, const JoinLobby&, TimePoint) {
   if (!c.room.empty() || c.inLobby) {
     fail(c, Operation::JoinLobby, ErrorCode::InvalidOperation,
          c.inLobby ? "already in the lobby" : "leave the room first");
+    return;
+  }
+  if (const unsigned lobby = lobbyOf(c.partition); lobby != place_.index) {
+    handOver(c, lobby, RoomRequest{JoinLobby{}});
     return;
   }
   auto& partition = partitions_[c.partition];
@@ -155,31 +231,51 @@ void RoomServer::markListDirty(Partition& partition, const Room& room) {
   if (room.options.visible) partition.listDirty = true;
 }
 
-RoomList RoomServer::roomListOf(const Partition& partition) const {
-  // Trimmed to a size every lobby member can be sent, however many rooms there are.
-  RoomList list;
-  size_t bytes = 0;
+std::vector<RoomInfo> RoomServer::visibleRooms(const Partition& partition) const {
+  std::vector<RoomInfo> rooms;
   for (const auto& [name, room] : partition.rooms) {
     if (!room.options.visible) continue;
-    if (list.rooms.size() == kMaxListedRooms) break;
+    if (rooms.size() == kMaxListedRooms) break;
     RoomInfo info{
         room.name, static_cast<uint32_t>(room.players.size()), room.options.maxPlayers, room.options.open, {}};
     for (const auto& key : room.options.lobbyProperties)
       if (auto p = room.options.customProperties.find(key); p != room.options.customProperties.end())
         info.properties[key] = p->second;
-    bytes += listedRoomBytes(info);
-    if (bytes > config_.limits.lobbyMessageBytes) break;
-    list.rooms.push_back(std::move(info));
+    rooms.push_back(std::move(info));
   }
+  return rooms;
+}
+
+RoomList RoomServer::roomListOf(const Partition& partition) const {
+  // Trimmed to a size every lobby member can be sent, however many rooms there are.
+  RoomList list;
+  size_t bytes = 0;
+  auto add = [&](const RoomInfo& info) {
+    if (list.rooms.size() == kMaxListedRooms) return false;
+    bytes += listedRoomBytes(info);
+    if (bytes > config_.limits.lobbyMessageBytes) return false;
+    list.rooms.push_back(info);
+    return true;
+  };
+  for (const auto& info : visibleRooms(partition))
+    if (!add(info)) return list;
+  for (const auto& [core, rooms] : partition.elsewhere)
+    for (const auto& info : rooms)
+      if (!add(info)) return list;
   return list;
 }
 
-void RoomServer::sendRoomList(Partition& partition, TimePoint now) {
+void RoomServer::sendRoomList(const std::string& key, Partition& partition, TimePoint now) {
   partition.listDirty = false;
   partition.lastListSent = now;
+  if (const unsigned lobby = lobbyOf(key); lobby != place_.index) {
+    // The lobby lives on another core: it gets this core's part of the list.
+    mail_.push_back({lobby, roommail::ListPart{key, place_.index, visibleRooms(partition)}});
+    return;
+  }
   if (partition.lobby.empty()) return;
-  const auto message = shared(roomListOf(partition));
-  for (ConnectionId id : partition.lobby) outbox_.send(id, message);
+  const auto& message = outbox_.keep(RoomReply{roomListOf(partition)});
+  for (ConnectionId id : partition.lobby) outbox_.sendKept(id, message);
 }
 
 // [SECTION] Create, join, random join, rejoin
@@ -226,12 +322,16 @@ void RoomServer::handle(Connection& c, const CreateRoom& m, TimePoint) {
     fail(c, Operation::CreateRoom, ErrorCode::InvalidArguments, "room name or properties too large");
     return;
   }
+  auto& partition = partitions_[c.partition];
+  const std::string name = m.name.empty() ? freshRoomName(partition) : m.name;
+  if (const unsigned owner = ownerOf(c.partition, name); owner != place_.index) {
+    handOver(c, owner, RoomRequest{CreateRoom{name, m.options}});
+    return;
+  }
   if (auto cap = roomCapReached(c, m); !cap.empty()) {
     fail(c, Operation::CreateRoom, ErrorCode::InvalidArguments, std::move(cap));
     return;
   }
-  auto& partition = partitions_[c.partition];
-  const std::string name = m.name.empty() ? freshRoomName(partition) : m.name;
   if (partition.rooms.count(name)) {
     fail(c, Operation::CreateRoom, ErrorCode::RoomNameTaken, "a room named \"" + name + "\" exists");
     return;
@@ -254,6 +354,10 @@ void RoomServer::handle(Connection& c, const CreateRoom& m, TimePoint) {
 void RoomServer::handle(Connection& c, const JoinRoom& m, TimePoint) {
   if (!c.room.empty()) {
     fail(c, Operation::JoinRoom, ErrorCode::InvalidOperation, "already in a room");
+    return;
+  }
+  if (const unsigned owner = ownerOf(c.partition, m.name); owner != place_.index) {
+    handOver(c, owner, RoomRequest{m});
     return;
   }
   auto& rooms = partitions_[c.partition].rooms;
@@ -311,6 +415,11 @@ void RoomServer::handle(Connection& c, const JoinRandomRoom& m, TimePoint) {
     if (!best || room.order < best->order) best = &room;
   }
   if (!best) {
+    // Each core decides for its own rooms, so two joins never overfill one; the search goes on to the next core.
+    if (const unsigned next = nextForRandomJoin(randomHops_); next != place_.index) {
+      handOver(c, next, RoomRequest{m}, randomHops_ + 1);
+      return;
+    }
     fail(c, Operation::JoinRandomRoom, ErrorCode::NoMatchingRoom, "no open room matches");
     return;
   }
@@ -336,7 +445,7 @@ void RoomServer::enterRoom(Connection& c, Room& room) {
   c.room = room.name;
   c.actor = player.info.actorNumber;
 
-  broadcast(room, shared(PlayerEntered{player.info}), c.id);
+  broadcast(room, outbox_.keep(RoomReply{PlayerEntered{player.info}}), c.id);
   updateMaster(room, c.id);
   outbox_.send(c.id, RoomReply{RoomJoined{snapshot(room, c.actor)}});
   markListDirty(partition, room);
@@ -358,7 +467,7 @@ void RoomServer::restorePlayer(Connection& c, Room& room, Player& player) {
   applyPropertyChanges(player.info.properties, c.playerProperties);
   c.playerProperties = player.info.properties;
 
-  broadcast(room, shared(PlayerEntered{player.info}), c.id);
+  broadcast(room, outbox_.keep(RoomReply{PlayerEntered{player.info}}), c.id);
   updateMaster(room, c.id);
   outbox_.send(c.id, RoomReply{RoomJoined{snapshot(room, c.actor)}});
   markListDirty(partition, room);
@@ -395,7 +504,7 @@ void RoomServer::removeFromRoom(Connection& c, Departure how, TimePoint now) {
   } else {
     room->players.erase(player);
   }
-  broadcast(*room, shared(PlayerLeft{actor, kind}));
+  broadcast(*room, outbox_.keep(RoomReply{PlayerLeft{actor, kind}}));
   updateMaster(*room, 0);
   const bool anyActive =
       std::any_of(room->players.begin(), room->players.end(), [](const Player& p) { return p.info.active; });
@@ -413,7 +522,7 @@ void RoomServer::updateMaster(Room& room, ConnectionId except) {
     }
   if (master == room.master) return;
   room.master = master;
-  if (master != 0) broadcast(room, shared(MasterChanged{master}), except);
+  if (master != 0) broadcast(room, outbox_.keep(RoomReply{MasterChanged{master}}), except);
 }
 
 void RoomServer::removeRoomIfDone(Partition& partition, const std::string& name, TimePoint now) {
@@ -442,13 +551,19 @@ void RoomServer::handle(Connection& c, const RaiseEvent& m, TimePoint) {
     fail(c, Operation::RaiseEvent, ErrorCode::InvalidArguments, "event content too large");
     return;
   }
-  const auto message = shared(EventReceived{m.code, m.content, c.actor});
+  // Composed in the storage of an earlier event: the content is copied into its room, nothing allocated.
+  RoomReply& message = outbox_.compose<EventReceived>();
+  auto& event = std::get<EventReceived>(message);
+  event.code = m.code;
+  event.content = m.content;
+  event.sender = c.actor;
+
   switch (m.receivers) {
     case Receivers::Others: broadcast(*room, message, c.id); break;
     case Receivers::All: broadcast(*room, message); break;
     case Receivers::MasterClient:
       for (const auto& p : room->players)
-        if (p.info.actorNumber == room->master && p.connection) outbox_.send(p.connection, message);
+        if (p.info.actorNumber == room->master && p.connection) outbox_.sendKept(p.connection, message);
       break;
   }
 }
@@ -483,7 +598,7 @@ void RoomServer::handle(Connection& c, const SetRoomProperties& m, TimePoint) {
     lobbyRelevant = true;
   }
   if (lobbyRelevant) markListDirty(partitions_[c.partition], *room);
-  broadcast(*room, shared(RoomPropertiesChanged{m.changes, m.visible, m.open}));
+  broadcast(*room, outbox_.keep(RoomReply{RoomPropertiesChanged{m.changes, m.visible, m.open}}));
 }
 
 void RoomServer::handle(Connection& c, const SetPlayerProperties& m, TimePoint) {
@@ -498,7 +613,7 @@ void RoomServer::handle(Connection& c, const SetPlayerProperties& m, TimePoint) 
   if (!room) return;  // kept for the next join
   for (auto& p : room->players)
     if (p.info.actorNumber == c.actor) p.info.properties = c.playerProperties;
-  broadcast(*room, shared(PlayerUpdated{c.actor, std::nullopt, m.changes}));
+  broadcast(*room, outbox_.keep(RoomReply{PlayerUpdated{c.actor, std::nullopt, m.changes}}));
 }
 
 void RoomServer::handle(Connection& c, const SetNickname& m, TimePoint) {
@@ -511,12 +626,12 @@ void RoomServer::handle(Connection& c, const SetNickname& m, TimePoint) {
   if (!room) return;
   for (auto& p : room->players)
     if (p.info.actorNumber == c.actor) p.info.nickname = m.nickname;
-  broadcast(*room, shared(PlayerUpdated{c.actor, m.nickname, {}}));
+  broadcast(*room, outbox_.keep(RoomReply{PlayerUpdated{c.actor, m.nickname, {}}}));
 }
 
-void RoomServer::broadcast(const Room& room, const std::shared_ptr<const RoomReply>& message, ConnectionId except) {
+void RoomServer::broadcast(const Room& room, const RoomReply& message, ConnectionId except) {
   for (const auto& p : room.players)
-    if (p.connection != 0 && p.connection != except) outbox_.send(p.connection, message);
+    if (p.connection != 0 && p.connection != except) outbox_.sendKept(p.connection, message);
 }
 
 size_t RoomServer::lobbyMemberCount() const {
@@ -558,7 +673,7 @@ void RoomServer::tick(TimePoint now) {
         if (!p.info.active && now - p.inactiveSince >= ttl) expired.push_back(p.info.actorNumber);
       for (int32_t actor : expired) {
         std::erase_if(room.players, [&](const Player& p) { return p.info.actorNumber == actor; });
-        broadcast(room, shared(PlayerLeft{actor, LeaveKind::Expired}));
+        broadcast(room, outbox_.keep(RoomReply{PlayerLeft{actor, LeaveKind::Expired}}));
         markListDirty(partition, room);
       }
       if (room.emptySince) toCheck.push_back(name);
@@ -566,7 +681,7 @@ void RoomServer::tick(TimePoint now) {
     for (const auto& name : toCheck) removeRoomIfDone(partition, name, now);
     if (partition.listDirty &&
         (!partition.lastListSent || now - *partition.lastListSent >= config_.lobbyUpdateInterval))
-      sendRoomList(partition, now);
+      sendRoomList(key, partition, now);
     if (partition.rooms.empty() && !partition.listDirty) {
       timed_.erase(key);
       dropPartitionIfIdle(key);

@@ -2,9 +2,9 @@
 // send requests and close; the core answers through its Outbox. Time comes
 // in with every call, so tests drive it with a virtual clock and the socket
 // layer with the real one. Connections, decoding, admission, the account's
-// connection cap and time-outs are its ConnectionFront's. Used by RoomService
-// (sockets) and LocalRoomHost (in-process clients). Depends on protocol/ and
-// ConnectionFront.h.
+// connection cap and time-outs are its ConnectionFront's. Used by CoreService
+// (one core per network thread) and LocalRoomHost (in-process clients).
+// Depends on protocol/ and ConnectionFront.h.
 #pragma once
 
 #include <chrono>
@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "protocol/RealtimeToken.h"
@@ -42,6 +44,8 @@ struct RoomServerConfig {
   std::chrono::milliseconds authenticationTimeout{10'000};  // drop connections that never authenticate
   std::chrono::milliseconds lobbyUpdateInterval{250};       // room lists go out at most this often
   RoomLimits limits;
+  // Shared by the cores of one service on several threads; null: the core counts alone.
+  std::shared_ptr<AccountConnections> accounts;
 };
 
 struct RoomConnection : FrontConnection {
@@ -52,15 +56,58 @@ struct RoomConnection : FrontConnection {
   int32_t actor = 0;
 };
 
+// With several cores (ShardPlace), each owns the rooms whose names hash to it
+// and the lobby of the namespaces that hash to it; a connection is handled by
+// the core that holds it, and moves (by message) to the core of the room or
+// lobby it enters.
+
+// What one core sends another.
+namespace roommail {
+// A connection moving to this core, with the request that brought it (none:
+// it only comes home to its lobby). `hops` counts the cores a random join has searched.
+struct Handover {
+  RoomConnection connection;
+  std::optional<protocol::RoomRequest> request;
+  unsigned hops = 0;
+};
+// The visible rooms of one namespace on one core, for the core of its lobby.
+struct ListPart {
+  std::string partition;
+  unsigned from = 0;
+  std::vector<protocol::RoomInfo> rooms;
+};
+}  // namespace roommail
+using RoomMail = std::variant<roommail::Handover, roommail::ListPart>;
+
 // open, receiveFrame, receive, refuseOversized, closed, outbox and
 // connectionCount come from the front. When a connection closes, a player in a
 // room becomes inactive (or leaves at once without a player time-to-live).
 class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::RoomRequest, protocol::RoomReply> {
  public:
-  explicit RoomServer(RoomServerConfig config);
+  using Mail = RoomMail;
+  using Handover = roommail::Handover;
+
+  explicit RoomServer(RoomServerConfig config, ShardPlace place = {});
 
   // Timers: time-to-live of players and empty rooms, silence, room lists.
   void tick(TimePoint now);
+
+  // [Between the cores of several threads] Mail for other cores since the
+  // last take, with the core it goes to; and mail from another core.
+  void takeMail(std::vector<std::pair<unsigned, Mail>>& out) {
+    out.clear();
+    out.swap(mail_);
+  }
+  void deliver(Mail mail, TimePoint now);
+
+  // [Where things live] The decisions a directory of rooms across nodes hooks into.
+  // The core that owns the room `name` of namespace `partition`.
+  unsigned ownerOf(const std::string& partition, const std::string& name) const;
+  // The core that keeps the lobby (members and room list) of `partition`.
+  unsigned lobbyOf(const std::string& partition) const;
+  // Where a random join goes when no room here matches, after `hops` cores
+  // searched; this core when all were (the join then fails).
+  unsigned nextForRandomJoin(unsigned hops) const;
 
   // [Introspection for tests and the load figures]
   size_t roomCount() const { return roomCount_; }
@@ -90,13 +137,16 @@ class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::
     std::set<ConnectionId> lobby;
     bool listDirty = false;
     std::optional<TimePoint> lastListSent;
+    // At the lobby's core: the visible rooms other cores hold, by core.
+    std::map<unsigned, std::vector<protocol::RoomInfo>> elsewhere;
   };
 
   // [Front]
-  static protocol::Decoded<protocol::RoomRequest> decode(std::string_view frame);
+  static void decode(std::string_view frame, protocol::Decoded<protocol::RoomRequest>& into);
   void admitting(Connection& c, const protocol::Authenticate& m, TimePoint now);
   void admitted(Connection& c, const protocol::Authenticate& m, TimePoint now);
   void leaving(Connection& c, TimePoint now);
+  void welcomed(Connection&, TimePoint) {}
 
   // [Requests]
   void handle(Connection& c, const protocol::JoinLobby& m, TimePoint now);
@@ -122,15 +172,24 @@ class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::
   // Forgets a namespace that has neither rooms nor lobby members.
   void dropPartitionIfIdle(const std::string& key);
   protocol::RoomSnapshot snapshot(const Room& room, int32_t localActor) const;
-  void broadcast(const Room& room, const std::shared_ptr<const protocol::RoomReply>& message, ConnectionId except = 0);
+  void broadcast(const Room& room, const protocol::RoomReply& message, ConnectionId except = 0);
   void markListDirty(Partition& partition, const Room& room);
   protocol::RoomList roomListOf(const Partition& partition) const;
-  void sendRoomList(Partition& partition, TimePoint now);
+  void sendRoomList(const std::string& key, Partition& partition, TimePoint now);
   static std::string freshRoomName(const Partition& partition);
 
   Room* roomOf(Connection& c);
 
+  // [Between cores] Sends `c` to core `to`, to handle `request` there.
+  void handOver(Connection& c, unsigned to, std::optional<protocol::RoomRequest> request, unsigned hops = 0);
+  void adopted(roommail::Handover handover, TimePoint now);
+  void listPartArrived(roommail::ListPart part);
+  std::vector<protocol::RoomInfo> visibleRooms(const Partition& partition) const;
+
   RoomServerConfig config_;
+  ShardPlace place_;
+  std::vector<std::pair<unsigned, Mail>> mail_;
+  unsigned randomHops_ = 0;  // of the random join being handled
   std::map<std::string, Partition> partitions_;
   // Namespaces with rooms or a list to send: the only ones the tick visits.
   std::set<std::string> timed_;

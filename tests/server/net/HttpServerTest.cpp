@@ -136,9 +136,7 @@ class HttpServerTls : public ::testing::Test {
 class EchoService : public WebSocketService {
  public:
   void onOpen(ConnectionId, WebSocketPeers& peers, const std::string&) override { peers_ = &peers; }
-  void onMessage(ConnectionId id, std::string_view frame) override {
-    peers_->send(id, std::make_shared<const std::string>(frame));
-  }
+  void onMessage(ConnectionId id, std::string_view frame) override { peers_->send(id, SharedFrame::copyOf(frame)); }
   void onOversizedMessage(ConnectionId) override {}
   void onClose(ConnectionId) override {}
   void onTick() override {}

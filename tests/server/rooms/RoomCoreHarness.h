@@ -88,7 +88,7 @@ class RoomCoreHarness : public ::testing::Test {
  private:
   void collect() {
     for (auto& d : core_.outbox().take()) {
-      if (const auto* pong = std::get_if<protocol::Pong>(d.message.get()); pong && pong->clientTimeMs == kHarnessPing)
+      if (const auto* pong = std::get_if<protocol::Pong>(d.message); pong && pong->clientTimeMs == kHarnessPing)
         continue;
       inbox_[d.to].push_back(*d.message);
       if (d.after == AfterSend::Close) closedByServer_[d.to] = true;

@@ -357,7 +357,7 @@ TEST_F(RoomRules, ServiceChosenNamesDoNotRepeatFromOneServerToTheNext) {
                  now());
     core.receive(1, CreateRoom{"", {}}, now());
     for (auto& d : core.outbox().take())
-      if (const auto* created = std::get_if<RoomCreated>(d.message.get())) return created->name;
+      if (const auto* created = std::get_if<RoomCreated>(d.message)) return created->name;
     return std::string();
   };
   RoomServer one(RoomServerConfig{kSecret});
