@@ -38,8 +38,8 @@ Object* makeRow(Object* list, const char* inviteText, bool removable) {
   picture->setActive(false);  // shown once the friend's record says which
   engine::Text* name = caption(row, "FriendName", {-60, -18}, {280, 40}, "", 28, Color::white());
   name->alignment = engine::TextAlignment::MiddleLeft;
-  engine::Text* status = caption(row, "Status", {-60, 20}, {280, 32}, removable ? "Offline" : "", 22,
-                                 Color::hex(0xd03a3a));
+  engine::Text* status =
+      caption(row, "Status", {-60, 20}, {280, 32}, removable ? "Offline" : "", 22, Color::hex(0xd03a3a));
   status->alignment = engine::TextAlignment::MiddleLeft;
   const float inviteX = removable ? 150 : 200;
   ui::button("InviteFriendButton", row, {inviteX, 0}, {170, 64}, ArtId::ButtonGreen, inviteText, 22);

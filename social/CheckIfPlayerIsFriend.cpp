@@ -30,17 +30,15 @@ void CheckIfPlayerIsFriend::check(const std::string& playerId) {
     if (session.offlineMode || session.LocalMode || self) addFriendButton->setActive(false);
     return;
   }
-  accounts->getFriendsList(platform::FriendsScope::IncludeFacebookFriends,
-                           guarded([this, playerId](const std::vector<platform::FriendInfo>& friends) {
-                             if (playerId != checking_) return;  // the window shows somebody else by now
-                             const bool known = std::any_of(friends.begin(), friends.end(), [&](const auto& f) {
-                               return f.friendPlayFabId == playerId;
-                             });
-                             if (known) addFriendButton->setActive(false);
-                           }),
-                           [](const platform::AccountError& error) {
-                             engine::debugLogError("Playfab Error: " + error.errorMessage);
-                           });
+  accounts->getFriendsList(
+      platform::FriendsScope::IncludeFacebookFriends,
+      guarded([this, playerId](const std::vector<platform::FriendInfo>& friends) {
+        if (playerId != checking_) return;  // the window shows somebody else by now
+        const bool known =
+            std::any_of(friends.begin(), friends.end(), [&](const auto& f) { return f.friendPlayFabId == playerId; });
+        if (known) addFriendButton->setActive(false);
+      }),
+      [](const platform::AccountError& error) { engine::debugLogError("Playfab Error: " + error.errorMessage); });
 }
 
 }  // namespace ludo

@@ -109,9 +109,7 @@ void FacebookFriendsMenu::setRowStatus(const Row& row, int32_t status) {
       text->text = "Away";
       text->color = engine::Color::hex(0x8a8ca8);
       break;
-    default:
-      text->text = "Offline";
-      text->color = engine::Color::hex(0xd03a3a);
+    default: text->text = "Offline"; text->color = engine::Color::hex(0xd03a3a);
   }
 }
 
@@ -229,19 +227,20 @@ void FacebookFriendsMenu::RemoveFriend(const std::string& id, const std::string&
 void FacebookFriendsMenu::removeFriendRequest(const std::string& id, engine::Object* row) {
   auto* accounts = device().services().accounts.get();
   if (accounts == nullptr) return;
-  accounts->removeFriend(
-      id, guarded([this, id, row] {
-        if (rowOf(row) != nullptr) {
-          std::erase_if(rows_, [row](const Row& r) { return r.object == row; });
-          std::erase(friendsObjects, row);
-          engine::Object::destroy(row);
-        }
-        if (auto* chat = FriendsChat::instance()) {
-          chat->tellFriendsChanged(id);
-          chat->refreshFriends();
-        }
-      }),
-      [](const platform::AccountError& error) { engine::debugLogError("Error removing friend: " + error.errorMessage); });
+  accounts->removeFriend(id, guarded([this, id, row] {
+                           if (rowOf(row) != nullptr) {
+                             std::erase_if(rows_, [row](const Row& r) { return r.object == row; });
+                             std::erase(friendsObjects, row);
+                             engine::Object::destroy(row);
+                           }
+                           if (auto* chat = FriendsChat::instance()) {
+                             chat->tellFriendsChanged(id);
+                             chat->refreshFriends();
+                           }
+                         }),
+                         [](const platform::AccountError& error) {
+                           engine::debugLogError("Error removing friend: " + error.errorMessage);
+                         });
 }
 
 void FacebookFriendsMenu::FilterFriends() {

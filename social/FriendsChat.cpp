@@ -134,13 +134,12 @@ void FriendsChat::onDisconnected(protocol::DisconnectCause cause) {
     // The realtime token ran out: a new one first.
     auto* accounts = device().services().accounts.get();
     if (accounts == nullptr) return;
-    accounts->getPhotonAuthenticationToken(trimmed(StaticStrings::PhotonAppID), guarded([this](const std::string& token) {
-                                             if (auto* manager = PlayFabManager::instance()) manager->authToken = token;
-                                             connectToChat();
-                                           }),
-                                           [](const platform::AccountError& error) {
-                                             engine::debugLogError("Playfab Error: " + error.errorMessage);
-                                           });
+    accounts->getPhotonAuthenticationToken(
+        trimmed(StaticStrings::PhotonAppID), guarded([this](const std::string& token) {
+          if (auto* manager = PlayFabManager::instance()) manager->authToken = token;
+          connectToChat();
+        }),
+        [](const platform::AccountError& error) { engine::debugLogError("Playfab Error: " + error.errorMessage); });
     return;
   }
   // Not in the same frame: a service that is down would be asked every frame.
@@ -183,8 +182,7 @@ void FriendsChat::loadFriends(bool show) {
         // Names arrive one by one, each into the row of its index.
         for (size_t k = 0; k < friends.size(); ++k) {
           auto* accounts = device().services().accounts.get();
-          accounts->getUserData(friends[k].titleDisplayName,
-                                guarded([k](const platform::UserDataRecords& records) {
+          accounts->getUserData(friends[k].titleDisplayName, guarded([k](const platform::UserDataRecords& records) {
                                   auto name = records.find("PlayerName");
                                   if (name == records.end()) return;
                                   if (auto* menu = FacebookFriendsMenu::current())

@@ -85,7 +85,7 @@ class FriendsChat : public engine::Component, public platform::ChatListener {
   platform::ChatClient* listening_ = nullptr;
   bool subscribed_ = false;
   bool paused_ = false;
-  int32_t shownStatus_ = -1;  // what the service was last told
+  int32_t shownStatus_ = -1;                 // what the service was last told
   std::string pendingTarget_, pendingName_;  // a challenge waiting for the own private room
   std::string challengedName_;               // the name of the friend asked, for the answer dialog
   std::string acceptedBy_;                   // the friend who accepted and is on the way to the room

@@ -116,7 +116,8 @@ void PhotonChatListener::joinWhenInLobby(double waited) {
   if (manager->isInLobby && manager->isInMaster) {
     Joined = leftRoom;
     const int payout = GameManager::Instance().payoutCoins;
-    if (!manager->JoinPrivateRoom(roomName)) engine::debugLogWarning("The private room " + roomName + " could not be joined");
+    if (!manager->JoinPrivateRoom(roomName))
+      engine::debugLogWarning("The private room " + roomName + " could not be joined");
     GameManager::Instance().payoutCoins = payout;
     if (engine::Object* waiting = GameManager::Instance().matchPlayerObject) waiting->setActive(true);
     return;

@@ -12,8 +12,7 @@ namespace ludo {
 
 bool PhotonChatListener2::isShowing() const { return window != nullptr && window->activeSelf(); }
 
-void PhotonChatListener2::showInvitationDialog(const std::string& message, const std::string& id,
-                                               const std::string&) {
+void PhotonChatListener2::showInvitationDialog(const std::string& message, const std::string& id, const std::string&) {
   friendID = id;
   if (text != nullptr) text->text = message;
   if (window != nullptr) window->setActive(true);
