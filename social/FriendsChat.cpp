@@ -26,7 +26,10 @@ namespace ludo {
 
 namespace {
 
-constexpr double kRoomWait = 10.0;  // seconds the own private room may take to open for a challenge
+// Seconds the own private room may take to open for a challenge: the last
+// match's room keeps the name while its players' places time out.
+constexpr double kRoomWait = 45.0;
+constexpr double kRoomRetry = 2.0;  // seconds between tries to make it
 
 std::string trimmed(const std::string& text) {
   size_t begin = 0, end = text.size();
@@ -276,10 +279,19 @@ void FriendsChat::sendPendingChallenge() {
   auto& session = GameManager::Instance();
   if (manager == nullptr || room == nullptr) return;
   if (!room->inRoom()) {
-    // Back in the lobby after leaving a room: now the own one can be made.
+    if (room->state() == platform::RoomClientState::Disconnected) {
+      // A match ends by leaving the service; the challenge needs it back.
+      if (!isInvoking("Reconnect")) {
+        manager->Login();
+        invoke("Reconnect", kRoomRetry * 4, [] {});
+      }
+      return;
+    }
+    // In the lobby: the own room can be made. Its name may still be held by
+    // the last match's room while its players' places time out, so it is tried again.
     if (manager->isInLobby && manager->isInMaster && !isInvoking("CreatePrivateRoom")) {
       manager->CreatePrivateRoom();
-      invoke("CreatePrivateRoom", kRoomWait, [] {});
+      invoke("CreatePrivateRoom", kRoomRetry, [] {});
     }
     return;
   }

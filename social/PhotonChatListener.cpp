@@ -122,6 +122,12 @@ void PhotonChatListener::joinWhenInLobby(double waited) {
     if (engine::Object* waiting = GameManager::Instance().matchPlayerObject) waiting->setActive(true);
     return;
   }
+  if (auto* room = PlayFabManager::room();
+      room != nullptr && room->state() == platform::RoomClientState::Disconnected && !isInvoking("Reconnect")) {
+    // A match ends by leaving the service; the join needs it back.
+    manager->Login();
+    invoke("Reconnect", kJoinGiveUp, [] {});
+  }
   if (waited >= kJoinGiveUp) {
     engine::debugLogWarning("The lobby was not reached again: the challenge is dropped");
     return;

@@ -5,8 +5,12 @@
 // restart; and the challenge text and row names read as the rows show them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include "core/GameManager.h"
+
 #include "engine/Object.h"
+#include "engine/Renderer.h"
 #include "engine/Text.h"
 #include "online/PlayFabManager.h"
 #include "platform/services/Services.h"
@@ -111,8 +115,8 @@ TEST(Challenge, OneInAnotherPlayersNameIsShownAndAnsweredAsItsRealSender) {
   Device ann{w, 0}, bea{w, 1}, cy{w, 2};
   // Cy writes Ann's name and a room of its choosing; the service stamps Cy as the sender.
   w.world().on(2, [&] {
-    (void)engine::Device::current().services().chat->sendPrivateMessage(
-        w.id(1), social::challengeText("Ann", "0;" + w.id(0)));
+    (void)engine::Device::current().services().chat->sendPrivateMessage(w.id(1),
+                                                                        social::challengeText("Ann", "0;" + w.id(0)));
   });
   ASSERT_TRUE(w.runUntil([&] { return bea.dialogShows("Ann invite you to private room."); }));
   EXPECT_EQ(bea.dialog().senderID, w.id(2));
@@ -161,6 +165,43 @@ TEST(Presence, FriendsSeeAwayOfflineOnARestartAndOnlineOnReturn) {
   w.restart(1);
   ASSERT_TRUE(w.runUntil([&] { return beaSeen() == FriendsChat::kStatusOnline; }));
   EXPECT_EQ(w.id(1), bea.on([] { return PlayFabManager::instance()->PlayFabId; })) << "the same account came back";
+}
+
+// The friends screen with a friend in each state, and the challenge dialog,
+// drawn as the phone shows them. With LUDO_SCREENSHOT_DIR set the pictures
+// are written there (docs/screenshots/README.md).
+TEST(FriendsScreens, ShowEachFriendsStatusAndTheChallengeWithItsPayout) {
+  test::SocialWorld w({"Ann", "Bea", "Cy Longname-Fourteen", "Dee"});
+  for (size_t friendIndex : {1, 2, 3}) w.befriend(0, friendIndex);
+  Device ann{w, 0}, bea{w, 1};
+  for (size_t i : {0, 1}) w.world().device(i).setRenderer(engine::Renderer::createSoftware(w.world().device(i).log()));
+  w.world().on(2, [] { engine::Device::current().scenes().loadScene("GameScene"); });
+  w.world().restart(3);  // Dee's phone is off
+  ASSERT_TRUE(ann.click("Canvas/TopBar/FriendsButton"));
+  ASSERT_TRUE(w.runUntil([&] {
+    return ann.on([] { return FacebookFriendsMenu::current()->friendsObjects.size(); }) == 3u &&
+           ann.chat().statusOf(w.id(2)) == FriendsChat::kStatusInMatch && ann.chat().statusOf(w.id(3)) == 0;
+  }));
+  w.run(0.5);
+  const auto rows = ann.on([] { return FacebookFriendsMenu::current()->friendsObjects; });
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (engine::Object* row : rows)
+    shown.emplace_back(row->findChild("FriendName")->getComponent<engine::Text>()->text,
+                       row->findChild("Status")->getComponent<engine::Text>()->text);
+  EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
+                       {"Bea", "Online"}, {"Cy Longname-...", "In a match"}, {"Dee", "Offline"}}));
+  const char* folder = std::getenv("LUDO_SCREENSHOT_DIR");
+  if (folder != nullptr) {
+    EXPECT_TRUE(w.world().device(0).renderer()->saveScreenshot(std::filesystem::path(folder) / "friends.png"));
+  }
+
+  ann.on([] { return GameManager::Instance().payoutCoins = 190; });  // the table Ann chose
+  ASSERT_TRUE(ann.click(kRow + "InviteFriendButton"));
+  ASSERT_TRUE(w.runUntil([&] { return bea.dialogShows("Ann invite you to private room."); }));
+  EXPECT_EQ(bea.text("Canvas/InvitationDialog/Window/Panel/Payout/PayoutCoins"), "190");
+  w.run(0.5);
+  if (folder != nullptr)
+    EXPECT_TRUE(w.world().device(1).renderer()->saveScreenshot(std::filesystem::path(folder) / "challenge-dialog.png"));
 }
 
 TEST(ChallengeText, ReadsOnlyWhatItCanUse) {
