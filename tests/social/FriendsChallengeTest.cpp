@@ -200,8 +200,10 @@ TEST(FriendsScreens, ShowEachFriendsStatusAndTheChallengeWithItsPayout) {
   ASSERT_TRUE(w.runUntil([&] { return bea.dialogShows("Ann invite you to private room."); }));
   EXPECT_EQ(bea.text("Canvas/InvitationDialog/Window/Panel/Payout/PayoutCoins"), "190");
   w.run(0.5);
-  if (folder != nullptr)
-    EXPECT_TRUE(w.world().device(1).renderer()->saveScreenshot(std::filesystem::path(folder) / "challenge-dialog.png"));
+  if (folder != nullptr) {
+    const auto file = std::filesystem::path(folder) / "challenge-dialog.png";
+    EXPECT_TRUE(w.world().device(1).renderer()->saveScreenshot(file));
+  }
 }
 
 TEST(ChallengeText, ReadsOnlyWhatItCanUse) {

@@ -181,9 +181,7 @@ TEST_F(FriendsOverServer, FriendsFromAMatchSeeEachOtherChallengeAcceptAndPlayThe
   });
   ASSERT_TRUE(runUntil([&] { return ann->roomName() == "annsroom"; }));
   bea->on([] { (void)PlayFabManager::instance()->JoinPrivateRoom("annsroom"); });
-  ASSERT_TRUE(runUntil([&] {
-    return ann->on([&] { return !GameManager::Instance().opponentsNames[0].empty(); });
-  }));
+  ASSERT_TRUE(runUntil([&] { return ann->on([&] { return !GameManager::Instance().opponentsNames[0].empty(); }); }));
   ann->on([] {
     GameManager::Instance().currentPlayersCount = 2;
     PlayFabManager::instance()->StartGame();
