@@ -15,6 +15,7 @@
 #include "engine/SceneManager.h"
 #include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
+#include "online/SetMyData.h"
 #include "platform/rooms/ChatClient.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
@@ -290,6 +291,7 @@ void FriendsChat::sendPendingChallenge() {
     // In the lobby: the own room can be made. Its name may still be held by
     // the last match's room while its players' places time out, so it is tried again.
     if (manager->isInLobby && manager->isInMaster && !isInvoking("CreatePrivateRoom")) {
+      createdForChallenge_ = true;
       manager->CreatePrivateRoom();
       invoke("CreatePrivateRoom", kRoomRetry, [] {});
     }
@@ -300,6 +302,11 @@ void FriendsChat::sendPendingChallenge() {
   session.privateRoomID = room->room()->name;
   const std::string target = std::move(pendingTarget_);
   pendingTarget_.clear();
+  // A room made for the challenge is waited in on the waiting-room screen;
+  // one the player was already waiting in stays as it is.
+  if (createdForChallenge_)
+    if (SetMyData* waiting = SetMyData::current()) waiting->MatchPlayer();
+  createdForChallenge_ = false;
   (void)challengeFriend(target, std::to_string(session.payoutCoins) + ";" + session.privateRoomID);
 }
 

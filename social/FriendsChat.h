@@ -89,6 +89,7 @@ class FriendsChat : public engine::Component, public platform::ChatListener {
   std::string pendingTarget_, pendingName_;  // a challenge waiting for the own private room
   std::string challengedName_;               // the name of the friend asked, for the answer dialog
   std::string acceptedBy_;                   // the friend who accepted and is on the way to the room
+  bool createdForChallenge_ = false;         // the own private room is being made for the pending challenge
 };
 
 }  // namespace ludo

@@ -9,6 +9,7 @@
 #include "engine/Prefs.h"
 #include "engine/Text.h"
 #include "online/PlayFabManager.h"
+#include "online/SetMyData.h"
 #include "platform/rooms/RoomClient.h"
 #include "social/ChatMessages.h"
 #include "social/FriendsChat.h"
@@ -119,7 +120,8 @@ void PhotonChatListener::joinWhenInLobby(double waited) {
     if (!manager->JoinPrivateRoom(roomName))
       engine::debugLogWarning("The private room " + roomName + " could not be joined");
     GameManager::Instance().payoutCoins = payout;
-    if (engine::Object* waiting = GameManager::Instance().matchPlayerObject) waiting->setActive(true);
+    // The friend's room is waited in as any private room.
+    if (SetMyData* waiting = SetMyData::current()) waiting->MatchPlayer();
     return;
   }
   if (auto* room = PlayFabManager::room();

@@ -9,11 +9,15 @@
 #include <filesystem>
 #include "core/GameManager.h"
 
+#include "core/StaticStrings.h"
+#include "engine/Button.h"
 #include "engine/Object.h"
+#include "engine/Prefs.h"
 #include "engine/Renderer.h"
 #include "engine/Text.h"
 #include "online/PlayFabManager.h"
 #include "platform/services/Services.h"
+#include "platform/social/RecordingSocialSdk.h"
 #include "social/ChatMessages.h"
 #include "social/FacebookFriendsMenu.h"
 #include "social/FriendsChat.h"
@@ -204,6 +208,43 @@ TEST(FriendsScreens, ShowEachFriendsStatusAndTheChallengeWithItsPayout) {
     const auto file = std::filesystem::path(folder) / "challenge-dialog.png";
     EXPECT_TRUE(w.world().device(1).renderer()->saveScreenshot(file));
   }
+}
+
+TEST(SocialInvite, ASocialFriendWhoDoesNotPlayIsListedAndInvitedForTheReward) {
+  test::SocialWorld w({"Ann", "Bea"});
+  w.befriend(0, 1);
+  Device ann{w, 0};
+  auto& social = w.world().device(0).services().social.emplace<platform::RecordingSocialSdk>();
+  social.graphAnswer =
+      R"({"data":[{"id":"fb-77","name":"Gita Ramaswamy-Iyer","picture":{"data":{"url":""}}},{"name":"no id"}]})";
+  w.world().device(0).prefs().setString("LoggedType", "Facebook");
+  const int coins = ann.on([] { return GameManager::Instance().myPlayerData.GetCoins(); });
+  ASSERT_TRUE(ann.click("Canvas/TopBar/FriendsButton"));
+  ASSERT_TRUE(
+      w.runUntil([&] { return ann.on([] { return FacebookFriendsMenu::current()->friendsObjects.size(); }) == 2u; }));
+  EXPECT_EQ(social.graphPaths.back(), "/me/invitable_friends?limit=5000&fields=id,name,picture.width(100).height(100)");
+  engine::Object* invitable = ann.on([] { return FacebookFriendsMenu::current()->friendsObjects.back(); });
+  EXPECT_EQ(invitable->findChild("FriendName")->getComponent<engine::Text>()->text, "Gita Ramaswa...");
+  EXPECT_EQ(invitable->findChild("DeleteFriend"), nullptr);
+  ann.on([&] {
+    invitable->findChild("InviteFriendButton")->getComponent<engine::Button>()->onClick.invoke();
+    return 0;
+  });
+  w.run(0.5);
+  ASSERT_EQ(social.appRequests, std::vector<std::string>{StaticStrings::facebookInviteMessage});
+  EXPECT_EQ(social.appRequestRecipients.at(0), std::vector<std::string>{"fb-77"});
+  EXPECT_EQ(ann.on([] { return GameManager::Instance().myPlayerData.GetCoins(); }),
+            coins + StaticStrings::rewardCoinsForFriendInvite);
+
+  social.failWith = "cancelled";
+  ann.on([&] {
+    invitable->findChild("InviteFriendButton")->getComponent<engine::Button>()->onClick.invoke();
+    return 0;
+  });
+  w.run(0.5);
+  EXPECT_EQ(ann.on([] { return GameManager::Instance().myPlayerData.GetCoins(); }),
+            coins + StaticStrings::rewardCoinsForFriendInvite)
+      << "no reward for an invitation that was not sent";
 }
 
 TEST(ChallengeText, ReadsOnlyWhatItCanUse) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/Autoplayer.h"
 #include "bridge/ReferenceHolder.h"
@@ -67,8 +68,8 @@ class Phone {
     engine::Device::Scope scope(*client_.device);
     return fn();
   }
-  // Frames as the headless app takes them at --speed 8 (the end-to-end runs' pace).
-  void tick() { client_.device->tick(8.0 / 60.0); }
+  static constexpr double kSpeed = 8;  // as the end-to-end runs' --speed
+  void tick() { client_.device->tick(kSpeed / 60.0); }
   bool httpBusy() const { return client_.http->inFlight() > 0; }
   std::string scene() {
     return on([] { return engine::Device::current().scenes().activeScene(); });
@@ -128,19 +129,25 @@ class FriendsOverServer : public ::testing::Test {
   }
 
   // Frames on both phones, in turn, until `done` (at most `seconds` of real
-  // time). A phone's frames wait for its HTTP answers, as the app's headless
-  // frames do, so a slow answer does not eat a turn's clock.
+  // time), paced at kSpeed times real time as the headless app's paced run:
+  // faster, and the match's half-second heartbeats would outrun the sockets.
+  // A phone's frame waits a little for its HTTP answers, as the app's
+  // headless frames do, so a slow answer does not eat a turn's clock.
   bool runUntil(const std::function<bool()>& done, double seconds = 60) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const auto giveUp = started + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+    int frames = 0;
     while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
+      if (Clock::now() > giveUp) return false;
       for (Phone* p : {ann.get(), bea.get()}) {
-        const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (p->httpBusy() && std::chrono::steady_clock::now() < wait) usleep(500);
+        const auto wait = Clock::now() + std::chrono::milliseconds(50);
+        while (p->httpBusy() && Clock::now() < wait) usleep(500);
         p->tick();
         watch(*p);
       }
-      usleep(300);
+      ++frames;
+      std::this_thread::sleep_until(started + std::chrono::microseconds(static_cast<int64_t>(frames * 1e6 / 60)));
     }
     return true;
   }
