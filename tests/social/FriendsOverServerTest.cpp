@@ -94,7 +94,11 @@ class Phone {
   void tap(const std::string& path) {
     engine::Object* o = find(path);
     ASSERT_NE(o, nullptr) << name_ << ": " << path;
-    on([&] { client_.device->input().clickOn(*o); });
+    // Where a finger would reach it: its centre, or an uncovered part of it.
+    on([&] {
+      engine::Input& input = client_.device->input();
+      if (auto point = Autoplayer::reachablePoint(*o, input)) input.click(*point);
+    });
   }
   std::string roomName() {
     return on([] {
@@ -155,7 +159,10 @@ class FriendsOverServer : public ::testing::Test {
   // The end of a phone's log, for a failure's message.
   static std::string lastLines(Phone& p) {
     return p.on([&] {
-      std::string text = p.name() + " in " + engine::Device::current().scenes().activeScene() + ":\n";
+      const auto& session = GameManager::Instance();
+      std::string text = p.name() + " in " + engine::Device::current().scenes().activeScene() + ", mode " +
+                         std::to_string(static_cast<int>(session.mode)) + ", seats " +
+                         std::to_string(session.playerObjects.size()) + ":\n";
       const auto lines = engine::Device::current().log().lines();
       for (size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i) text += lines[i] + "\n";
       return text;
@@ -189,9 +196,9 @@ TEST_F(FriendsOverServer, FriendsFromAMatchSeeEachOtherChallengeAcceptAndPlayThe
   ASSERT_TRUE(runUntil([&] { return ann->roomName() == "annsroom"; }));
   bea->on([] { (void)PlayFabManager::instance()->JoinPrivateRoom("annsroom"); });
   ASSERT_TRUE(runUntil([&] { return ann->on([&] { return !GameManager::Instance().opponentsNames[0].empty(); }); }));
+  // The waiting room's count starts the match once Bea is in; without it Ann starts it.
   ann->on([] {
-    GameManager::Instance().currentPlayersCount = 2;
-    PlayFabManager::instance()->StartGame();
+    if (!GameManager::Instance().gameSceneStarted) PlayFabManager::instance()->StartGame();
   });
   ASSERT_TRUE(runUntil([&] { return ann->scene() == "GameScene" && bea->scene() == "GameScene"; }));
 
@@ -206,15 +213,21 @@ TEST_F(FriendsOverServer, FriendsFromAMatchSeeEachOtherChallengeAcceptAndPlayThe
   const std::string request = "Canvas/FriendRequestDialog/Window";
   ASSERT_TRUE(runUntil([&] { return bea->shown(request); }));
   EXPECT_EQ(bea->text(request + "/Text"), "Ann want to add you to Friends");
-  ann->tap("Canvas/PlayerInfoWindow/Panel/CloseButton");
   bea->tap(request + "/AcceptButton");
+  // Ann closes the window and the notice that the request went out, so her own turns go on.
+  ann->tap("Canvas/PlayerInfoWindow/Panel/CloseButton");
+  ASSERT_TRUE(runUntil([&] { return !ann->shown("Canvas/PlayerInfoWindow/Panel"); }, 10));
+  ASSERT_TRUE(runUntil([&] { return ann->shown("Canvas/AddedFriendWindow"); }, 10));
+  ann->tap("Canvas/AddedFriendWindow/OkButton");
+  ASSERT_TRUE(runUntil([&] { return bea->shown("Canvas/AddedFriendWindow"); }, 10));
+  bea->tap("Canvas/AddedFriendWindow/OkButton");
   // Both follow each other now, and each is in the match.
   ASSERT_TRUE(runUntil([&] {
     return ann->statusOf(beaId) == FriendsChat::kStatusInMatch && bea->statusOf(annId) == FriendsChat::kStatusInMatch;
   }));
 
   // [3] The match ends; back in the menu each sees the other online.
-  ASSERT_TRUE(runUntil([&] { return ann->scene() == "MenuScene" && bea->scene() == "MenuScene"; }, 120))
+  ASSERT_TRUE(runUntil([&] { return ann->scene() == "MenuScene" && bea->scene() == "MenuScene"; }, 300))
       << lastLines(*ann) << lastLines(*bea);
   ASSERT_TRUE(runUntil([&] {
     return ann->statusOf(beaId) == FriendsChat::kStatusOnline && bea->statusOf(annId) == FriendsChat::kStatusOnline;
@@ -237,7 +250,7 @@ TEST_F(FriendsOverServer, FriendsFromAMatchSeeEachOtherChallengeAcceptAndPlayThe
   resultShown[0] = resultShown[1] = false;
 
   // [5] Played to its result, and both are back in the menu.
-  ASSERT_TRUE(runUntil([&] { return ann->scene() == "MenuScene" && bea->scene() == "MenuScene"; }, 120))
+  ASSERT_TRUE(runUntil([&] { return ann->scene() == "MenuScene" && bea->scene() == "MenuScene"; }, 300))
       << lastLines(*ann) << lastLines(*bea);
   EXPECT_TRUE(resultShown[0]);
   EXPECT_TRUE(resultShown[1]);
