@@ -167,6 +167,7 @@ void FacebookManager::readProfile() {
                     auto& session = GameManager::Instance();
                     if (me.id) session.facebookIDMy = *me.id;
                     if (me.pictureUrl) session.avatarMyUrl = *me.pictureUrl;
+                    if (me.pictureUrl) loadImageMy(*me.pictureUrl);
                     if (session.LinkFbAccount)
                       onlineManager().LinkFacebookAccount();
                     else

@@ -91,6 +91,7 @@ void PlayFabManager::awake() {
   }
   session.playfabManager = this;
   gameObject().dontDestroyOnLoad();
+  addFriendsChat();
   subscribe();
   if (session.offlineMode) {
     const auto script = rules::extractBotMoves(rules::generateBotMoves(session.playerTime, device().random()));
@@ -224,6 +225,7 @@ void PlayFabManager::OnPhotonAuthenticationSuccess(const std::string& token) {
   }
   room()->setNickname(PlayFabId);
   getPlayerDataRequest();
+  connectToChat();
 }
 
 void PlayFabManager::getPlayerDataRequest() {

@@ -17,6 +17,7 @@
 //   PlayFabManagerRooms.cpp     matchmaking, room callbacks, opponent records, room events, seat order
 //   PlayFabManagerStart.cpp     waits, bot fill, match start, scene load
 //   PlayFabManagerAccounts.cpp  e-mail registration and login, recovery mail, social login and link
+//   PlayFabManagerFriends.cpp   chat presence and friends, carried out by its FriendsChat component
 #pragma once
 
 #include <functional>
@@ -119,6 +120,11 @@ class PlayFabManager : public engine::Component, public platform::RoomListener {
   // The waiting screen cancels a lonely wait: StartCode 1 and disconnect.
   void CancelWaitingForPlayer();
 
+  // [SECTION] Friends and presence (PlayFabManagerFriends.cpp)
+  void connectToChat();      // once the realtime token is there
+  void GetPlayfabFriends();  // the friends list, followed and shown on the friends screen
+  void challengeFriend(const std::string& id, const std::string& message);
+
   // Adds `count` coins (negative spends) to the local player's record.
   void addCoinsRequest(int count);
 
@@ -155,6 +161,7 @@ class PlayFabManager : public engine::Component, public platform::RoomListener {
   void OnEvent(uint8_t code, const protocol::Value& content, int32_t sender);
 
  private:
+  void addFriendsChat();
   enum class Arrival { FoundOnJoining, Arrived };
   void subscribe();
   void whenInLobby(const std::string& name, std::function<void()> action);

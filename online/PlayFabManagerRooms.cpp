@@ -7,14 +7,13 @@
 #include "engine/Log.h"
 #include "engine/MessageHub.h"
 #include "engine/Object.h"
-#include "engine/Sprite.h"
 #include "match/rules/BotScript.h"
 #include "online/ControlAvatars.h"
+#include "online/DownloadPicture.h"
 #include "online/EventSenders.h"
 #include "online/PlayFabManager.h"
 #include "online/RoomEventCodes.h"
 #include "online/SeatOrder.h"
-#include "platform/http/HttpClient.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
 
@@ -305,16 +304,7 @@ void PlayFabManager::downloadOpponentPicture(int slot, const std::string& id, co
     session.opponentsAvatars[at] = std::move(picture);
     addPlayerJoined(slot, id);
   };
-  platform::HttpClient* http = device().services().http.get();
-  if (http == nullptr) return store(nullptr);
-  http->send(platform::HttpRequest{platform::HttpMethod::Get, url, {}, {}},
-             guarded([store](const platform::HttpResponse& answer) {
-               store(engine::Sprite::fromPng(std::vector<uint8_t>(answer.body.begin(), answer.body.end())));
-             }),
-             guarded([store, url](const platform::HttpError& error) {
-               engine::debugLogWarning("The opponent's picture at " + url + " could not be fetched: " + error.message);
-               store(nullptr);
-             }));
+  downloadPicture(url, guarded([store](const SpriteRef& picture) { store(picture); }));
 }
 
 void PlayFabManager::addPlayerJoined(int slot, const std::string& id) {

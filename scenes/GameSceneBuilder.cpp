@@ -28,10 +28,13 @@
 #include "menus/PlayerInfoController.h"
 #include "menus/SettingsWindowController.h"
 #include "scenes/ArtLibrary.h"
+#include "scenes/FriendsScreen.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/PlayerInfoWindow.h"
 #include "scenes/SceneAnimations.h"
 #include "scenes/SharedImages.h"
+#include "social/CheckIfPlayerIsFriend.h"
+#include "social/PhotonChatListener2.h"
 
 namespace ludo::scenes {
 
@@ -293,7 +296,20 @@ void addScreenControls(GameSceneLayout& layout, GameGUIController& gui) {
 void addPlayerInfo(GameSceneLayout& layout, GameGUIController& gui) {
   PlayerInfoController* info = buildPlayerInfoWindow(layout.root, {});
   GameGUIController* flow = &gui;
-  gui.ShowPlayerInfo = [info, flow](const SpriteRef& avatar, const std::string& name, const MyPlayerData& data) {
+  // The add-friend button asks the backend and the player asked; a friend
+  // already on the list (or an offline match) gets no button.
+  auto* friendCheck = info->gameObject().addComponent<CheckIfPlayerIsFriend>();
+  friendCheck->addFriendButton = info->addFriendButton;
+  info->addFriendButton->getComponent<engine::Button>()->onClick.addListener([flow, info] {
+    info->addFriendButton->setActive(false);
+    flow->AddFriendButtonClick();
+  });
+  PhotonChatListener2* request = buildFriendRequestDialog(layout.root, layout.addedFriendWindow);
+  gui.ShowFriendRequest = [request](const std::string& friendId, const std::string& message) {
+    request->showInvitationDialog(message, friendId, "");
+  };
+  gui.ShowPlayerInfo = [info, flow, friendCheck](const SpriteRef& avatar, const std::string& name,
+                                                 const MyPlayerData& data) {
     const GameManager& session = GameManager::Instance();
     const auto& roster = session.playerObjects;
     const bool own = !session.LocalMode && session.myPlayerIndex >= 0 &&
@@ -301,6 +317,7 @@ void addPlayerInfo(GameSceneLayout& layout, GameGUIController& gui) {
                      roster[static_cast<size_t>(session.myPlayerIndex)]->id == flow->CurrentPlayerID;
     info->recordId = own ? DiceRecord::kLocalPlayer : flow->CurrentPlayerID;
     info->ShowPlayerInfo(avatar, name, data);
+    friendCheck->check(flow->CurrentPlayerID);
   };
 }
 

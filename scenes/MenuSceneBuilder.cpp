@@ -28,6 +28,7 @@
 #include "rest/APIManager.h"
 #include "scenes/AccountDialogs.h"
 #include "scenes/ArtLibrary.h"
+#include "scenes/FriendsScreen.h"
 #include "scenes/GridLayout.h"
 #include "scenes/KeyActions.h"
 #include "scenes/MenuRewards.h"
@@ -459,8 +460,11 @@ MenuSceneLayout MenuSceneBuilder::build() {
   buildSmallWindows(root, *menu);
   addMenuRewards(root, *menu);
   buildAccountDialogs(root);
+  buildFriendsScreen(root);
   // Over everything: the search hides the menu until it ends in a match or a cancel.
   buildWaitingRoom(root, *menu);
+  // A challenge may come while the player waits for a match.
+  buildInvitationDialog(root);
   return layout;
 }
 

@@ -107,31 +107,32 @@ void ProviderSocialSdk::graphGet(const std::string& path, std::function<void(con
       });
 }
 
-// The provider's app requests name their recipients; the player's invitable
-// friends are all asked, as picking every friend in the phone's dialog would.
-void ProviderSocialSdk::appRequest(const std::string& message, std::function<void()> success, Failure failure) {
+// The provider's app requests name their recipients. Without any named, the
+// player's invitable friends are all asked, as picking every friend in the
+// phone's dialog would.
+void ProviderSocialSdk::appRequest(const std::vector<std::string>& to, const std::string& message,
+                                   std::function<void()> success, Failure failure) {
   std::weak_ptr<State> weak = state_;
+  auto send = [weak, message, success, failure](const std::vector<std::string>& recipients) {
+    auto state = weak.lock();
+    if (!state) return;
+    if (recipients.empty()) {
+      if (failure) failure("no friend to invite");
+      return;
+    }
+    state->http.send(
+        request(HttpMethod::Post, state->baseUrl + "apprequests", state->token,
+                json{{"to", recipients}, {"message", message}}.dump()),
+        [success](const HttpResponse&) {
+          if (success) success();
+        },
+        [failure](const HttpError& error) {
+          if (failure) failure(reason(error));
+        });
+  };
+  if (!to.empty()) return send(to);
   graphGet(
-      "me/invitable_friends",
-      [weak, message, success, failure](const std::string& text) {
-        auto state = weak.lock();
-        if (!state) return;
-        const std::vector<std::string> to = readSocialPeopleIds(text);
-        if (to.empty()) {
-          if (failure) failure("no friend to invite");
-          return;
-        }
-        state->http.send(
-            request(HttpMethod::Post, state->baseUrl + "apprequests", state->token,
-                    json{{"to", to}, {"message", message}}.dump()),
-            [success](const HttpResponse&) {
-              if (success) success();
-            },
-            [failure](const HttpError& error) {
-              if (failure) failure(reason(error));
-            });
-      },
-      failure);
+      "me/invitable_friends", [send](const std::string& text) { send(readSocialPeopleIds(text)); }, failure);
 }
 
 void ProviderSocialSdk::shareLink(const std::string& url, const std::string& title, const std::string& description,

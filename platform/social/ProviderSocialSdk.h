@@ -41,7 +41,8 @@ class ProviderSocialSdk final : public SocialSdk {
   std::string accessToken() const override;
   void graphGet(const std::string& path, std::function<void(const std::string& json)> success,
                 Failure failure) override;
-  void appRequest(const std::string& message, std::function<void()> success, Failure failure) override;
+  void appRequest(const std::vector<std::string>& to, const std::string& message, std::function<void()> success,
+                  Failure failure) override;
   void shareLink(const std::string& url, const std::string& title, const std::string& description,
                  std::function<void(const ShareResult&)> done) override;
 

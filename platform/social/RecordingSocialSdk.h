@@ -18,6 +18,7 @@ class RecordingSocialSdk final : public SocialSdk {
   std::vector<LinkShare> linkShares;
   std::vector<std::string> graphPaths;
   std::vector<std::string> appRequests;
+  std::vector<std::vector<std::string>> appRequestRecipients;  // `to` of each
 
   std::string token = "test-token";
   std::string graphAnswer = "{}";
@@ -44,8 +45,10 @@ class RecordingSocialSdk final : public SocialSdk {
     success(graphAnswer);
   }
 
-  void appRequest(const std::string& message, std::function<void()> success, Failure failure) override {
+  void appRequest(const std::vector<std::string>& to, const std::string& message, std::function<void()> success,
+                  Failure failure) override {
     appRequests.push_back(message);
+    appRequestRecipients.push_back(to);
     if (!failWith.empty()) return failure(failWith);
     success();
   }

@@ -43,6 +43,17 @@ std::vector<std::string> readSocialPeopleIds(std::string_view body) {
   return ids;
 }
 
+std::vector<SocialProfile> readSocialPeople(std::string_view body) {
+  std::vector<SocialProfile> people;
+  const json answer = parsed(body);
+  if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_array()) return people;
+  for (const json& person : answer["data"]) {
+    SocialProfile entry{textAt(person, {"id"}), textAt(person, {"name"}), textAt(person, {"picture", "data", "url"})};
+    if (entry.id) people.push_back(std::move(entry));
+  }
+  return people;
+}
+
 std::optional<std::string> readSocialPostId(std::string_view body) { return textAt(parsed(body), {"id"}); }
 
 std::optional<std::string> readSocialErrorMessage(std::string_view body) {

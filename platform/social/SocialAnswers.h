@@ -1,6 +1,6 @@
 // Readers of the social provider's answers: the login's access token, the
-// graph's own profile (id, name, picture address), the ids of a people list,
-// a share's post id and a refusal's message. Each takes the answer text as it
+// graph's own profile (id, name, picture address), the ids of a people list
+// (or its entries), a share's post id and a refusal's message. Each takes the answer text as it
 // came and returns what it could read, or nothing. Used by ProviderSocialSdk
 // and the Facebook manager; depends on nlohmann-json.
 #pragma once
@@ -19,6 +19,8 @@ struct SocialProfile {
 [[nodiscard]] std::optional<std::string> readSocialAccessToken(std::string_view body);
 [[nodiscard]] SocialProfile readSocialProfile(std::string_view body);
 [[nodiscard]] std::vector<std::string> readSocialPeopleIds(std::string_view body);
+// The entries of a people list ("data") that have an id; name and picture may be missing.
+[[nodiscard]] std::vector<SocialProfile> readSocialPeople(std::string_view body);
 [[nodiscard]] std::optional<std::string> readSocialPostId(std::string_view body);
 [[nodiscard]] std::optional<std::string> readSocialErrorMessage(std::string_view body);
 

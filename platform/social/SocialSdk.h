@@ -39,8 +39,10 @@ class SocialSdk {
   virtual void graphGet(const std::string& path, std::function<void(const std::string& json)> success,
                         Failure failure) = 0;
 
-  // Sends an app request (an invitation) with `message` to friends the player picks.
-  virtual void appRequest(const std::string& message, std::function<void()> success, Failure failure) = 0;
+  // Sends an app request (an invitation) with `message` to the users `to`;
+  // with `to` empty, to the friends the player picks.
+  virtual void appRequest(const std::vector<std::string>& to, const std::string& message, std::function<void()> success,
+                          Failure failure) = 0;
 
   // Shares a link. `done` always runs once, also for a cancelled share.
   virtual void shareLink(const std::string& url, const std::string& title, const std::string& description,

@@ -24,7 +24,10 @@ class UnavailableSocialSdk final : public SocialSdk {
   void graphGet(const std::string&, std::function<void(const std::string&)>, Failure failure) override {
     failure(kError);
   }
-  void appRequest(const std::string&, std::function<void()>, Failure failure) override { failure(kError); }
+  void appRequest(const std::vector<std::string>&, const std::string&, std::function<void()>,
+                  Failure failure) override {
+    failure(kError);
+  }
   void shareLink(const std::string&, const std::string&, const std::string&,
                  std::function<void(const ShareResult&)> done) override {
     ShareResult result;

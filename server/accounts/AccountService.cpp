@@ -369,6 +369,8 @@ AccountResult<Done> AccountService::removeFriend(const std::string& sessionTicke
     if (!me) return notSignedIn<Done>();
     if (!tx.removeFriend(*me, friendPlayFabId))
       return fail<Done>(AccountError::AccountNotFound, "This player is not on the friends list");
+    // A friendship ends for both: the other player's list loses this one too.
+    (void)tx.removeFriend(friendPlayFabId, *me);
     return AccountResult<Done>::success({});
   });
 }

@@ -15,6 +15,7 @@ constexpr size_t kMaxChannels = 32;
 constexpr size_t kMaxChannelNameLength = 64;
 constexpr size_t kMaxFollowed = 512;
 constexpr size_t kMaxMessageLength = 4096;
+constexpr int32_t kMaxStatus = 255;
 }  // namespace
 
 ChatServer::ChatServer(ChatServerConfig config, ShardPlace place)
@@ -149,6 +150,11 @@ void ChatServer::handle(Connection& c, const Unsubscribe& m, TimePoint) {
 }
 
 void ChatServer::handle(Connection& c, const SetStatus& m, TimePoint) {
+  // Followers keep what they are told, so a status from outside the range reaches nobody.
+  if (m.status < 0 || m.status > kMaxStatus) {
+    fail(c, Operation::SetStatus, ErrorCode::InvalidArguments, "a status is a number from 0 to 255");
+    return;
+  }
   if (m.status == c.status) return;
   c.status = m.status;
   notifyFollowers(c, m.status);
@@ -178,9 +184,9 @@ void ChatServer::handle(Connection& c, const RemoveFriends& m, TimePoint) {
 }
 
 void ChatServer::handle(Connection& c, const SendPrivateMessage& m, TimePoint) {
-  if (m.target.empty() || m.target.size() > kMaxIdentityLength || m.text.size() > kMaxMessageLength) {
+  if (m.target.empty() || m.target.size() > kMaxIdentityLength || m.text.empty() || m.text.size() > kMaxMessageLength) {
     fail(c, Operation::SendPrivateMessage, ErrorCode::InvalidArguments,
-         "a private message needs a target id and at most 4096 bytes of text");
+         "a private message needs a target id and 1 to 4096 bytes of text");
     return;
   }
   const auto& message = outbox_.keep(ChatReply{PrivateMessage{c.userId, m.target, m.text}});

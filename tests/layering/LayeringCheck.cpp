@@ -46,6 +46,11 @@ const std::vector<Rule>& rules() {
        {"platform/", "engine/", "protocol/"},
        false,
        "platform/ includes nothing of the game and nothing of server/"},
+      {"social/",
+       {"social/", "engine/", "platform/", "protocol/", "core/", "accounts/", "online/", "rest/", "match/"},
+       false,
+       "social/, the friends side, builds on the online layer and the match below it, never on the menus, "
+       "rewards, scenes or the server"},
   };
   return table;
 }

@@ -118,7 +118,7 @@ TEST(SocialLinking, ALinkedSocialAccountMovesOnlyWhenForced) {
 TEST(Friends, AreAddedListedAndRemovedWithLinkedSocialFriendsOnRequest) {
   BackendHarness h;
   std::string mine, bensTicket, chensTicket;
-  deviceLogin(h, "device-asha", mine);
+  const std::string asha = deviceLogin(h, "device-asha", mine);
   const std::string ben = socialLogin(h, socialToken(h, "1002"))["playFabId"];  // Asha's social friend
   const std::string chen = deviceLogin(h, "device-chen", chensTicket);
   call(h, "display-name", {{"displayName", chen}}, chensTicket);
@@ -135,9 +135,13 @@ TEST(Friends, AreAddedListedAndRemovedWithLinkedSocialFriendsOnRequest) {
   EXPECT_EQ(all[1]["friendPlayFabId"], ben);
   EXPECT_EQ(all[1]["socialId"], "1002");
 
+  // Chen added Asha back; one removal ends the friendship on both lists.
+  EXPECT_EQ(call(h, "friends/add", {{"friendPlayFabId", asha}}, chensTicket).status, 200);
+  ASSERT_EQ(call(h, "friends/list", json::object(), chensTicket).json()["friends"].size(), 1u);
   EXPECT_EQ(call(h, "friends/remove", {{"friendPlayFabId", chen}}, mine).status, 200);
   EXPECT_EQ(call(h, "friends/remove", {{"friendPlayFabId", chen}}, mine).status, 404);
   EXPECT_TRUE(call(h, "friends/list", json::object(), mine).json()["friends"].empty());
+  EXPECT_TRUE(call(h, "friends/list", json::object(), chensTicket).json()["friends"].empty());
 }
 
 }  // namespace

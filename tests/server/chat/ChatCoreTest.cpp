@@ -1,6 +1,7 @@
 // Presence, friends and private messages, driven through the chat core.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <set>
 
@@ -124,6 +125,46 @@ TEST_F(ChatRules, SubscriptionsAreConfirmedAndBadInputIsRefusedWithoutHarm) {
   collect();
   EXPECT_EQ(takeOf<Disconnect>(stranger).at(0).cause, DisconnectCause::ProtocolError);
   EXPECT_TRUE(take(a).empty());
+}
+
+TEST_F(ChatRules, StatusesOutsideTheRangeAndEmptyMessagesAreRefusedWithAReason) {
+  const ConnectionId a = connect("alice");
+  const ConnectionId b = connect("bob");
+  send(b, AddFriends{{"alice"}});
+  take(a);
+  take(b);
+  for (int32_t status : {-1, 256, std::numeric_limits<int32_t>::max()}) {
+    send(a, SetStatus{status});
+    const auto refused = takeOf<OperationFailed>(a);
+    ASSERT_EQ(refused.size(), 1u) << status;
+    EXPECT_EQ(refused[0].code, ErrorCode::InvalidArguments);
+    EXPECT_EQ(refused[0].message, "a status is a number from 0 to 255");
+  }
+  send(a, SendPrivateMessage{"bob", ""});
+  EXPECT_EQ(takeOf<OperationFailed>(a).at(0).message,
+            "a private message needs a target id and 1 to 4096 bytes of text");
+  EXPECT_TRUE(take(b).empty()) << "nothing refused reaches a follower or the target";
+  send(a, SetStatus{255});
+  EXPECT_EQ(statuses(b), (Status{{"alice", 255}}));
+}
+
+TEST_F(ChatRules, AConnectionThatFallsSilentReadsOfflineToFollowersAfterTheTimeOut) {
+  const ConnectionId a = connect("alice");
+  const ConnectionId b = connect("bob");
+  send(a, SetStatus{2});
+  send(b, AddFriends{{"alice"}});
+  take(b);
+  now_ += 15s;
+  send(b, Ping{});
+  core_.tick(now_);
+  collect();
+  EXPECT_TRUE(statuses(b).empty()) << "still within the time-out";
+  now_ += 6s;
+  send(b, Ping{});
+  core_.tick(now_);
+  collect();
+  EXPECT_EQ(statuses(b), (Status{{"alice", 0}}));
+  EXPECT_TRUE(closed_.count(a));
 }
 
 TEST_F(ChatRules, RefusesBadTokensAndANewLoginReplacesTheOldConnection) {
