@@ -285,8 +285,10 @@ TEST_P(ChatClientScenario, FriendsSeeStatusChangesAndPrivateMessagesEchoToTheSen
   ASSERT_TRUE(b.chat->setOnlineStatus(kChatStatusOnline));
   ASSERT_TRUE(world.runUntil([&] { return a.chatLog.count("subscribed invitationsChannel") == 1; }));
   ASSERT_TRUE(a.chat->addFriends({"bob", "carol"}));
-  ASSERT_TRUE(world.runUntil([&] { return a.chatLog.count("status") == 2; }));
-  EXPECT_EQ(a.chatLog.with("status"), (std::vector<std::string>{"status bob 2", "status carol 0"}));
+  // Bob's status and Alice's follow travel apart, so Alice may first see Bob as offline, then online.
+  ASSERT_TRUE(
+      world.runUntil([&] { return a.chatLog.count("status bob 2") == 1 && a.chatLog.count("status carol") == 1; }));
+  EXPECT_EQ(a.chatLog.count("status carol 0"), 1u);
 
   ASSERT_TRUE(b.chat->sendPrivateMessage("alice", "INVITE_TO_PLAY_PRIVATE;Bob;100;ref123"));
   ASSERT_TRUE(world.runUntil([&] { return a.chatLog.count("private") == 1 && b.chatLog.count("private") == 1; }));
