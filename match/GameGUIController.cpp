@@ -81,8 +81,9 @@ std::string GameGUIController::localNickname() {
 }
 
 bool GameGUIController::raise(uint8_t code, const protocol::Value& content, protocol::Receivers receivers) {
+  // Out of the room after a lost connection, the client holds the event until it is back.
   auto* room = PlayFabManager::room();
-  return room != nullptr && room->inRoom() && room->raiseEvent(code, content, receivers);
+  return room != nullptr && room->raiseEvent(code, content, receivers);
 }
 
 bool GameGUIController::seatPlays(const PlayerObject& entry) {

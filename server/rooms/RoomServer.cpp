@@ -270,7 +270,7 @@ void RoomServer::handle(Connection& c, const JoinRoom& m, TimePoint) {
       return;
     }
     // The user's place is held for them: closed or full does not matter.
-    restorePlayer(c, room, player);
+    restorePlayer(c, room, player, m.mode == JoinMode::Rejoin ? m.lastEventSeq : std::nullopt);
     return;
   }
   if (m.mode == JoinMode::Rejoin) {
@@ -338,11 +338,11 @@ void RoomServer::enterRoom(Connection& c, Room& room) {
 
   broadcast(room, shared(PlayerEntered{player.info}), c.id);
   updateMaster(room, c.id);
-  outbox_.send(c.id, RoomReply{RoomJoined{snapshot(room, c.actor)}});
+  outbox_.send(c.id, RoomReply{RoomJoined{snapshot(room, c.actor), room.eventSeq, 0}});
   markListDirty(partition, room);
 }
 
-void RoomServer::restorePlayer(Connection& c, Room& room, Player& player) {
+void RoomServer::restorePlayer(Connection& c, Room& room, Player& player, std::optional<uint64_t> resumeAfter) {
   auto& partition = partitions_[c.partition];
   if (c.inLobby) {
     c.inLobby = false;
@@ -360,7 +360,17 @@ void RoomServer::restorePlayer(Connection& c, Room& room, Player& player) {
 
   broadcast(room, shared(PlayerEntered{player.info}), c.id);
   updateMaster(room, c.id);
-  outbox_.send(c.id, RoomReply{RoomJoined{snapshot(room, c.actor)}});
+  outbox_.send(c.id, RoomReply{RoomJoined{snapshot(room, c.actor), room.eventSeq, player.lastRaisedSeq}});
+  if (resumeAfter) {
+    const int32_t actor = player.info.actorNumber;
+    for (const auto& kept : room.keptEvents) {
+      if (kept.seq <= *resumeAfter) continue;
+      const bool meant = kept.receivers == Receivers::All ||
+                         (kept.receivers == Receivers::Others && kept.sender != actor) ||
+                         (kept.receivers == Receivers::MasterClient && kept.master == actor);
+      if (meant) outbox_.send(c.id, kept.message);
+    }
+  }
   markListDirty(partition, room);
 }
 
@@ -432,7 +442,7 @@ void RoomServer::removeRoomIfDone(Partition& partition, const std::string& name,
 
 // [SECTION] Events and properties
 
-void RoomServer::handle(Connection& c, const RaiseEvent& m, TimePoint) {
+void RoomServer::handle(Connection& c, const RaiseEvent& m, TimePoint now) {
   Room* room = roomOf(c);
   if (!room) {
     fail(c, Operation::RaiseEvent, ErrorCode::InvalidOperation, "events need a room; join one first");
@@ -442,7 +452,15 @@ void RoomServer::handle(Connection& c, const RaiseEvent& m, TimePoint) {
     fail(c, Operation::RaiseEvent, ErrorCode::InvalidArguments, "event content too large");
     return;
   }
-  const auto message = shared(EventReceived{m.code, m.content, c.actor});
+  if (m.seq != 0) {
+    // A client sends its events again after a rejoin; those that got through before go no further.
+    auto self = std::find_if(room->players.begin(), room->players.end(),
+                             [&](const Player& p) { return p.info.actorNumber == c.actor; });
+    if (self == room->players.end() || m.seq <= self->lastRaisedSeq) return;
+    self->lastRaisedSeq = m.seq;
+  }
+  const auto message = shared(EventReceived{m.code, m.content, c.actor, ++room->eventSeq});
+  keepEvent(*room, KeptEvent{room->eventSeq, now, c.actor, m.receivers, room->master, message}, now);
   switch (m.receivers) {
     case Receivers::Others: broadcast(*room, message, c.id); break;
     case Receivers::All: broadcast(*room, message); break;
@@ -451,6 +469,17 @@ void RoomServer::handle(Connection& c, const RaiseEvent& m, TimePoint) {
         if (p.info.actorNumber == room->master && p.connection) outbox_.send(p.connection, message);
       break;
   }
+}
+
+void RoomServer::keepEvent(Room& room, KeptEvent event, TimePoint now) {
+  room.keptEvents.push_back(std::move(event));
+  // The window reaches back from now, and from the moment each inactive player dropped.
+  TimePoint keepFrom = now - config_.eventReplayWindow;
+  for (const auto& p : room.players)
+    if (!p.info.active) keepFrom = std::min(keepFrom, p.inactiveSince - config_.eventReplayWindow);
+  auto& kept = room.keptEvents;
+  while (!kept.empty() && (kept.size() > config_.limits.eventsKeptPerRoom || kept.front().at < keepFrom))
+    kept.pop_front();
 }
 
 void RoomServer::handle(Connection& c, const SetRoomProperties& m, TimePoint) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@ struct RoomLimits {
   size_t connectionsPerUser = 8;                 // authenticated connections of one account (rooms; chat alike)
   uint32_t maxPlayerTtlMs = 5 * 60'000;
   uint32_t maxEmptyRoomTtlMs = 5 * 60'000;
+  size_t eventsKeptPerRoom = 4096;  // relayed events kept for players who come back
 };
 
 struct RoomServerConfig {
@@ -41,6 +43,10 @@ struct RoomServerConfig {
   std::chrono::milliseconds silenceTimeout{20'000};         // drop connections silent for longer
   std::chrono::milliseconds authenticationTimeout{10'000};  // drop connections that never authenticate
   std::chrono::milliseconds lobbyUpdateInterval{250};       // room lists go out at most this often
+  // Relayed events are kept this long, and all of them while a player of the
+  // room is inactive, so that a player who rejoins gets what it missed (also
+  // what was on its way when its connection broke).
+  std::chrono::milliseconds eventReplayWindow{10'000};
   RoomLimits limits;
 };
 
@@ -74,6 +80,16 @@ class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::
     protocol::PlayerInfo info;
     ConnectionId connection = 0;  // 0 while inactive
     TimePoint inactiveSince;
+    uint32_t lastRaisedSeq = 0;  // the player's highest numbered event relayed
+  };
+  // A relayed event as kept for players who rejoin.
+  struct KeptEvent {
+    uint64_t seq = 0;
+    TimePoint at;
+    int32_t sender = 0;
+    protocol::Receivers receivers = protocol::Receivers::Others;
+    int32_t master = 0;  // the master client when it was relayed
+    std::shared_ptr<const protocol::RoomReply> message;
   };
   struct Room {
     std::string name;
@@ -84,6 +100,8 @@ class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::
     int32_t nextActor = 1;
     int32_t master = 0;
     std::optional<TimePoint> emptySince;
+    uint64_t eventSeq = 0;  // the number of the last relayed event
+    std::deque<KeptEvent> keptEvents;
   };
   struct Partition {
     std::map<std::string, Room> rooms;
@@ -112,7 +130,10 @@ class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::
 
   // [Rooms]
   void enterRoom(Connection& c, Room& room);
-  void restorePlayer(Connection& c, Room& room, Player& player);
+  // `resumeAfter`: the rejoining client's last event number; the kept events
+  // after it that were meant for this player follow RoomJoined.
+  void restorePlayer(Connection& c, Room& room, Player& player, std::optional<uint64_t> resumeAfter);
+  void keepEvent(Room& room, KeptEvent event, TimePoint now);
   enum class Departure { Leave, Drop };
   void removeFromRoom(Connection& c, Departure how, TimePoint now);
   void updateMaster(Room& room, ConnectionId except);
