@@ -64,11 +64,6 @@ using rules::PawnColour;
 constexpr std::array<PawnColour, 4> kSeatColours = {PawnColour::Yellow, PawnColour::Green, PawnColour::Red,
                                                     PawnColour::Blue};
 
-struct Statics {
-  std::string RoomName;
-  int offlinePlayer = 0;
-};
-
 }  // namespace
 
 PlayerAvatarController* GameGUIController::avatarOf(const PlayerObject& entry) {
@@ -110,9 +105,9 @@ void GameGUIController::publishRoster() {
 
 // [SECTION] Statics
 
-std::string& GameGUIController::RoomName() { return engine::Device::current().statics<Statics>().RoomName; }
+std::string& GameGUIController::RoomName() { return GameManager::Instance().matchRoomName; }
 int& GameGUIController::rotation() { return PlayFabManager::colourRotation(); }
-int& GameGUIController::offlinePlayer() { return engine::Device::current().statics<Statics>().offlinePlayer; }
+int& GameGUIController::offlinePlayer() { return GameManager::Instance().offlinePlayer; }
 
 // [SECTION] Match start: mode, ready signal, colours, roster, seating, ready wait
 
