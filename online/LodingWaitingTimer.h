@@ -18,10 +18,10 @@ class LodingWaitingTimer : public engine::Component {
   static constexpr int kStartSeconds = 30;  // Reset()
   static constexpr int kAgainSeconds = 40;  // after the count ran out
 
-  int Seconds = 0;                     // the displayed count
-  float millisecond = 0;               // tenths of a second towards the next count
-  engine::Text* m_text = nullptr;      // shows Seconds
-  engine::Object* backBtn = nullptr;   // revealed, and made usable, when the count runs out
+  int Seconds = 0;                    // the displayed count
+  float millisecond = 0;              // tenths of a second towards the next count
+  engine::Text* m_text = nullptr;     // shows Seconds
+  engine::Object* backBtn = nullptr;  // revealed, and made usable, when the count runs out
   bool hasResults = false;
 
   // Starts the count at 30.

@@ -20,7 +20,8 @@ ConnectionLostController& ensureConnectionLostDialog() {
   Object* retryBody = retry->findChild("Panel");
   ui::textObject("Body", retryBody, {0, -50}, {540, 90}, "Check your connection and try again.", 26, ui::kInk);
   Object* again = ui::button("RetryButton", retryBody, {-140, 110}, {250, 84}, ArtId::ButtonGreen, "RETRY", 30);
-  Object* offline = ui::button("OfflineButton", retryBody, {140, 110}, {250, 84}, ArtId::ButtonBlue, "PLAY OFFLINE", 24);
+  Object* offline =
+      ui::button("OfflineButton", retryBody, {140, 110}, {250, 84}, ArtId::ButtonBlue, "PLAY OFFLINE", 24);
 
   Object* offer = ui::window("OfflineMenu", canvas, {600, 440}, "Play against bots");
   Object* offerBody = offer->findChild("Panel");

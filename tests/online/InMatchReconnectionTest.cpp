@@ -1,0 +1,28 @@
+// The in-match reconnection on the real room core: devices of a four-seat
+// match lose their room connection at random moments, the match's watch
+// reconnects and rejoins, and every device ends the match with the same board
+// and the same places. A few seeded matches; the long run of many is the soak.
+#include <gtest/gtest.h>
+
+#include "tests/online/DroppingMatch.h"
+
+namespace ludo {
+namespace {
+
+TEST(InMatchReconnection, DevicesThatLoseTheRoomMidMatchRejoinAndEveryBoardEndsTheSame) {
+  int drops = 0;
+  for (uint64_t seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    test::DroppingMatchOptions options;
+    options.seed = seed;
+    options.dropsPerMinute = 6;
+    const auto result = test::playDroppingMatch(options);
+    EXPECT_EQ(result.failure, "");
+    for (const auto& board : result.boards) EXPECT_EQ(board, result.boards.front());
+    drops += result.drops;
+  }
+  EXPECT_GT(drops, 0) << "the matches must lose some connections to show anything";
+}
+
+}  // namespace
+}  // namespace ludo
