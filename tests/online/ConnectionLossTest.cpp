@@ -172,7 +172,9 @@ TEST(LodingWaitingTimer, CountsDownFromThirtyThenStartsAgainAtFortyWithTheBackBu
   for (int second = 0; second < 30; ++second) {
     world.run(1.0);
     shown.push_back(timer->m_text->text);
-    if (second < 29) EXPECT_FALSE(back->activeSelf()) << second;
+    if (second < 29) {
+      EXPECT_FALSE(back->activeSelf()) << second;
+    }
   }
   std::vector<std::string> expected;
   for (int s = 30; s >= 1; --s) expected.push_back(std::to_string(s));
