@@ -45,8 +45,9 @@ struct RoomServerConfig {
   std::chrono::milliseconds lobbyUpdateInterval{250};       // room lists go out at most this often
   // Relayed events are kept this long, and all of them while a player of the
   // room is inactive, so that a player who rejoins gets what it missed (also
-  // what was on its way when its connection broke).
-  std::chrono::milliseconds eventReplayWindow{10'000};
+  // what was on its way when its connection broke). Longer than the silence
+  // time-out: a connection that dies without a close is noticed only then.
+  std::chrono::milliseconds eventReplayWindow{30'000};
   RoomLimits limits;
 };
 

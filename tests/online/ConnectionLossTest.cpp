@@ -16,6 +16,7 @@
 #include "platform/services/Services.h"
 #include "scenes/ConnectionLostDialog.h"
 #include "scenes/GameSceneBuilder.h"
+#include "tests/match/flow/FakeRoomClient.h"
 #include "tests/support/World.h"
 
 namespace ludo {
@@ -153,6 +154,18 @@ TEST(ConnectionLostInMatch, ALostRoomInTheMatchPutsTheRetryDialogAwayAndMarksThe
   EXPECT_FALSE(w.dialog->RetryPanel->activeSelf());
 }
 
+TEST(ConnectionLostInMatch, JoinPreviousRoomRejoinsTheMatchsRoomWhenThereIsOne) {
+  DialogWorld w(true);
+  auto& room = test::FakeRoomClient::installOn(w.world.device());
+  w.world.on(0, [&] { w.dialog->JoinPreviousRoom(); });
+  EXPECT_EQ(room.rejoins, 0) << "no match room: nothing to rejoin";
+  w.world.on(0, [&] {
+    GameGUIController::RoomName() = "9f3a";
+    w.dialog->JoinPreviousRoom();
+  });
+  EXPECT_EQ(room.rejoinedRooms, std::vector<std::string>{"9f3a"});
+}
+
 TEST(LodingWaitingTimer, CountsDownFromThirtyThenStartsAgainAtFortyWithTheBackButtonRevealed) {
   test::World world;
   LodingWaitingTimer* timer = nullptr;
@@ -172,9 +185,7 @@ TEST(LodingWaitingTimer, CountsDownFromThirtyThenStartsAgainAtFortyWithTheBackBu
   for (int second = 0; second < 30; ++second) {
     world.run(1.0);
     shown.push_back(timer->m_text->text);
-    if (second < 29) {
-      EXPECT_FALSE(back->activeSelf()) << second;
-    }
+    if (second < 29) { EXPECT_FALSE(back->activeSelf()) << second; }
   }
   std::vector<std::string> expected;
   for (int s = 30; s >= 1; --s) expected.push_back(std::to_string(s));

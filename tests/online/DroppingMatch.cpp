@@ -141,7 +141,9 @@ DroppingMatchResult playDroppingMatch(const DroppingMatchOptions& options) {
   result.gameSeconds = world.time();
   for (size_t d = 0; d < kDevices; ++d) result.boards.push_back(boardOf(*matchOn(world, d)));
   if (!ended) {
-    result.failure = "the match was still going after " + std::to_string(options.maxGameSeconds) + " s";
+    result.failure = "the match was still going after " + std::to_string(options.maxGameSeconds) + " s on device";
+    for (size_t d = 0; d < kDevices; ++d)
+      if (!matchOn(world, d)->FinishWindowActive) result.failure += " " + std::to_string(d);
     return result;
   }
   for (size_t d = 1; d < kDevices; ++d)

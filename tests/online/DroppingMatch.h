@@ -20,9 +20,9 @@ struct DroppingMatchOptions {
 };
 
 struct DroppingMatchResult {
-  int drops = 0;             // connections cut while the match ran
-  double gameSeconds = 0;    // from the first sign-in to the last result window
-  std::string failure;       // empty when the devices met, played to the end and agree
+  int drops = 0;                    // connections cut while the match ran
+  double gameSeconds = 0;           // from the first sign-in to the last result window
+  std::string failure;              // empty when the devices met, played to the end and agree
   std::vector<std::string> boards;  // per device: each seat's pawns by player id, then the places
 };
 

@@ -24,5 +24,20 @@ TEST(InMatchReconnection, DevicesThatLoseTheRoomMidMatchRejoinAndEveryBoardEndsT
   EXPECT_GT(drops, 0) << "the matches must lose some connections to show anything";
 }
 
+// Seed 125 plays to a board where the last move leaves nothing that could
+// ever move again. The other devices notice it when their die shows the roll
+// of that move; the mover's device must end the match too, or it waits for a
+// next roll that nobody makes.
+TEST(InMatchReconnection, AMatchThatStallsAfterAMoveEndsOnEveryDeviceTheMoversToo) {
+  test::DroppingMatchOptions options;
+  options.seed = 125;
+  options.dropsPerMinute = 0;
+  options.maxGameSeconds = 900;
+  const auto result = test::playDroppingMatch(options);
+  EXPECT_EQ(result.failure, "");
+  ASSERT_FALSE(result.boards.empty());
+  EXPECT_NE(result.boards.front().find("50,50,50,50"), std::string::npos) << result.boards.front();
+}
+
 }  // namespace
 }  // namespace ludo

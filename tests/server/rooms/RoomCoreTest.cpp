@@ -402,7 +402,9 @@ TEST_F(RoomRules, EventsReachTheChosenReceiversInTheOrderSent) {
 }
 
 TEST_F(RoomRules, ARejoinThatResumesGetsTheEventsItMissedAndEventsSentAgainAreRelayedOnce) {
-  const ConnectionId a = create("a", "r", publicRoom("x"));
+  RoomOptions longLived = publicRoom("x");
+  longLived.playerTtlMs = 120'000;
+  const ConnectionId a = create("a", "r", longLived);
   const ConnectionId b = connect("b");
   send(b, JoinRoom{"r", JoinMode::Join});
   const uint64_t joinedAt = takeOf<RoomJoined>(b).at(0).lastEventSeq;
@@ -419,7 +421,7 @@ TEST_F(RoomRules, ARejoinThatResumesGetsTheEventsItMissedAndEventsSentAgainAreRe
   // one that b's client sent just before the drop and never heard back.
   send(a, RaiseEvent{51, Value{std::string("0;0;3")}, Receivers::Others, 2});
   send(a, RaiseEvent{183, Value{0}, Receivers::MasterClient, 3});
-  advance(20s);  // longer than the replay window: an inactive player's events are kept all the same
+  advance(45s);  // longer than the replay window: an inactive player's events are kept all the same
 
   // A rejoin that does not resume gets its place and nothing else.
   const ConnectionId b2 = connect("b");
