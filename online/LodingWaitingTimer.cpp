@@ -11,6 +11,8 @@ namespace ludo {
 
 void LodingWaitingTimer::awake() { hasResults = false; }
 
+void LodingWaitingTimer::onEnable() { Reset(); }
+
 void LodingWaitingTimer::Reset() { Seconds = kStartSeconds; }
 
 void LodingWaitingTimer::update() {

@@ -1,7 +1,8 @@
 // The waiting screens' countdown: a count of seconds shown in a text, and a
 // back button revealed when the count runs out, so a player who waits long
 // can give up; the count then starts again from 40. Sits on a waiting
-// screen's object; every part may stay null. Depends on the engine.
+// screen's object and starts at 30 each time the screen shows; every part
+// may stay null. Depends on the engine.
 #pragma once
 
 #include "engine/Component.h"
@@ -28,6 +29,7 @@ class LodingWaitingTimer : public engine::Component {
   void Reset();
 
   void awake() override;
+  void onEnable() override;  // Reset()
   void update() override;
 };
 
