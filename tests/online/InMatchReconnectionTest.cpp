@@ -39,5 +39,19 @@ TEST(InMatchReconnection, AMatchThatStallsAfterAMoveEndsOnEveryDeviceTheMoversTo
   EXPECT_NE(result.boards.front().find("50,50,50,50"), std::string::npos) << result.boards.front();
 }
 
+// Seed 836 ends with one seat left whose pawns can never move. Its device
+// places it last and says so; another device, which learns of the third
+// finish while that seat's last move still walks there, must not call the
+// board stalled when the walk ends and leave the last seat unplaced.
+TEST(InMatchReconnection, TheLastSeatLeftIsPlacedOnEveryDeviceEvenWhenItCanNeverMove) {
+  test::DroppingMatchOptions options;
+  options.seed = 836;
+  options.dropsPerMinute = 0;
+  options.maxGameSeconds = 900;
+  const auto result = test::playDroppingMatch(options);
+  EXPECT_EQ(result.failure, "");
+  for (const auto& board : result.boards) EXPECT_EQ(board, result.boards.front());
+}
+
 }  // namespace
 }  // namespace ludo
