@@ -101,6 +101,11 @@ class SessionFields {
   int cueTime = 0;  // extra seconds per turn in an offline match
   bool offlineMode = false;
   bool LocalMode = false;
+  // Kept across the between-match reset: the match screen reads them when it
+  // starts (GameGUIController::offlinePlayer and RoomName), and the menus and
+  // the connection-loss dialog, which start and rejoin matches, write them.
+  int offlinePlayer = 0;      // opponents of an offline or local match
+  std::string matchRoomName;  // the room of the online match, for re-joining it
   std::array<bool, 4> PlayerActive = {false, false, false, false};
   int EndTurnReact = 0;
   bool Response = false;

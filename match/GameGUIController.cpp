@@ -64,11 +64,6 @@ using rules::PawnColour;
 constexpr std::array<PawnColour, 4> kSeatColours = {PawnColour::Yellow, PawnColour::Green, PawnColour::Red,
                                                     PawnColour::Blue};
 
-struct Statics {
-  std::string RoomName;
-  int offlinePlayer = 0;
-};
-
 }  // namespace
 
 PlayerAvatarController* GameGUIController::avatarOf(const PlayerObject& entry) {
@@ -81,8 +76,9 @@ std::string GameGUIController::localNickname() {
 }
 
 bool GameGUIController::raise(uint8_t code, const protocol::Value& content, protocol::Receivers receivers) {
+  // Out of the room after a lost connection, the client holds the event until it is back.
   auto* room = PlayFabManager::room();
-  return room != nullptr && room->inRoom() && room->raiseEvent(code, content, receivers);
+  return room != nullptr && room->raiseEvent(code, content, receivers);
 }
 
 bool GameGUIController::seatPlays(const PlayerObject& entry) {
@@ -109,9 +105,9 @@ void GameGUIController::publishRoster() {
 
 // [SECTION] Statics
 
-std::string& GameGUIController::RoomName() { return engine::Device::current().statics<Statics>().RoomName; }
+std::string& GameGUIController::RoomName() { return GameManager::Instance().matchRoomName; }
 int& GameGUIController::rotation() { return PlayFabManager::colourRotation(); }
-int& GameGUIController::offlinePlayer() { return engine::Device::current().statics<Statics>().offlinePlayer; }
+int& GameGUIController::offlinePlayer() { return GameManager::Instance().offlinePlayer; }
 
 // [SECTION] Match start: mode, ready signal, colours, roster, seating, ready wait
 

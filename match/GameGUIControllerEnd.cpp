@@ -252,6 +252,11 @@ void GameGUIController::FinishGameForAll() {
 // [SECTION] Players who leave
 
 void GameGUIController::onPlayerLeftRoom(const protocol::PlayerInfo& player) {
+  // A dropped player keeps its place for the room's time-to-live and may come
+  // back (the connection watch holds the clocks meanwhile); it leaves the
+  // match once the room lets it go.
+  const auto* snapshot = PlayFabManager::currentRoom();
+  if (snapshot != nullptr && snapshot->player(player.actorNumber) != nullptr) return;
   LeftPlayer.push_back(player);
   invoke("DisconnectPlayer", kDisconnectGrace, [this] { DisconnectPlayer(); });
 }

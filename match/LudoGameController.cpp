@@ -228,10 +228,16 @@ bool LudoGameController::EndIfStalled() {
   bool playing[rules::BoardState::kMaxSeats] = {};
   std::vector<rules::MoveContext> contexts;
   const auto& roster = GameManager::Instance().playerObjects;
+  int stillPlaying = 0;
   for (std::size_t s = 0; s < roster.size(); ++s) {
     if (s < rules::BoardState::kMaxSeats) playing[s] = roster[s] && roster[s]->isActive;
+    if (s < rules::BoardState::kMaxSeats && playing[s]) ++stillPlaying;
     contexts.push_back(MatchBoardView::contextFor(static_cast<int>(s)));
   }
+  // With one seat left the match ends as every match does, the last seat
+  // placed by its own device; calling it stalled here would leave it unplaced
+  // on this device while the others place it.
+  if (stillPlaying < 2) return false;
   if (!rules::noMovePossibleForAnyRoll(view.board(), playing, contexts.data())) return false;
   endStalledMatch();
   return true;

@@ -399,7 +399,12 @@ void LudoPawnController::MoveFinished() {
       if (pawnsHome >= rules::pawnsToFinish(static_cast<rules::RuleMode>(session.mode)))
         MatchLogRecorder::Instance().finish(MatchBoardView::currentSeat());
     }
-    if (!finishedSeat) {
+    // A move can leave a board on which nothing can ever move again. Every
+    // device ends the match there, the mover's too: the others may see it
+    // first, when their die shows the roll this move was made with, and then
+    // nobody would roll for the mover again.
+    const bool stalled = !finishedSeat && game && game->EndIfStalled();
+    if (!finishedSeat && !stalled) {
       const bool acts = ((myTurn && session.diceShot) || isBot) && !arrival.dissolvedJoint;
       if (acts && game && game->nextShotPossible) {
         if (current && current->dice)

@@ -15,6 +15,7 @@
 #include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "match/rules/BotScript.h"
+#include "online/ConnectionLostController.h"
 #include "online/FacebookManager.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
@@ -182,6 +183,7 @@ void PlayFabManager::Login() {
       }),
       [](const platform::AccountError& error) {
         engine::debugLogError("Device sign-in failed: " + error.errorMessage);
+        if (auto* dialog = ConnectionLostController::instance()) dialog->showDialog();
       });
 }
 
@@ -268,7 +270,9 @@ void PlayFabManager::onDisconnected(protocol::DisconnectCause cause) {
   auto& session = GameManager::Instance();
   if (session.offlineMode) return;
   if (inGameScene()) {
-    // The match's own watch reconnects and re-joins.
+    // The match's own watch reconnects and re-joins; the retry dialog would only be in the way.
+    if (auto* dialog = ConnectionLostController::instance())
+      if (dialog->RetryPanel != nullptr) dialog->RetryPanel->setActive(false);
     session.Rejoin = true;
     return;
   }

@@ -42,6 +42,10 @@ struct JoinRoom {
   static constexpr uint8_t kTag = 5;
   std::string name;
   JoinMode mode = JoinMode::Join;
+  // Set on a rejoin that resumes: the room's number of the last event this
+  // client received there. The service then sends the later ones this player
+  // missed (as far as it still keeps them) right after RoomJoined.
+  std::optional<uint64_t> lastEventSeq;
 };
 struct JoinRandomRoom {
   static constexpr uint8_t kTag = 6;
@@ -56,6 +60,10 @@ struct RaiseEvent {
   uint8_t code = 0;
   Value content;
   Receivers receivers = Receivers::Others;
+  // The sender's own count of events raised in this room (from 1); an event
+  // sent again after a rejoin keeps its number, and the service relays each
+  // number once. 0: not counted, always relayed.
+  uint32_t seq = 0;
 };
 struct SetRoomProperties {
   static constexpr uint8_t kTag = 9;
@@ -109,6 +117,8 @@ struct RoomCreated {
 struct RoomJoined {
   static constexpr uint8_t kTag = 107;
   RoomSnapshot room;
+  uint64_t lastEventSeq = 0;   // the room's last event number when this join was answered
+  uint32_t lastRaisedSeq = 0;  // the highest RaiseEvent::seq of this player the room relayed
 };
 // Which request an OperationFailed answers.
 enum class Operation : uint8_t {
@@ -160,6 +170,7 @@ struct EventReceived {
   uint8_t code = 0;
   Value content;
   int32_t sender = 0;
+  uint64_t seq = 0;  // the room's number of this event, rising by one per relayed event
 };
 struct RoomPropertiesChanged {
   static constexpr uint8_t kTag = 113;

@@ -11,6 +11,7 @@
 #include "rest/APIManager.h"
 #include "rest/RestStore.h"
 #include "scenes/ArtLibrary.h"
+#include "scenes/ConnectionLostDialog.h"
 #include "scenes/KeyActions.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/SharedImages.h"
@@ -173,6 +174,9 @@ LoginSplashLayout LoginSplashBuilder::build() {
                  ui::kInk);
   Object* again = ui::button("RetryButton", retryBody, {0, 110}, {280, 84}, ArtId::ButtonGreen, "RETRY", 30);
   rest.RetryButton = again->getComponent<engine::Button>();
+
+  // The connection-loss dialog stays for the whole run, above every scene.
+  ensureConnectionLostDialog();
 
   root->addComponent<DestroyHook>([] {
     if (APIManager* live = APIManager::instance()) unhook(*live);

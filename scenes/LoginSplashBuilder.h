@@ -1,7 +1,8 @@
 // LoginSplashBuilder: registers the login scene "LoginSplash" — the phone
 // entry, profile, one-time-password (with its countdown and resend) panels,
 // the update prompt, the retry panel, the loading screen and the on-screen
-// notification for codes delivered on this machine — and wires them to the
+// notification for codes delivered on this machine, and the run's
+// connection-loss dialog the first time — and wires them to the
 // REST component, which it creates on a persistent object the first time
 // (the match reports through it later). Used by app/ and tests; depends on
 // scenes/UiKit and rest/APIManager.

@@ -15,6 +15,7 @@
 #include "menus/GameConfigrationController.h"
 #include "menus/InitMenuScript.h"
 #include "online/ControlAvatars.h"
+#include "online/LodingWaitingTimer.h"
 #include "online/SetMyData.h"
 #include "scenes/ArtLibrary.h"
 #include "scenes/KeyActions.h"
@@ -116,6 +117,11 @@ void buildWaitingRoom(Object* root, InitMenuScript& menu) {
   Object* back = ui::iconButton("BackButton", screen, {-300, -540}, Icon::Back);
   onClick(back, [avatars] { avatars->cancelMatching(); });
   opener->backButton = back;
+  // The wait's countdown; when it runs out, the back button comes even to a player who joined a room.
+  Object* countdown = ui::textObject("Countdown", screen, {300, -540}, {90, 60}, "30", 34, kGold);
+  auto* timer = countdown->addComponent<LodingWaitingTimer>();
+  timer->m_text = countdown->getComponent<engine::Text>();
+  timer->backBtn = back;
 
   Object* me = ui::make("Me", screen, {0, -360}, {220, 260});
   opener->avatar = place(me, {190, 190}, opener->myName);

@@ -75,7 +75,11 @@ class RoomClient {
   // otherwise the outcome arrives as a callback. An empty name lets the service pick one.
   virtual bool createRoom(const std::string& name, const protocol::RoomOptions& options) = 0;
   virtual bool joinRoom(const std::string& name) = 0;
-  // Restores this user's inactive place (same actor number) within the player time-to-live.
+  // Restores this user's inactive place (same actor number) within the player
+  // time-to-live. Rejoining the room a lost connection took the client out of
+  // resumes it: the events the client raised meanwhile (see raiseEvent) and
+  // those the room did not relay before the loss are sent, and the events the
+  // player missed arrive after onJoinedRoom, each once and in order.
   virtual bool rejoinRoom(const std::string& name) = 0;
   // An open, visible, not full room whose properties equal all `expected`;
   // `maxPlayers` 0 accepts any maximum.
@@ -83,6 +87,9 @@ class RoomClient {
   virtual bool leaveRoom() = 0;
 
   // [In a room] Unless noted, false (nothing sent) when not in a room.
+  // raiseEvent also takes events after a lost connection took the client out
+  // of its room: they are held (true) until rejoinRoom brings it back, and
+  // dropped by any other join, a leave or disconnect().
   virtual bool raiseEvent(uint8_t code, const protocol::Value& content, protocol::Receivers receivers) = 0;
   // A none value deletes the property. Everyone in the room, the caller too,
   // gets onRoomPropertiesUpdate.

@@ -37,7 +37,9 @@ class RoomListener {
 
   // A new player, or an inactive one who rejoined (same actor number).
   virtual void onPlayerEnteredRoom(const protocol::PlayerInfo& /*player*/) {}
-  // The player left (gone from the list) or dropped (still listed with active = false).
+  // The player left (gone from the list) or dropped (still listed with
+  // active = false); a dropped player who did not come back within the
+  // time-to-live is reported again once it is gone from the list.
   virtual void onPlayerLeftRoom(const protocol::PlayerInfo& /*player*/) {}
   virtual void onMasterClientSwitched(const protocol::PlayerInfo& /*newMaster*/) {}
 

@@ -9,6 +9,11 @@ namespace ludo::platform {
 
 using namespace protocol;
 
+namespace {
+// Events kept for sending again after a rejoin; a longer absence loses the oldest.
+constexpr size_t kRaisedKept = 512;
+}  // namespace
+
 // [SECTION] Connection
 
 bool SessionRoomClient::connect(const RoomConnectSettings& settings) {
@@ -28,6 +33,7 @@ bool SessionRoomClient::reconnect() {
 }
 
 void SessionRoomClient::disconnect() {
+  forgetRoom();  // leaving on purpose: nothing to pick up later
   if (state_ == RoomClientState::Disconnected || state_ == RoomClientState::Disconnecting) return;
   announcedCause_ = DisconnectCause::DisconnectByClient;
   setState(RoomClientState::Disconnecting);
@@ -45,6 +51,7 @@ void SessionRoomClient::transportClosed(DisconnectCause cause) {
   if (state_ == RoomClientState::Disconnected) return;
   // What the service said before closing explains the close better than the socket can.
   cause_ = announcedCause_ != DisconnectCause::None ? announcedCause_ : cause;
+  if (room_ && cause_ != DisconnectCause::DisconnectByClient) resumableRoom_ = room_->name;
   room_.reset();
   roomList_.clear();
   setState(RoomClientState::Disconnected);
@@ -112,6 +119,7 @@ bool SessionRoomClient::readyForRooms() const {
 
 bool SessionRoomClient::beginJoin(RoomRequest request) {
   if (!readyForRooms()) return false;
+  resuming_ = false;
   stateBeforeJoin_ = state_;
   setState(RoomClientState::Joining);
   sendRequest(request);
@@ -122,7 +130,13 @@ bool SessionRoomClient::createRoom(const std::string& name, const RoomOptions& o
   return beginJoin(CreateRoom{name, options});
 }
 bool SessionRoomClient::joinRoom(const std::string& name) { return beginJoin(JoinRoom{name, JoinMode::Join}); }
-bool SessionRoomClient::rejoinRoom(const std::string& name) { return beginJoin(JoinRoom{name, JoinMode::Rejoin}); }
+bool SessionRoomClient::rejoinRoom(const std::string& name) {
+  const bool resume = !resumableRoom_.empty() && name == resumableRoom_;
+  if (!beginJoin(JoinRoom{name, JoinMode::Rejoin, resume ? std::optional<uint64_t>(lastEventSeq_) : std::nullopt}))
+    return false;
+  resuming_ = resume;
+  return true;
+}
 bool SessionRoomClient::joinRandomRoom(const Properties& expected, uint32_t maxPlayers) {
   return beginJoin(JoinRandomRoom{expected, maxPlayers});
 }
@@ -143,6 +157,18 @@ void SessionRoomClient::onReply(const RoomJoined& m) {
   if (state_ != RoomClientState::Joining) return;
   room_ = m.room;
   roomList_.clear();  // a room member is out of the lobby
+  if (resuming_) {
+    // Back in the room we lost: what the room did not relay goes now, before
+    // anything new; what we missed follows from the service.
+    for (const auto& event : raised_)
+      if (event.seq > m.lastRaisedSeq) sendRequest(event);
+  } else {
+    raised_.clear();
+    lastEventSeq_ = m.lastEventSeq;
+    raisedSeq_ = m.lastRaisedSeq;  // a place given back counts on from where the room is
+  }
+  resuming_ = false;
+  resumableRoom_.clear();
   setState(RoomClientState::InRoom);
   listeners_.each([](RoomListener& l) { l.onJoinedRoom(); });
 }
@@ -150,6 +176,7 @@ void SessionRoomClient::onReply(const RoomJoined& m) {
 void SessionRoomClient::onReply(const RoomLeft&) {
   if (state_ != RoomClientState::Leaving) return;
   room_.reset();
+  forgetRoom();
   setState(RoomClientState::ConnectedToMaster);
   listeners_.each([](RoomListener& l) { l.onLeftRoom(); });
   listeners_.each([](RoomListener& l) { l.onConnectedToMaster(); });
@@ -208,8 +235,8 @@ void SessionRoomClient::onReply(const PlayerLeft& m) {
     it->active = false;
   else
     players.erase(it);
-  // An expiry only tidies the list: its players were reported gone when they dropped.
-  if (m.kind == LeaveKind::Expired) return;
+  // A dropped player is reported twice: when it drops (still listed, inactive)
+  // and, unless it came back, when its time-to-live ends (gone from the list).
   listeners_.each([&](RoomListener& l) { l.onPlayerLeftRoom(player); });
 }
 
@@ -225,14 +252,32 @@ void SessionRoomClient::onReply(const MasterChanged& m) {
 // [SECTION] Events and properties
 
 bool SessionRoomClient::raiseEvent(uint8_t code, const Value& content, Receivers receivers) {
-  if (state_ != RoomClientState::InRoom) return false;
-  sendRequest(RaiseEvent{code, content, receivers});
+  const bool held = state_ != RoomClientState::InRoom && !resumableRoom_.empty();
+  if (state_ != RoomClientState::InRoom && !held) return false;
+  const RaiseEvent event{code, content, receivers, ++raisedSeq_};
+  keepRaised(event);
+  if (!held) sendRequest(event);
   return true;
 }
 
 void SessionRoomClient::onReply(const EventReceived& m) {
   if (state_ != RoomClientState::InRoom) return;
+  if (m.seq != 0) {
+    if (m.seq <= lastEventSeq_) return;  // already had it before the rejoin
+    lastEventSeq_ = m.seq;
+  }
   listeners_.each([&](RoomListener& l) { l.onEvent(m.code, m.content, m.sender); });
+}
+
+void SessionRoomClient::keepRaised(const RaiseEvent& event) {
+  raised_.push_back(event);
+  if (raised_.size() > kRaisedKept) raised_.pop_front();
+}
+
+void SessionRoomClient::forgetRoom() {
+  resumableRoom_.clear();
+  resuming_ = false;
+  raised_.clear();
 }
 
 bool SessionRoomClient::setRoomProperties(const Properties& changes) {

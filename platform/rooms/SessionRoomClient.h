@@ -5,6 +5,8 @@
 // transport to this class on the game thread. Depends on RoomClient.h, protocol/.
 #pragma once
 
+#include <deque>
+
 #include "engine/MainThreadQueue.h"
 #include "platform/rooms/ListenerList.h"
 #include "platform/rooms/RoomClient.h"
@@ -81,6 +83,10 @@ class SessionRoomClient : public RoomClient {
   void onReply(const protocol::RoomLeft&);
   void onReply(const protocol::Pong&) {}
 
+  // [Resumption] Forgets the room a lost connection took this client out of.
+  void forgetRoom();
+  void keepRaised(const protocol::RaiseEvent& event);
+
   ListenerList<RoomListener> listeners_;
   RoomConnectSettings settings_;
   bool everConnected_ = false;
@@ -92,6 +98,13 @@ class SessionRoomClient : public RoomClient {
   std::optional<protocol::RoomSnapshot> room_;
   protocol::Properties localProperties_;  // sent after each authentication
   std::chrono::milliseconds backgroundTimeout_{60'000};
+
+  // What lets a client that lost its connection pick up its room where it left it.
+  std::string resumableRoom_;                // the room a lost connection took us out of; empty: none
+  bool resuming_ = false;                    // the pending join is a rejoin of that room
+  uint64_t lastEventSeq_ = 0;                // the room's number of the last event received there
+  uint32_t raisedSeq_ = 0;                   // our own count of events raised in the room
+  std::deque<protocol::RaiseEvent> raised_;  // the latest of them, to send again after a rejoin
 };
 
 }  // namespace ludo::platform

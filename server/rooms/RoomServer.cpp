@@ -374,7 +374,7 @@ void RoomServer::handle(Connection& c, const JoinRoom& m, TimePoint) {
       return;
     }
     // The user's place is held for them: closed or full does not matter.
-    restorePlayer(c, room, player);
+    restorePlayer(c, room, player, m.mode == JoinMode::Rejoin ? m.lastEventSeq : std::nullopt);
     return;
   }
   if (m.mode == JoinMode::Rejoin) {
@@ -447,11 +447,11 @@ void RoomServer::enterRoom(Connection& c, Room& room) {
 
   broadcast(room, outbox_.keep(RoomReply{PlayerEntered{player.info}}), c.id);
   updateMaster(room, c.id);
-  outbox_.send(c.id, RoomReply{RoomJoined{snapshot(room, c.actor)}});
+  outbox_.send(c.id, RoomReply{RoomJoined{snapshot(room, c.actor), room.eventSeq, 0}});
   markListDirty(partition, room);
 }
 
-void RoomServer::restorePlayer(Connection& c, Room& room, Player& player) {
+void RoomServer::restorePlayer(Connection& c, Room& room, Player& player, std::optional<uint64_t> resumeAfter) {
   auto& partition = partitions_[c.partition];
   if (c.inLobby) {
     c.inLobby = false;
@@ -469,7 +469,18 @@ void RoomServer::restorePlayer(Connection& c, Room& room, Player& player) {
 
   broadcast(room, outbox_.keep(RoomReply{PlayerEntered{player.info}}), c.id);
   updateMaster(room, c.id);
-  outbox_.send(c.id, RoomReply{RoomJoined{snapshot(room, c.actor)}});
+  outbox_.send(c.id, RoomReply{RoomJoined{snapshot(room, c.actor), room.eventSeq, player.lastRaisedSeq}});
+  if (resumeAfter) {
+    const int32_t actor = player.info.actorNumber;
+    for (size_t i = 0; i < room.kept.count; ++i) {
+      const KeptEvent& kept = room.kept.at(i);
+      if (kept.seq <= *resumeAfter) continue;
+      const bool meant = kept.receivers == Receivers::All ||
+                         (kept.receivers == Receivers::Others && kept.sender != actor) ||
+                         (kept.receivers == Receivers::MasterClient && kept.master == actor);
+      if (meant) outbox_.send(c.id, kept.message);
+    }
+  }
   markListDirty(partition, room);
 }
 
@@ -541,7 +552,7 @@ void RoomServer::removeRoomIfDone(Partition& partition, const std::string& name,
 
 // [SECTION] Events and properties
 
-void RoomServer::handle(Connection& c, const RaiseEvent& m, TimePoint) {
+void RoomServer::handle(Connection& c, const RaiseEvent& m, TimePoint now) {
   Room* room = roomOf(c);
   if (!room) {
     fail(c, Operation::RaiseEvent, ErrorCode::InvalidOperation, "events need a room; join one first");
@@ -551,13 +562,21 @@ void RoomServer::handle(Connection& c, const RaiseEvent& m, TimePoint) {
     fail(c, Operation::RaiseEvent, ErrorCode::InvalidArguments, "event content too large");
     return;
   }
+  if (m.seq != 0) {
+    // A client sends its events again after a rejoin; those that got through before go no further.
+    auto self = std::find_if(room->players.begin(), room->players.end(),
+                             [&](const Player& p) { return p.info.actorNumber == c.actor; });
+    if (self == room->players.end() || m.seq <= self->lastRaisedSeq) return;
+    self->lastRaisedSeq = m.seq;
+  }
   // Composed in the storage of an earlier event: the content is copied into its room, nothing allocated.
   RoomReply& message = outbox_.compose<EventReceived>();
   auto& event = std::get<EventReceived>(message);
   event.code = m.code;
   event.content = m.content;
   event.sender = c.actor;
-
+  event.seq = ++room->eventSeq;
+  keepEvent(*room, message, c.actor, m.receivers, now);
   switch (m.receivers) {
     case Receivers::Others: broadcast(*room, message, c.id); break;
     case Receivers::All: broadcast(*room, message); break;
@@ -566,6 +585,23 @@ void RoomServer::handle(Connection& c, const RaiseEvent& m, TimePoint) {
         if (p.info.actorNumber == room->master && p.connection) outbox_.sendKept(p.connection, message);
       break;
   }
+}
+
+void RoomServer::keepEvent(Room& room, const RoomReply& message, int32_t sender, Receivers receivers, TimePoint now) {
+  // The window reaches back from now, and from the moment each inactive player dropped.
+  TimePoint keepFrom = now - config_.eventReplayWindow;
+  for (const auto& p : room.players)
+    if (!p.info.active) keepFrom = std::min(keepFrom, p.inactiveSince - config_.eventReplayWindow);
+  KeptEvents& kept = room.kept;
+  while (kept.count > 0 && (kept.count >= config_.limits.eventsKeptPerRoom || kept.at(0).at < keepFrom))
+    kept.dropOldest();
+  KeptEvent& slot = kept.append();
+  slot.seq = std::get<EventReceived>(message).seq;
+  slot.at = now;
+  slot.sender = sender;
+  slot.receivers = receivers;
+  slot.master = room.master;
+  slot.message = message;  // into the slot's own storage from an earlier round
 }
 
 void RoomServer::handle(Connection& c, const SetRoomProperties& m, TimePoint) {

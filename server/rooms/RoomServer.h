@@ -7,6 +7,7 @@
 // Depends on protocol/ and ConnectionFront.h.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -36,6 +37,7 @@ struct RoomLimits {
   size_t connectionsPerUser = 8;                 // authenticated connections of one account (rooms; chat alike)
   uint32_t maxPlayerTtlMs = 5 * 60'000;
   uint32_t maxEmptyRoomTtlMs = 5 * 60'000;
+  size_t eventsKeptPerRoom = 4096;  // relayed events kept for players who come back
 };
 
 struct RoomServerConfig {
@@ -43,6 +45,11 @@ struct RoomServerConfig {
   std::chrono::milliseconds silenceTimeout{20'000};         // drop connections silent for longer
   std::chrono::milliseconds authenticationTimeout{10'000};  // drop connections that never authenticate
   std::chrono::milliseconds lobbyUpdateInterval{250};       // room lists go out at most this often
+  // Relayed events are kept this long, and all of them while a player of the
+  // room is inactive, so that a player who rejoins gets what it missed (also
+  // what was on its way when its connection broke). Longer than the silence
+  // time-out: a connection that dies without a close is noticed only then.
+  std::chrono::milliseconds eventReplayWindow{30'000};
   RoomLimits limits;
   // Shared by the cores of one service on several threads; null: the core counts alone.
   std::shared_ptr<AccountConnections> accounts;
@@ -121,6 +128,37 @@ class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::
     protocol::PlayerInfo info;
     ConnectionId connection = 0;  // 0 while inactive
     TimePoint inactiveSince;
+    uint32_t lastRaisedSeq = 0;  // the player's highest numbered event relayed
+  };
+  // A relayed event as kept for players who rejoin.
+  struct KeptEvent {
+    uint64_t seq = 0;
+    TimePoint at;
+    int32_t sender = 0;
+    protocol::Receivers receivers = protocol::Receivers::Others;
+    int32_t master = 0;  // the master client when it was relayed
+    protocol::RoomReply message;
+  };
+  // The room's kept events, oldest first, in a ring whose slots keep their
+  // storage: once warm, keeping an event allocates nothing.
+  struct KeptEvents {
+    std::vector<KeptEvent> slots;
+    size_t first = 0;
+    size_t count = 0;
+    const KeptEvent& at(size_t i) const { return slots[(first + i) % slots.size()]; }
+    void dropOldest() {
+      first = (first + 1) % slots.size();
+      --count;
+    }
+    KeptEvent& append() {
+      if (count == slots.size()) {
+        std::rotate(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(first), slots.end());
+        first = 0;
+        slots.emplace_back();
+      }
+      ++count;
+      return slots[(first + count - 1) % slots.size()];
+    }
   };
   struct Room {
     std::string name;
@@ -131,6 +169,8 @@ class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::
     int32_t nextActor = 1;
     int32_t master = 0;
     std::optional<TimePoint> emptySince;
+    uint64_t eventSeq = 0;  // the number of the last relayed event
+    KeptEvents kept;
   };
   struct Partition {
     std::map<std::string, Room> rooms;
@@ -162,7 +202,11 @@ class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::
 
   // [Rooms]
   void enterRoom(Connection& c, Room& room);
-  void restorePlayer(Connection& c, Room& room, Player& player);
+  // `resumeAfter`: the rejoining client's last event number; the kept events
+  // after it that were meant for this player follow RoomJoined.
+  void restorePlayer(Connection& c, Room& room, Player& player, std::optional<uint64_t> resumeAfter);
+  void keepEvent(Room& room, const protocol::RoomReply& message, int32_t sender, protocol::Receivers receivers,
+                 TimePoint now);
   enum class Departure { Leave, Drop };
   void removeFromRoom(Connection& c, Departure how, TimePoint now);
   void updateMaster(Room& room, ConnectionId except);

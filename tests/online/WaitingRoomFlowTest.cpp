@@ -113,6 +113,12 @@ TEST_F(WaitingRoomFlow, TwoPlayersAtAFourSeatTableSeeEachOthersRecordsAndStartAs
   EXPECT_TRUE(shown(kScreen + "versus1", 0));
   EXPECT_FALSE(shown(kScreen + "RoomID", 0));
   EXPECT_EQ(text(kScreen + "Me/Name", 0), "Asha");
+  // The wait's countdown runs on the screen.
+  const int count = std::stoi(text(kScreen + "Countdown", 0));
+  EXPECT_LE(count, 30);
+  backend.runUntil([] { return false; }, 2.0);
+  const int later = std::stoi(text(kScreen + "Countdown", 0));
+  EXPECT_TRUE(later == count - 1 || later == count - 2) << count << " then " << later;
 
   // Ravi signs in first and picks a picture, so his record holds avatar 5.
   signInWith(1, {{"AvatarIndex", "5"}});

@@ -95,13 +95,10 @@ class ClientWorld {
   }
   // Cuts a device's room connection the way a lost network does.
   void loseConnection(TestDevice& d) {
-    if (auto* local = dynamic_cast<server::LocalRoomClient*>(d.room.get())) {
+    if (auto* local = dynamic_cast<server::LocalRoomClient*>(d.room.get()))
       local->simulateConnectionLoss();
-    } else {
-      d.room->removeListener(d.roomLog);
-      d.room = std::make_unique<NetworkRoomClient>(d.queue, NetworkClientOptions{server_->realtimeUrl()});
-      d.room->addListener(d.roomLog);
-    }
+    else
+      static_cast<NetworkRoomClient&>(*d.room).simulateConnectionLoss();
   }
 
   // Runs every device's frames until `done` holds. In-process: virtual time

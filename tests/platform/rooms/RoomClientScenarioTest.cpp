@@ -208,6 +208,44 @@ TEST_P(RoomClientScenario, ADroppedPlayerRejoinsItsPlaceAndPropertiesReachEveryo
   EXPECT_EQ(describe(a.room->room()->options.customProperties.at("bt")), "6,1,2");
 }
 
+TEST_P(RoomClientScenario, AfterALostConnectionARejoinCarriesEveryEventBothWaysOnceAndInOrder) {
+  auto& a = world.device("alice");
+  auto& b = world.device("bob");
+  world.connectToLobby(a);
+  world.connect(b);
+  ASSERT_TRUE(a.room->createRoom("table", publicRoom("QuickTwoPlayer50", 2)));
+  ASSERT_TRUE(world.runUntil([&] { return a.room->inRoom(); }));
+  ASSERT_TRUE(b.room->joinRoom("table"));
+  ASSERT_TRUE(world.runUntil([&] { return b.room->inRoom() && a.room->room()->playerCount() == 2; }));
+  ASSERT_TRUE(b.room->raiseEvent(50, Value{std::string("6;1")}, Receivers::Others));
+  ASSERT_TRUE(world.runUntil([&] { return a.roomLog.count("event 50") == 1; }));
+
+  world.loseConnection(b);
+  ASSERT_TRUE(world.runUntil([&] { return a.roomLog.count("left 2 bob") == 1 && !b.room->isConnected(); }));
+  EXPECT_TRUE(a.room->raiseEvent(51, Value{std::string("0;0;6")}, Receivers::Others));
+  EXPECT_TRUE(a.room->raiseEvent(172, Value{0}, Receivers::All));
+  // Out of the room, bob's client holds what bob's match still says.
+  EXPECT_TRUE(b.room->raiseEvent(51, Value{std::string("0;1;6")}, Receivers::Others));
+  EXPECT_TRUE(b.room->raiseEvent(172, Value{1}, Receivers::All));
+  ASSERT_TRUE(world.runUntil([&] { return a.roomLog.count("event 172 0") == 1; }));
+
+  ASSERT_TRUE(b.room->reconnect());
+  ASSERT_TRUE(world.runUntil([&] { return b.room->isConnectedAndReady(); }));
+  ASSERT_TRUE(b.room->rejoinRoom("table"));
+  ASSERT_TRUE(
+      world.runUntil([&] { return b.roomLog.count("event 172 1") == 1 && a.roomLog.count("event 172 1") == 1; }));
+  world.wait(100ms);
+  EXPECT_EQ(b.roomLog.with("event"),
+            (std::vector<std::string>{"event 51 0;0;6 from 1", "event 172 0 from 1", "event 172 1 from 2"}));
+  EXPECT_EQ(a.roomLog.with("event"), (std::vector<std::string>{"event 50 6;1 from 2", "event 172 0 from 1",
+                                                               "event 51 0;1;6 from 2", "event 172 1 from 2"}));
+
+  // A deliberate disconnect forgets the room: nothing is held any more.
+  b.room->disconnect();
+  ASSERT_TRUE(world.runUntil([&] { return !b.room->isConnected(); }));
+  EXPECT_FALSE(b.room->raiseEvent(50, Value{std::string("1;1")}, Receivers::Others));
+}
+
 TEST_P(RoomClientScenario, ATokenForSomeoneElseOrOutOfDateIsRefusedWithTheCause) {
   auto& a = world.device("alice");
   auto settings = world.settingsFor("alice");

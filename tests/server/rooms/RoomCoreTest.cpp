@@ -401,16 +401,81 @@ TEST_F(RoomRules, EventsReachTheChosenReceiversInTheOrderSent) {
   EXPECT_EQ(takeOf<EventReceived>(c).size(), 4u);
 }
 
-TEST_F(RoomRules, InactivePlayersMissEventsAndNothingIsReplayedOnRejoin) {
-  const ConnectionId a = create("a", "r", publicRoom("x"));
+TEST_F(RoomRules, ARejoinThatResumesGetsTheEventsItMissedAndEventsSentAgainAreRelayedOnce) {
+  RoomOptions longLived = publicRoom("x");
+  longLived.playerTtlMs = 120'000;
+  const ConnectionId a = create("a", "r", longLived);
   const ConnectionId b = connect("b");
   send(b, JoinRoom{"r", JoinMode::Join});
+  const uint64_t joinedAt = takeOf<RoomJoined>(b).at(0).lastEventSeq;
+  take(a);
+  keepAlive(a);
+  send(a, RaiseEvent{50, Value{std::string("3;0")}, Receivers::Others, 1});
+  const uint64_t seen = takeOf<EventReceived>(b).at(0).seq;
+  EXPECT_EQ(seen, joinedAt + 1);
+  send(b, RaiseEvent{172, Value{1}, Receivers::All, 1});
+  take(a);
+  take(b);
   drop(b);
-  send(a, RaiseEvent{183, Value{0}, Receivers::All});
+  // While b is away: a second event of a's, one only for the master (a), and
+  // one that b's client sent just before the drop and never heard back.
+  send(a, RaiseEvent{51, Value{std::string("0;0;3")}, Receivers::Others, 2});
+  send(a, RaiseEvent{183, Value{0}, Receivers::MasterClient, 3});
+  advance(45s);  // longer than the replay window: an inactive player's events are kept all the same
+
+  // A rejoin that does not resume gets its place and nothing else.
   const ConnectionId b2 = connect("b");
-  take(b2);
   send(b2, JoinRoom{"r", JoinMode::Rejoin});
   EXPECT_TRUE(takeOf<EventReceived>(b2).empty());
+  drop(b2);
+
+  const ConnectionId b3 = connect("b");
+  send(b3, JoinRoom{"r", JoinMode::Rejoin, seen});
+  const auto replies = take(b3);
+  ASSERT_FALSE(replies.empty());
+  const auto& joined = std::get<RoomJoined>(replies.front());
+  EXPECT_EQ(joined.lastRaisedSeq, 1u) << "b's own turn event got through";
+  std::vector<uint8_t> codes;
+  for (const auto& reply : replies)
+    if (const auto* event = std::get_if<EventReceived>(&reply)) codes.push_back(event->code);
+  EXPECT_EQ(codes, (std::vector<uint8_t>{172, 51})) << "b's own \"all\" event and a's move; not the master's event";
+
+  // b's client sends its kept events again: the one already relayed goes no further.
+  take(a);
+  send(b3, RaiseEvent{172, Value{1}, Receivers::All, 1});
+  send(b3, RaiseEvent{50, Value{std::string("6;1")}, Receivers::Others, 2});
+  const auto atA = takeOf<EventReceived>(a);
+  ASSERT_EQ(atA.size(), 1u);
+  EXPECT_EQ(atA[0].code, 50);
+}
+
+// A room keeping only three events: the ring wraps around several times and
+// a resuming rejoin still gets the newest three, oldest first.
+class SmallReplayRing : public RoomCoreHarness {
+ protected:
+  SmallReplayRing() : RoomCoreHarness(withThreeKept()) {}
+  static RoomServerConfig withThreeKept() {
+    RoomServerConfig config{kSecret};
+    config.limits.eventsKeptPerRoom = 3;
+    return config;
+  }
+};
+
+TEST_F(SmallReplayRing, ARejoinGetsTheNewestKeptEventsInOrder) {
+  RoomOptions longLived = publicRoom("x");
+  longLived.playerTtlMs = 120'000;
+  const ConnectionId a = create("a", "r", longLived);
+  const ConnectionId b = connect("b");
+  send(b, JoinRoom{"r", JoinMode::Join});
+  const uint64_t joinedAt = takeOf<RoomJoined>(b).at(0).lastEventSeq;
+  drop(b);
+  for (uint8_t code = 50; code < 58; ++code) send(a, RaiseEvent{code, Value{0}, Receivers::Others});
+
+  const ConnectionId b2 = connect("b");
+  send(b2, JoinRoom{"r", JoinMode::Rejoin, joinedAt});
+  std::vector<uint8_t> codes;
+  for (const auto& event : takeOf<EventReceived>(b2)) codes.push_back(event.code);
+  EXPECT_EQ(codes, (std::vector<uint8_t>{55, 56, 57}));
 }
 
 TEST_F(RoomRules, BadRequestsGetAClearErrorAndLeaveOtherClientsAlone) {

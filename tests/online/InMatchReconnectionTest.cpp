@@ -1,0 +1,57 @@
+// The in-match reconnection on the real room core: devices of a four-seat
+// match lose their room connection at random moments, the match's watch
+// reconnects and rejoins, and every device ends the match with the same board
+// and the same places. A few seeded matches; the long run of many is the soak.
+#include <gtest/gtest.h>
+
+#include "tests/online/DroppingMatch.h"
+
+namespace ludo {
+namespace {
+
+TEST(InMatchReconnection, DevicesThatLoseTheRoomMidMatchRejoinAndEveryBoardEndsTheSame) {
+  int drops = 0;
+  for (uint64_t seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    test::DroppingMatchOptions options;
+    options.seed = seed;
+    options.dropsPerMinute = 6;
+    const auto result = test::playDroppingMatch(options);
+    EXPECT_EQ(result.failure, "");
+    for (const auto& board : result.boards) EXPECT_EQ(board, result.boards.front());
+    drops += result.drops;
+  }
+  EXPECT_GT(drops, 0) << "the matches must lose some connections to show anything";
+}
+
+// Seed 125 plays to a board where the last move leaves nothing that could
+// ever move again. The other devices notice it when their die shows the roll
+// of that move; the mover's device must end the match too, or it waits for a
+// next roll that nobody makes.
+TEST(InMatchReconnection, AMatchThatStallsAfterAMoveEndsOnEveryDeviceTheMoversToo) {
+  test::DroppingMatchOptions options;
+  options.seed = 125;
+  options.dropsPerMinute = 0;
+  options.maxGameSeconds = 900;
+  const auto result = test::playDroppingMatch(options);
+  EXPECT_EQ(result.failure, "");
+  ASSERT_FALSE(result.boards.empty());
+  EXPECT_NE(result.boards.front().find("50,50,50,50"), std::string::npos) << result.boards.front();
+}
+
+// Seed 836 ends with one seat left whose pawns can never move. Its device
+// places it last and says so; another device, which learns of the third
+// finish while that seat's last move still walks there, must not call the
+// board stalled when the walk ends and leave the last seat unplaced.
+TEST(InMatchReconnection, TheLastSeatLeftIsPlacedOnEveryDeviceEvenWhenItCanNeverMove) {
+  test::DroppingMatchOptions options;
+  options.seed = 836;
+  options.dropsPerMinute = 0;
+  options.maxGameSeconds = 900;
+  const auto result = test::playDroppingMatch(options);
+  EXPECT_EQ(result.failure, "");
+  for (const auto& board : result.boards) EXPECT_EQ(board, result.boards.front());
+}
+
+}  // namespace
+}  // namespace ludo
