@@ -21,7 +21,7 @@ class RoomCoreHarness : public ::testing::Test {
  protected:
   using Reply = protocol::RoomReply;
 
-  RoomCoreHarness() : core_(RoomServerConfig{kSecret}) {}
+  explicit RoomCoreHarness(RoomServerConfig config = RoomServerConfig{kSecret}) : core_(std::move(config)) {}
 
   TimePoint now() const { return now_; }
   // Moves the clock in steps of at most 5 s, pinging the connections in
