@@ -37,9 +37,10 @@ TEST(ClusterMatch, TwoPlayersEnteringThroughDifferentNodesMeetAtAPublicTableAndP
   ClientProcess b(folder.path(), "b", second.origin(), quickMatch({"--online", "2"}), 2);
   expectBothFinish(a, b);
   expectSameCourse(a, b);
-  const auto header = readLog(a.logPath()).front();
-  EXPECT_EQ(header["players"].size(), 2u) << "they met instead of playing bots";
-  EXPECT_EQ(header["players"], readLog(b.logPath()).front()["players"]);
+  const auto logA = readLog(a.logPath()), logB = readLog(b.logPath());
+  ASSERT_FALSE(logA.empty() || logB.empty()) << a.process().output() << b.process().output();
+  EXPECT_EQ(logA.front()["players"].size(), 2u) << "they met instead of playing bots";
+  EXPECT_EQ(logA.front()["players"], logB.front()["players"]);
 
   pqxx::connection connection(database);
   pqxx::read_transaction read(connection);
