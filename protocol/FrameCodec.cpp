@@ -60,6 +60,7 @@ LUDO_FIELDS(RoomPropertiesChanged, m.changes, m.visible, m.open)
 LUDO_FIELDS(PlayerUpdated, m.actorNumber, m.nickname, m.changes)
 LUDO_NO_FIELDS(RoomLeft)
 LUDO_FIELDS(Pong, m.clientTimeMs, m.serverTimeMs)
+LUDO_FIELDS(RoomElsewhere, m.name, m.address)
 
 LUDO_FIELDS(Subscribe, m.channels)
 LUDO_FIELDS(Unsubscribe, m.channels)

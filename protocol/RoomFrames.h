@@ -193,8 +193,17 @@ struct Pong {
   uint64_t serverTimeMs = 0;
 };
 
+// The answer to a join whose room another node of the cluster holds: the
+// client connects to `address` ("HOST:PORT", same scheme and path) and joins
+// `name` there.
+struct RoomElsewhere {
+  static constexpr uint8_t kTag = 117;
+  std::string name;
+  std::string address;
+};
+
 using RoomReply = std::variant<Authenticated, Disconnect, LobbyJoined, LobbyLeft, RoomList, RoomCreated, RoomJoined,
                                OperationFailed, PlayerEntered, PlayerLeft, MasterChanged, EventReceived,
-                               RoomPropertiesChanged, PlayerUpdated, RoomLeft, Pong>;
+                               RoomPropertiesChanged, PlayerUpdated, RoomLeft, Pong, RoomElsewhere>;
 
 }  // namespace ludo::protocol

@@ -9,8 +9,11 @@
 // With --mixed, REST players and abusive clients run beside the rooms (see
 // MixedLoad.h), and the figures add the REST latency, the server's memory at
 // start and end, and the players whose balance differs from their ledger.
+// Given several servers (the nodes of a cluster), rooms are spread over them
+// and the four clients of a room enter through different nodes: those not on
+// the room's node are sent there and follow, as the game's room client does.
 //
-//   ludo-loadgen --server 127.0.0.1:PORT --secret-file DATA/realtime.secret
+//   ludo-loadgen --server 127.0.0.1:PORT[,127.0.0.1:PORT2,...] --secret-file DATA/realtime.secret
 //                --rooms 100 --seconds 30 --json [--server-pid PID] [--admin 127.0.0.1:APORT]
 //                [--first-room 2000]
 //   ludo-loadgen ... --mixed --data DATA [--rest-clients 8 --abusers 4]
@@ -22,6 +25,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -73,6 +77,8 @@ struct Client {
   Room* room = nullptr;
   int seat = 0;
   std::string user;
+  std::string url;          // the node it talks to: where it entered, then its room's node
+  uint64_t generation = 0;  // of its current connection; closes of replaced ones are no errors
   bool authenticated = false;
   bool inRoom = false;
   std::vector<uint32_t> samples;                             // this client's latencies, merged at the end
@@ -92,8 +98,8 @@ class LoadGenerator {
   std::vector<std::unique_ptr<asio::io_context>> ios_;
 
  public:
-  LoadGenerator(std::string url, std::string secret, int rooms, int threads, int firstRoom)
-      : url_(std::move(url)), secret_(std::move(secret)), rooms_(rooms), firstRoom_(firstRoom) {
+  LoadGenerator(std::vector<std::string> urls, std::string secret, int rooms, int threads, int firstRoom)
+      : urls_(std::move(urls)), secret_(std::move(secret)), rooms_(rooms), firstRoom_(firstRoom) {
     for (int i = 0; i < threads; ++i) ios_.push_back(std::make_unique<asio::io_context>(1));
   }
 
@@ -117,6 +123,8 @@ class LoadGenerator {
         c->room = rooms[r].get();
         c->seat = s;
         c->user = "load" + std::to_string(firstRoom_ + r) + "x" + std::to_string(s);
+        // The creator enters through the room's node, the others through the next ones.
+        c->url = urls_[static_cast<size_t>(r + s) % urls_.size()];
         rooms[r]->clients[s] = c.get();
       }
     }
@@ -173,6 +181,8 @@ class LoadGenerator {
   }
 
   void open(Client& c) {
+    if (c.connection) c.connection->close();
+    const uint64_t generation = ++c.generation;
     platform::WebSocketCallbacks callbacks;
     callbacks.opened = [this, &c] {
       const auto expiry = protocol::WallClock::now() + std::chrono::hours(1);
@@ -184,11 +194,15 @@ class LoadGenerator {
                   c.user});
     };
     callbacks.received = [this, &c](std::string message) { onMessage(c, message); };
-    callbacks.closed = [this](bool, std::string) {
-      if (!stats.stopping) ++stats.errors;
+    callbacks.closed = [this, &c, generation](bool, std::string) {
+      if (!stats.stopping && generation == c.generation) ++stats.errors;
     };
-    c.connection =
-        platform::WebSocketConnection::open(*c.io, *platform::parseWebSocketUrl(url_), {}, std::move(callbacks));
+    const auto url = platform::parseWebSocketUrl(c.url);
+    if (!url) {
+      ++stats.errors;
+      return;
+    }
+    c.connection = platform::WebSocketConnection::open(*c.io, *url, {}, std::move(callbacks));
   }
 
   void onMessage(Client& c, const std::string& message) {
@@ -235,6 +249,9 @@ class LoadGenerator {
               }
               for (auto* other : waiting) asio::post(*other->io, [this, other] { maybeJoin(*other); });
             }
+          } else if constexpr (std::is_same_v<M, protocol::RoomElsewhere>) {
+            c.url = "ws://" + m.address + "/realtime";
+            open(c);  // authenticates there, then joins again
           } else if constexpr (std::is_same_v<M, protocol::EventReceived>) {
             if (!stats.measuring) return;
             const auto* text = std::get_if<std::string>(&m.content);
@@ -303,7 +320,7 @@ class LoadGenerator {
     });
   }
 
-  std::string url_;
+  std::vector<std::string> urls_;
   std::string secret_;
   int rooms_;
   int firstRoom_;
@@ -331,7 +348,8 @@ int main(int argc, char** argv) {
   std::string server, secretFile;
   int rooms = 10, seconds = 10, threads = 4, serverPid = 0, firstRoom = 0;
   bool json = false;
-  cli.add_option("--server", server, "HOST:PORT of a ludo-server on loopback")->required();
+  cli.add_option("--server", server, "HOST:PORT of a ludo-server on loopback; several, comma-separated, for a cluster")
+      ->required();
   cli.add_option("--secret-file", secretFile, "the server's realtime secret (to mint tokens)")->required();
   cli.add_option("--rooms", rooms, "rooms of 4 clients (1 to 5000)")->check(CLI::Range(1, 5000));
   cli.add_option("--seconds", seconds, "measured seconds (1 to 600)")->check(CLI::Range(1, 600));
@@ -355,13 +373,26 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const auto colon = server.rfind(':');
-  boost::system::error_code ec;
-  const auto address = asio::ip::make_address(server.substr(0, colon == std::string::npos ? 0 : colon), ec);
-  if (colon == std::string::npos || ec || !address.is_loopback()) {
-    std::fprintf(stderr, "ludo-loadgen: --server must be a loopback HOST:PORT such as 127.0.0.1:8080\n");
-    return 2;
+  std::vector<std::string> servers;
+  for (size_t at = 0; at <= server.size();) {
+    const auto comma = std::min(server.find(',', at), server.size());
+    servers.push_back(server.substr(at, comma - at));
+    at = comma + 1;
   }
+  std::vector<std::string> urls;
+  for (const auto& one : servers) {
+    const auto colon = one.rfind(':');
+    boost::system::error_code ec;
+    const auto address = asio::ip::make_address(one.substr(0, colon == std::string::npos ? 0 : colon), ec);
+    if (colon == std::string::npos || ec || !address.is_loopback()) {
+      std::fprintf(stderr,
+                   "ludo-loadgen: --server must be loopback HOST:PORTs such as 127.0.0.1:8080,127.0.0.1:8081\n");
+      return 2;
+    }
+    urls.push_back("ws://" + one + "/realtime");
+  }
+  server = servers.front();  // the REST players of --mixed use the first
+  const auto colon = server.rfind(':');
   std::ifstream in(secretFile);
   std::string secret((std::istreambuf_iterator<char>(in)), {});
   while (!secret.empty() && std::isspace(static_cast<unsigned char>(secret.back()))) secret.pop_back();
@@ -380,7 +411,7 @@ int main(int argc, char** argv) {
     mixedLoad = std::make_unique<loadgen::MixedLoad>(mixedOptions);
     mixedLoad->start();
   }
-  LoadGenerator generator("ws://" + server + "/realtime", secret, rooms, threads, firstRoom);
+  LoadGenerator generator(urls, secret, rooms, threads, firstRoom);
   if (!admin.empty()) {
     const auto adminColon = admin.rfind(':');
     if (adminColon == std::string::npos) {

@@ -121,6 +121,9 @@ NetworkLink::~NetworkLink() {
   w.thread.join();
 }
 
+void NetworkLink::setUrl(std::string url) { worker_->options.url = std::move(url); }
+const std::string& NetworkLink::url() const { return worker_->options.url; }
+
 void NetworkLink::openRaw(Events events, std::string pingFrame) {
   auto& w = *worker_;
   const uint64_t gen = ++w.generation;

@@ -52,6 +52,9 @@ class NetworkLink {
   // Ends the connection; `closed(cause)` follows in a later frame.
   void close(protocol::DisconnectCause cause);
   void setBackgroundTimeout(std::chrono::milliseconds timeout);
+  // Game thread. Where the next open() connects.
+  void setUrl(std::string url);
+  const std::string& url() const;
 
  private:
   struct Events {

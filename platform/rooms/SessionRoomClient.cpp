@@ -41,6 +41,11 @@ void SessionRoomClient::disconnect() {
 }
 
 void SessionRoomClient::transportOpened() {
+  if (relocation_ && state_ == RoomClientState::Joining) {
+    sendRequest(Authenticate{settings_.appId, settings_.appVersion, settings_.userId, settings_.authParameters,
+                             settings_.nickname});
+    return;
+  }
   if (state_ != RoomClientState::Connecting) return;
   setState(RoomClientState::Authenticating);
   sendRequest(Authenticate{settings_.appId, settings_.appVersion, settings_.userId, settings_.authParameters,
@@ -52,6 +57,7 @@ void SessionRoomClient::transportClosed(DisconnectCause cause) {
   // What the service said before closing explains the close better than the socket can.
   cause_ = announcedCause_ != DisconnectCause::None ? announcedCause_ : cause;
   if (room_ && cause_ != DisconnectCause::DisconnectByClient) resumableRoom_ = room_->name;
+  relocation_.reset();
   room_.reset();
   roomList_.clear();
   setState(RoomClientState::Disconnected);
@@ -71,6 +77,13 @@ void SessionRoomClient::setState(RoomClientState next) {
 }
 
 void SessionRoomClient::onReply(const Authenticated&) {
+  if (relocation_ && state_ == RoomClientState::Joining) {
+    // On the room's node now: the join goes on there, unseen by the game.
+    if (!localProperties_.empty()) sendRequest(SetPlayerProperties{localProperties_});
+    sendRequest(*relocation_);
+    relocation_.reset();
+    return;
+  }
   if (state_ != RoomClientState::Authenticating) return;
   if (!localProperties_.empty()) sendRequest(SetPlayerProperties{localProperties_});
   setState(RoomClientState::ConnectedToMaster);
@@ -121,6 +134,16 @@ bool SessionRoomClient::beginJoin(RoomRequest request) {
   if (!readyForRooms()) return false;
   resuming_ = false;
   stateBeforeJoin_ = state_;
+  const auto* byName = std::get_if<JoinRoom>(&request);
+  joinMode_ = byName ? byName->mode : JoinMode::Join;
+  joinOperation_ = std::visit(
+      [](const auto& m) {
+        using M = std::decay_t<decltype(m)>;
+        if constexpr (std::is_same_v<M, CreateRoom>) return Operation::CreateRoom;
+        if constexpr (std::is_same_v<M, JoinRandomRoom>) return Operation::JoinRandomRoom;
+        return Operation::JoinRoom;
+      },
+      request);
   setState(RoomClientState::Joining);
   sendRequest(request);
   return true;
@@ -186,18 +209,37 @@ void SessionRoomClient::onReply(const OperationFailed& m) {
   const bool joinFailure = m.operation == Operation::CreateRoom || m.operation == Operation::JoinRoom ||
                            m.operation == Operation::JoinRandomRoom;
   if (joinFailure && state_ == RoomClientState::Joining) {
-    setState(stateBeforeJoin_);
-    listeners_.each([&](RoomListener& l) {
-      if (m.operation == Operation::CreateRoom)
-        l.onCreateRoomFailed(m.code, m.message);
-      else if (m.operation == Operation::JoinRoom)
-        l.onJoinRoomFailed(m.code, m.message);
-      else
-        l.onJoinRandomFailed(m.code, m.message);
-    });
+    // A random join sent to another node fails there as a join by name; the game hears of its random join.
+    const bool randomRoomGone = joinOperation_ == Operation::JoinRandomRoom && m.operation == Operation::JoinRoom;
+    failJoin(randomRoomGone ? ErrorCode::NoMatchingRoom : m.code, m.message);
     return;
   }
   listeners_.each([&](RoomListener& l) { l.onOperationFailed(m.code, m.message); });
+}
+
+void SessionRoomClient::failJoin(ErrorCode code, const std::string& message) {
+  setState(stateBeforeJoin_);
+  listeners_.each([&](RoomListener& l) {
+    if (joinOperation_ == Operation::CreateRoom)
+      l.onCreateRoomFailed(code, message);
+    else if (joinOperation_ == Operation::JoinRoom)
+      l.onJoinRoomFailed(code, message);
+    else
+      l.onJoinRandomFailed(code, message);
+  });
+}
+
+void SessionRoomClient::onReply(const RoomElsewhere& m) {
+  if (state_ != RoomClientState::Joining) return;
+  if (!relocateTransport(m.address)) {
+    failJoin(joinOperation_ == Operation::JoinRandomRoom ? ErrorCode::NoMatchingRoom : ErrorCode::RoomNotFound,
+             "the room is on another server, which this connection cannot reach");
+    return;
+  }
+  // The new node has not seen this client in its lobby: a failed join lands on the master.
+  stateBeforeJoin_ = RoomClientState::ConnectedToMaster;
+  roomList_.clear();
+  relocation_ = JoinRoom{m.name, joinMode_};
 }
 
 const RoomSnapshot* SessionRoomClient::room() const {

@@ -54,6 +54,13 @@ class SessionRoomClient : public RoomClient {
   virtual void openTransport() = 0;  // answer later with transportOpened() or transportClosed()
   virtual void sendRequest(const protocol::RoomRequest& request) = 0;
   virtual void closeTransport() = 0;  // answer later with transportClosed()
+  // The service sent a join to another node of its cluster: open a transport
+  // to `address` ("HOST:PORT") instead, answering as openTransport does.
+  // False when this transport cannot move (the join then fails).
+  virtual bool relocateTransport(const std::string& address) {
+    (void)address;
+    return false;
+  }
 
   // [Transport events] Subclasses call these on the game thread.
   void transportOpened();
@@ -82,6 +89,8 @@ class SessionRoomClient : public RoomClient {
   void onReply(const protocol::PlayerUpdated&);
   void onReply(const protocol::RoomLeft&);
   void onReply(const protocol::Pong&) {}
+  void onReply(const protocol::RoomElsewhere&);
+  void failJoin(protocol::ErrorCode code, const std::string& message);
 
   // [Resumption] Forgets the room a lost connection took this client out of.
   void forgetRoom();
@@ -92,6 +101,9 @@ class SessionRoomClient : public RoomClient {
   bool everConnected_ = false;
   RoomClientState state_ = RoomClientState::Disconnected;
   RoomClientState stateBeforeJoin_ = RoomClientState::ConnectedToMaster;
+  protocol::Operation joinOperation_ = protocol::Operation::Other;  // what the game asked for
+  protocol::JoinMode joinMode_ = protocol::JoinMode::Join;          // of a join by name
+  std::optional<protocol::JoinRoom> relocation_;                    // sent once the other node admitted us
   protocol::DisconnectCause cause_ = protocol::DisconnectCause::None;
   protocol::DisconnectCause announcedCause_ = protocol::DisconnectCause::None;
   std::vector<protocol::RoomInfo> roomList_;

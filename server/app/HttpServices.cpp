@@ -20,6 +20,7 @@ bool installHttpServices(ServerApp& app, std::string& error) {
   options.store = app.storeLocation();
   options.realtimeSecret = app.realtimeSecret();
   options.scheme = app.http().usesTls() ? "https" : "http";
+  options.sharedCounters = app.sharedRateCounters();
   const auto& settings = app.settingsFile();
   if (std::filesystem::exists(settings)) {
     auto config = loadBackendConfig(settings.string(), error);

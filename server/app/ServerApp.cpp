@@ -9,6 +9,10 @@
 
 #include "server/app/SecretFile.h"
 #include "server/chat/ChatServer.h"
+#include "server/cluster/ClusterDirectory.h"
+#include "server/cluster/ClusterHeartbeat.h"
+#include "server/cluster/PresenceBridge.h"
+#include "server/cluster/RedisRateCounters.h"
 #include "server/net/CoreService.h"
 #include "server/net/Metrics.h"
 #include "server/rooms/RoomServer.h"
@@ -46,12 +50,65 @@ struct ServerApp::Parts {
   std::filesystem::path settingsFile;
   std::string secret;
   std::unique_ptr<HttpServer> http;
+  // [Cluster] All null outside one.
+  std::optional<ClusterNode> node;
+  std::string advertise;
+  std::vector<std::shared_ptr<ClusterDirectory>> directories;  // one per network thread: no lock between them
+  std::shared_ptr<RedisRateCounters> rateCounters;
   std::unique_ptr<CoreThreads<RoomServer>> rooms;
   std::unique_ptr<CoreThreads<ChatServer>> chat;
+  // After the services, so they go first: the bridge hands news to `http` only (its tasks
+  // find `chat` on the I/O threads), and the heartbeat's call-back names `rooms`.
+  std::shared_ptr<PresenceBridge> presence;
+  std::unique_ptr<ClusterHeartbeat> heartbeat;
   // The metrics page: its own port and thread, so it answers beside the services.
   std::unique_ptr<HttpServer> admin;
   std::thread adminThread;
 };
+
+bool ServerApp::joinCluster(Parts& parts, const ServerConfig& config, std::string& error) {
+  auto redis = parseRedisUrl(config.cluster);
+  if (!redis) {
+    error = "--cluster wants redis://HOST:PORT, not \"" + config.cluster + "\"";
+    return false;
+  }
+  if (const auto pong = RedisConnection(*redis).command({"PING"}); !pong.ok()) {
+    error = "--cluster: " + pong.text;
+    return false;
+  }
+  if (!config.advertise.empty()) {
+    std::string host;
+    uint16_t port = 0;
+    if (!splitListen(config.advertise, host, port) || port == 0) {
+      error = "--advertise wants the HOST:PORT clients reach this node at, not \"" + config.advertise + "\"";
+      return false;
+    }
+  }
+  ClusterNode node;
+  node.id = ClusterNode::freshId();
+  node.redis = *redis;
+  parts.node = node;
+  parts.advertise = config.advertise;
+  parts.rateCounters = std::make_shared<RedisRateCounters>(*redis);
+  // News goes to the first network thread, which passes it to the thread whose chat core keeps the user.
+  parts.presence = std::make_shared<PresenceBridge>(node, [&parts](RemotePresence news) {
+    parts.http->post(0, [&parts, news = std::move(news)]() mutable {
+      const auto* status = std::get_if<protocol::StatusUpdate>(&news);
+      const std::string key = status ? status->userId : std::get<protocol::PrivateMessage>(news).target;
+      const unsigned home = parts.chat->core(0).homeOf(key);
+      parts.http->post(home, [&parts, home, news = std::move(news)] {
+        parts.chat->apply(home, [&](ChatServer& chat) {
+          if (const auto* status = std::get_if<protocol::StatusUpdate>(&news))
+            chat.remoteStatus(status->userId, status->status);
+          else if (const auto* message = std::get_if<protocol::PrivateMessage>(&news))
+            chat.remotePrivateMessage(message->target, *message);
+        });
+      });
+    });
+  });
+  spdlog::info("cluster: node {} on Redis {}:{}", node.id, redis->host, redis->port);
+  return true;
+}
 
 ServerApp::ServerApp() : parts_(std::make_unique<Parts>()) {}
 ServerApp::~ServerApp() {
@@ -119,12 +176,23 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
   roomConfig.secret = parts.secret;
   roomConfig.limits = config.roomLimits;
   roomConfig.accounts = std::make_shared<AccountConnections>();
-  parts.rooms = std::make_unique<CoreThreads<RoomServer>>(
-      config.threads, [&](unsigned) { return roomConfig; }, post);
   ChatServerConfig chatConfig;
   chatConfig.secret = parts.secret;
   chatConfig.connectionsPerUser = config.roomLimits.connectionsPerUser;
   chatConfig.accounts = std::make_shared<AccountConnections>();
+  if (!config.cluster.empty()) {
+    if (!joinCluster(parts, config, error)) return nullptr;
+    chatConfig.relay = parts.presence;
+  }
+  parts.rooms = std::make_unique<CoreThreads<RoomServer>>(
+      config.threads,
+      [&](unsigned) {
+        RoomServerConfig coreConfig = roomConfig;
+        if (parts.node)
+          coreConfig.directory = parts.directories.emplace_back(std::make_shared<ClusterDirectory>(*parts.node));
+        return coreConfig;
+      },
+      post);
   parts.chat = std::make_unique<CoreThreads<ChatServer>>(
       config.threads, [&](unsigned) { return chatConfig; }, post);
   parts.http->addWebSocketService("/realtime", parts.rooms->services());
@@ -167,8 +235,19 @@ const std::string& ServerApp::realtimeSecret() const { return parts_->secret; }
 const std::filesystem::path& ServerApp::dataDir() const { return parts_->dataDir; }
 const std::string& ServerApp::storeLocation() const { return parts_->store; }
 const std::filesystem::path& ServerApp::settingsFile() const { return parts_->settingsFile; }
+std::shared_ptr<SharedRateCounters> ServerApp::sharedRateCounters() const { return parts_->rateCounters; }
 ListenResult ServerApp::start() {
   auto listening = parts_->http->start();
+  if (listening.ok && parts_->node) {
+    // Clients of other nodes are sent here; the heartbeat keeps this node's rooms listed.
+    parts_->node->address = parts_->advertise.empty() ? parts_->http->boundAddress() : parts_->advertise;
+    for (auto& directory : parts_->directories) directory->setAddress(parts_->node->address);
+    parts_->heartbeat = std::make_unique<ClusterHeartbeat>(*parts_->node, [parts = parts_.get()] {
+      spdlog::warn("cluster: Redis had forgotten this node; writing its rooms again");
+      for (unsigned t = 0; t < parts->rooms->threadCount(); ++t)
+        parts->http->post(t, [parts, t] { parts->rooms->apply(t, [](RoomServer& rooms) { rooms.republishRooms(); }); });
+    });
+  }
   if (listening.ok && parts_->admin) {
     listening = parts_->admin->start();
     if (!listening.ok) listening.error = "--admin: " + listening.error;

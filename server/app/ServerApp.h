@@ -28,7 +28,11 @@ struct ServerConfig {
   // Network threads, each with its own connections, rooms and presences
   // (ludo-server's --threads defaults to the number of cores; the embedded server keeps 1).
   unsigned threads = 1;
+  std::string cluster;    // redis://HOST:PORT joins a cluster; empty: one process on its own
+  std::string advertise;  // HOST:PORT other nodes send clients to; empty: the bound address
 };
+
+class SharedRateCounters;
 
 class ServerApp {
  public:
@@ -44,6 +48,8 @@ class ServerApp {
   const std::filesystem::path& dataDir() const;
   const std::string& storeLocation() const;           // ServerConfig::store
   const std::filesystem::path& settingsFile() const;  // never empty
+  // The cluster's shared rate-limit counters; null outside a cluster.
+  std::shared_ptr<SharedRateCounters> sharedRateCounters() const;
   // Keeps a service object alive as long as the server; returns it.
   template <class T>
   T& own(std::shared_ptr<T> service) {
@@ -61,6 +67,8 @@ class ServerApp {
  private:
   ServerApp();
   struct Parts;
+  // Checks Redis answers, then makes this node's directory, presence bridge and shared counters.
+  static bool joinCluster(Parts& parts, const ServerConfig& config, std::string& error);
   std::unique_ptr<Parts> parts_;
   std::vector<std::shared_ptr<void>> owned_;
 };

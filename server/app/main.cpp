@@ -9,6 +9,7 @@
 //               [--tls-cert cert.pem --tls-key key.pem] [--connections-per-address N]
 //               [--settings backend.toml] [--store postgresql://USER@HOST:PORT/DATABASE]
 //               [--admin 127.0.0.1:PORT] [--threads N]
+//               [--cluster redis://HOST:PORT [--advertise HOST:PORT]]
 //   ludo-server --data DIR --suspicious-claims     (lists flagged players)
 // Prints one line "listening on HOST:PORT" once it accepts connections (and
 // "admin on HOST:PORT" for the metrics page);
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
                  "network threads, each with its own connections and rooms (default: the number of cores)")
       ->capture_default_str()
       ->check(CLI::Range(1u, 256u));
+  cli.add_option("--cluster", config.cluster,
+                 "redis://HOST:PORT: join the cluster whose lobby, matchmaking, presence and rate limits live in "
+                 "that Redis (give every node the same --store postgresql://... and --secret-file)");
+  cli.add_option("--advertise", config.advertise,
+                 "HOST:PORT the other nodes send clients to for this node's rooms; default: the bound address");
   bool listSuspicious = false;
   cli.add_flag("--suspicious-claims", listSuspicious,
                "print the players whose match results were refused or capped, then exit");

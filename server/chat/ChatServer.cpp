@@ -21,7 +21,9 @@ constexpr int32_t kMaxStatus = 255;
 ChatServer::ChatServer(ChatServerConfig config, ShardPlace place)
     : ConnectionFront({std::move(config.secret), config.silenceTimeout, config.authenticationTimeout,
                        config.connectionsPerUser, std::move(config.accounts)}),
-      place_(place) {}
+      place_(place),
+      relay_(std::move(config.relay)),
+      remoteStatusInterval_(config.remoteStatusInterval) {}
 
 unsigned ChatServer::homeOf(const std::string& userKey) const {
   if (place_.count <= 1) return 0;
@@ -67,8 +69,14 @@ void ChatServer::follow(const std::string& key, const std::string& userId, Conne
   }
   followers_[key].insert(follower);
   int32_t status = 0;
-  if (auto o = online_.find(key); o != online_.end())
+  if (auto o = online_.find(key); o != online_.end()) {
     if (auto f = connections_.find(o->second); f != connections_.end()) status = f->second.status;
+  } else if (relay_) {
+    // Maybe connected to another node of the cluster.
+    const auto elsewhere = relay_->statusesOf({key});
+    status = elsewhere.count(key) ? elsewhere.at(key) : 0;
+    remote_[key] = Remote{userId, status};
+  }
   outbox_.send(follower, ChatReply{StatusUpdate{userId, status}});
 }
 
@@ -80,7 +88,10 @@ void ChatServer::unfollow(const std::string& key, ConnectionId follower) {
   auto f = followers_.find(key);
   if (f == followers_.end()) return;
   f->second.erase(follower);
-  if (f->second.empty()) followers_.erase(f);
+  if (f->second.empty()) {
+    followers_.erase(f);
+    remote_.erase(key);
+  }
 }
 
 void ChatServer::sendPrivate(const std::string& key, const PrivateMessage& message) {
@@ -88,7 +99,10 @@ void ChatServer::sendPrivate(const std::string& key, const PrivateMessage& messa
     mail_.push_back({homeOf(key), chatmail::Private{key, message}});
     return;
   }
-  if (auto o = online_.find(key); o != online_.end()) outbox_.send(o->second, ChatReply{message});
+  if (auto o = online_.find(key); o != online_.end())
+    outbox_.send(o->second, ChatReply{message});
+  else if (relay_)
+    relay_->sendPrivateMessage(key, message);
 }
 
 std::string ChatServer::userKey(const std::string& partition, const std::string& userId) const {
@@ -103,6 +117,7 @@ void ChatServer::leaving(Connection& c, TimePoint) {
 }
 
 void ChatServer::notifyFollowers(const Connection& c, int32_t status) {
+  if (relay_) relay_->statusChanged(c.user, status);
   auto f = followers_.find(c.user);
   if (f == followers_.end()) return;
   const auto& message = outbox_.keep(ChatReply{StatusUpdate{c.userId, status}});
@@ -196,6 +211,54 @@ void ChatServer::handle(Connection& c, const SendPrivateMessage& m, TimePoint) {
   sendPrivate(userKey(c.partition, m.target), std::get<PrivateMessage>(message));
 }
 
-void ChatServer::tick(TimePoint now) { dropTimedOut(now); }
+void ChatServer::tick(TimePoint now) {
+  dropTimedOut(now);
+  if (relay_ && (!lastRemoteRefresh_ || now - *lastRemoteRefresh_ >= remoteStatusInterval_)) {
+    lastRemoteRefresh_ = now;
+    refreshRemoteStatuses();
+  }
+}
+
+// [SECTION] Other nodes of the cluster
+
+void ChatServer::tellFollowers(const std::string& key, int32_t status) {
+  auto f = followers_.find(key);
+  auto r = remote_.find(key);
+  if (f == followers_.end() || r == remote_.end()) return;
+  const auto& message = outbox_.keep(ChatReply{StatusUpdate{r->second.userId, status}});
+  for (ConnectionId follower : f->second) outbox_.sendKept(follower, message);
+}
+
+void ChatServer::remoteStatus(const std::string& key, int32_t status) {
+  if (online_.count(key)) return;  // connected here: this node's own word counts
+  auto r = remote_.find(key);
+  if (r == remote_.end() || r->second.status == status) return;
+  r->second.status = status;
+  tellFollowers(key, status);
+}
+
+void ChatServer::remotePrivateMessage(const std::string& targetKey, const PrivateMessage& message) {
+  auto o = online_.find(targetKey);
+  if (o == online_.end()) return;
+  auto c = connections_.find(o->second);
+  if (c == connections_.end()) return;
+  outbox_.send(o->second, ChatReply{PrivateMessage{message.sender, c->second.userId, message.text}});
+}
+
+void ChatServer::refreshRemoteStatuses() {
+  std::vector<std::string> keys;
+  for (const auto& [key, remote] : remote_)
+    if (!online_.count(key)) keys.push_back(key);
+  if (keys.empty()) return;
+  const auto statuses = relay_->statusesOf(keys);
+  for (const auto& key : keys) {
+    const auto found = statuses.find(key);
+    const int32_t status = found == statuses.end() ? 0 : found->second;
+    auto& remote = remote_[key];
+    if (remote.status == status) continue;
+    remote.status = status;
+    tellFollowers(key, status);
+  }
+}
 
 }  // namespace ludo::server

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "protocol/ChatFrames.h"
+#include "server/chat/PresenceRelay.h"
 #include "server/rooms/ConnectionFront.h"
 
 namespace ludo::server {
@@ -27,6 +29,9 @@ struct ChatServerConfig {
   std::chrono::milliseconds silenceTimeout{20'000};
   std::chrono::milliseconds authenticationTimeout{10'000};
   size_t connectionsPerUser = 8;  // authenticated connections of one account, over all applications
+  // The other nodes of a cluster, shared by the cores of all threads; null in a single process.
+  std::shared_ptr<PresenceRelay> relay;
+  std::chrono::milliseconds remoteStatusInterval{2'000};  // statuses of users on other nodes are re-read this often
 };
 
 struct ChatConnection : FrontConnection {
@@ -83,6 +88,10 @@ class ChatServer : public ConnectionFront<ChatServer, ChatConnection, protocol::
   // The core that keeps the presence of `userKey` (its connection, status and followers).
   unsigned homeOf(const std::string& userKey) const;
 
+  // [From other nodes of the cluster] On the home core of the user key.
+  void remoteStatus(const std::string& userKey, int32_t status);
+  void remotePrivateMessage(const std::string& targetKey, const protocol::PrivateMessage& message);
+
  private:
   friend ConnectionFront;
   using Connection = ChatConnection;
@@ -106,12 +115,24 @@ class ChatServer : public ConnectionFront<ChatServer, ChatConnection, protocol::
   void unfollow(const std::string& key, ConnectionId follower);
   void sendPrivate(const std::string& key, const protocol::PrivateMessage& message);
   void adopted(Handover handover, TimePoint now);
+  // [Cluster] Followers here of a user on another node; catching users of a node that died without saying so.
+  void tellFollowers(const std::string& userKey, int32_t status);
+  void refreshRemoteStatuses();
 
   ShardPlace place_;
   std::vector<std::pair<unsigned, Mail>> mail_;
 
   std::map<std::string, ConnectionId> online_;               // user key -> its connection
   std::map<std::string, std::set<ConnectionId>> followers_;  // user key -> who follows it
+
+  std::shared_ptr<PresenceRelay> relay_;
+  std::chrono::milliseconds remoteStatusInterval_;
+  std::optional<TimePoint> lastRemoteRefresh_;
+  struct Remote {
+    std::string userId;
+    int32_t status = 0;  // as last heard from another node
+  };
+  std::map<std::string, Remote> remote_;  // followed user keys not connected here
 };
 
 }  // namespace ludo::server

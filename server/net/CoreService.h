@@ -115,6 +115,13 @@ class CoreService final : public WebSocketService {
 
   // This thread's core; read it on this thread only.
   Core& core() { return core_; }
+  // On the service's thread: `change` works on the core (news from another
+  // node of a cluster, say), then what it queued goes out.
+  template <class Change>
+  void apply(Change&& change) {
+    change(core_);
+    flush();
+  }
 
  private:
   enum class Kind : uint8_t {
@@ -336,6 +343,11 @@ class CoreThreads {
   unsigned threadCount() const { return static_cast<unsigned>(services_.size()); }
   // The core of thread `thread`; read it on that thread only.
   Core& core(unsigned thread) { return services_[thread]->core(); }
+  // On thread `thread`: `change` works on its core, then what it queued goes out.
+  template <class Change>
+  void apply(unsigned thread, Change&& change) {
+    services_[thread]->apply(std::forward<Change>(change));
+  }
 
  private:
   std::vector<std::unique_ptr<CoreService<Core>>> services_;

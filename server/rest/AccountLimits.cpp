@@ -38,8 +38,9 @@ HttpResponse tooMany(std::int64_t retryAfter) {
 
 }  // namespace
 
-AccountLimits::AccountLimits(const BackendConfig& config, std::function<std::int64_t()> nowMs)
-    : config_(config), limiter_(std::move(nowMs)) {}
+AccountLimits::AccountLimits(const BackendConfig& config, std::function<std::int64_t()> nowMs,
+                             std::shared_ptr<SharedRateCounters> sharedCounters)
+    : config_(config), limiter_(std::move(nowMs), std::move(sharedCounters)) {}
 
 bool AccountLimits::hashesPassword(const HttpRequest& request) {
   const std::string call = callOf(request);

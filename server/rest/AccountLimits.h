@@ -20,7 +20,8 @@ namespace ludo::server {
 
 class AccountLimits {
  public:
-  AccountLimits(const BackendConfig& config, std::function<std::int64_t()> nowMs);
+  AccountLimits(const BackendConfig& config, std::function<std::int64_t()> nowMs,
+                std::shared_ptr<SharedRateCounters> sharedCounters = nullptr);
 
   // The slots one admitted request holds until settle().
   struct Admission {

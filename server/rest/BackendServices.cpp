@@ -132,10 +132,11 @@ std::unique_ptr<BackendServices> BackendServices::open(BackendOptions options, s
   };
   p.accounts = std::make_unique<AccountService>(*p.store, *p.social, p.config, mint, p.now);
   p.accounts->setOutbox(p.outbox.get());
-  p.rest = std::make_unique<RestService>(*p.store, p.config, *p.outbox, p.now, options.realtimeSecret);
+  p.rest = std::make_unique<RestService>(*p.store, p.config, *p.outbox, p.now, options.realtimeSecret,
+                                         options.sharedCounters);
   p.accountHttp = std::make_unique<AccountHttpHandler>(*p.accounts);
   p.socialHttp = std::make_unique<SocialHttpHandler>(*p.social, options.scheme);
-  p.accountLimits = std::make_unique<AccountLimits>(p.config, p.now);
+  p.accountLimits = std::make_unique<AccountLimits>(p.config, p.now, options.sharedCounters);
   p.nextPurgeMs = p.now() + p.config.purgeSeconds * 1000;
   p.pool = std::make_unique<WorkerPool>(std::max(1, options.workers));
   p.hashPool = std::make_unique<WorkerPool>(std::max(1, p.config.passwordHashThreads));

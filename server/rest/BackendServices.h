@@ -13,6 +13,7 @@
 
 #include "server/config/BackendConfig.h"
 #include "server/net/HttpExchange.h"
+#include "server/rest/SharedRateCounters.h"
 #include "server/store/OpenStore.h"
 
 namespace ludo::server {
@@ -29,8 +30,9 @@ struct BackendOptions {
   std::string realtimeSecret;  // signs realtime tokens; must not be empty
   Durability durability = Durability::Full;
   int workers = 4;
-  std::function<std::int64_t()> now;  // Unix ms; empty: the system clock
-  std::string scheme = "https";       // how clients reach the server (picture addresses)
+  std::function<std::int64_t()> now;                   // Unix ms; empty: the system clock
+  std::string scheme = "https";                        // how clients reach the server (picture addresses)
+  std::shared_ptr<SharedRateCounters> sharedCounters;  // a cluster's rate-limit counts; null: in memory
 };
 
 class BackendServices {

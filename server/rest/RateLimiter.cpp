@@ -2,10 +2,13 @@
 
 namespace ludo::server {
 
-RateLimiter::RateLimiter(std::function<std::int64_t()> nowMs) : nowMs_(std::move(nowMs)) {}
+RateLimiter::RateLimiter(std::function<std::int64_t()> nowMs, std::shared_ptr<SharedRateCounters> shared)
+    : nowMs_(std::move(nowMs)), shared_(std::move(shared)) {}
 
 RateDecision RateLimiter::take(const std::string& key, const RateLimit& limit) {
   const std::int64_t now = nowMs_();
+  if (shared_)
+    if (auto decision = shared_->take(key, limit, now)) return *decision;
   std::lock_guard lock(mutex_);
   if (++takesSinceSweep_ >= 4096) sweep(now);
   auto& hits = hits_[key];
@@ -17,6 +20,7 @@ RateDecision RateLimiter::take(const std::string& key, const RateLimit& limit) {
 }
 
 void RateLimiter::giveBack(const std::string& key) {
+  if (shared_ && shared_->giveBack(key)) return;
   std::lock_guard lock(mutex_);
   auto found = hits_.find(key);
   if (found == hits_.end() || found->second.times.empty()) return;
@@ -34,6 +38,8 @@ void RateLimiter::sweep(std::int64_t now) {
 
 std::int64_t RateLimiter::retryAfterSeconds(const std::string& key, const RateLimit& limit) {
   const std::int64_t now = nowMs_();
+  if (shared_)
+    if (auto seconds = shared_->retryAfterSeconds(key, limit, now)) return *seconds;
   std::lock_guard lock(mutex_);
   auto found = hits_.find(key);
   if (found == hits_.end() || static_cast<int>(found->second.times.size()) < limit.count) return 0;

@@ -1,24 +1,26 @@
 // Counts requests per key (e.g. "spin:<player>") in a sliding window and says
 // whether one more is allowed. In memory: limits start afresh when the server
-// restarts, which only ever allows a little more, never less. Thread-safe.
+// restarts, which only ever allows a little more, never less. In a cluster the
+// counts live in the nodes' shared counters, and in memory only while those
+// cannot be reached. Thread-safe.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
 #include "server/config/BackendConfig.h"
+#include "server/rest/SharedRateCounters.h"
 
 namespace ludo::server {
 
-enum class RateDecision { Allowed, Limited };
-
 class RateLimiter {
  public:
-  explicit RateLimiter(std::function<std::int64_t()> nowMs);
+  explicit RateLimiter(std::function<std::int64_t()> nowMs, std::shared_ptr<SharedRateCounters> shared = nullptr);
 
   // Records the request when allowed; a limited request is not recorded.
   RateDecision take(const std::string& key, const RateLimit& limit);
@@ -37,6 +39,7 @@ class RateLimiter {
   void sweep(std::int64_t now);
 
   std::function<std::int64_t()> nowMs_;
+  std::shared_ptr<SharedRateCounters> shared_;
   std::mutex mutex_;
   std::unordered_map<std::string, Hits> hits_;
   std::size_t takesSinceSweep_ = 0;

@@ -172,8 +172,14 @@ const BettingTable* findTable(const BackendConfig& config, std::int64_t id) {
 }  // namespace
 
 RestService::RestService(Store& store, const BackendConfig& config, MailOutbox& outbox,
-                         std::function<std::int64_t()> now, const std::string& secret)
-    : store_(store), config_(config), outbox_(outbox), now_(now), limiter_(now), otpKey_(derivedKey(secret, "otp")) {}
+                         std::function<std::int64_t()> now, const std::string& secret,
+                         std::shared_ptr<SharedRateCounters> sharedCounters)
+    : store_(store),
+      config_(config),
+      outbox_(outbox),
+      now_(now),
+      limiter_(now, std::move(sharedCounters)),
+      otpKey_(derivedKey(secret, "otp")) {}
 
 // [SECTION] Routing
 

@@ -29,8 +29,9 @@ class RestService {
   // `now` gives Unix milliseconds (a virtual clock in tests); `secret` keys
   // the stored hashes of one-time passwords, so a copy of the database alone
   // does not give the codes away.
+  // `sharedCounters` (may be null) holds the rate limits' counts of a cluster.
   RestService(Store& store, const BackendConfig& config, MailOutbox& outbox, std::function<std::int64_t()> now,
-              const std::string& secret);
+              const std::string& secret, std::shared_ptr<SharedRateCounters> sharedCounters = nullptr);
 
   // Answers one request whose target starts with "/api/". Never throws; a
   // storage failure answers 500 and changes nothing.

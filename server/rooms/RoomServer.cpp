@@ -213,7 +213,7 @@ void RoomServer::handle(Connection& c, const JoinLobby&, TimePoint) {
   partition.lobby.insert(c.id);
   outbox_.send(c.id, RoomReply{LobbyJoined{}});
   // The newcomer gets the list at once; the others keep their coalesced pace.
-  outbox_.send(c.id, RoomReply{roomListOf(partition)});
+  outbox_.send(c.id, RoomReply{roomListOf(c.partition, partition)});
 }
 
 void RoomServer::handle(Connection& c, const LeaveLobby&, TimePoint) {
@@ -246,7 +246,7 @@ std::vector<RoomInfo> RoomServer::visibleRooms(const Partition& partition) const
   return rooms;
 }
 
-RoomList RoomServer::roomListOf(const Partition& partition) const {
+RoomList RoomServer::roomListOf(const std::string& key, const Partition& partition) const {
   // Trimmed to a size every lobby member can be sent, however many rooms there are.
   RoomList list;
   size_t bytes = 0;
@@ -257,6 +257,13 @@ RoomList RoomServer::roomListOf(const Partition& partition) const {
     list.rooms.push_back(info);
     return true;
   };
+  // In a cluster: every node's rooms (this node's other cores' too); this node's own when the directory cannot be read.
+  if (config_.directory)
+    if (auto rooms = config_.directory->roomList(key, kMaxListedRooms)) {
+      for (const auto& info : *rooms)
+        if (!add(info)) break;
+      return list;
+    }
   for (const auto& info : visibleRooms(partition))
     if (!add(info)) return list;
   for (const auto& [core, rooms] : partition.elsewhere)
@@ -274,7 +281,7 @@ void RoomServer::sendRoomList(const std::string& key, Partition& partition, Time
     return;
   }
   if (partition.lobby.empty()) return;
-  const auto& message = outbox_.keep(RoomReply{roomListOf(partition)});
+  const auto& message = outbox_.keep(RoomReply{roomListOf(key, partition)});
   for (ConnectionId id : partition.lobby) outbox_.sendKept(id, message);
 }
 
@@ -336,8 +343,18 @@ void RoomServer::handle(Connection& c, const CreateRoom& m, TimePoint) {
     fail(c, Operation::CreateRoom, ErrorCode::RoomNameTaken, "a room named \"" + name + "\" exists");
     return;
   }
+  if (config_.directory) {
+    Room reserved;
+    reserved.name = name;
+    reserved.options = m.options;
+    if (config_.directory->roomCreated(directoryEntry(c.partition, reserved)) == DirectoryAnswer::NotFound) {
+      fail(c, Operation::CreateRoom, ErrorCode::RoomNameTaken, "a room named \"" + name + "\" exists");
+      return;
+    }
+  }
   Room& room = partition.rooms[name];
   room.name = name;
+  room.partition = c.partition;
   room.creator = c.userId;
   ++roomsByCreator_[c.userId];
   ++roomCount_;
@@ -363,6 +380,12 @@ void RoomServer::handle(Connection& c, const JoinRoom& m, TimePoint) {
   auto& rooms = partitions_[c.partition].rooms;
   auto it = rooms.find(m.name);
   if (it == rooms.end()) {
+    RoomPlacement placement;
+    if (config_.directory && config_.directory->locate(c.partition, m.name, placement) == DirectoryAnswer::Found &&
+        !placement.here) {
+      outbox_.send(c.id, RoomReply{RoomElsewhere{m.name, placement.address}});
+      return;
+    }
     fail(c, Operation::JoinRoom, ErrorCode::RoomNotFound, "no room named \"" + m.name + "\"");
     return;
   }
@@ -392,11 +415,12 @@ void RoomServer::handle(Connection& c, const JoinRoom& m, TimePoint) {
   enterRoom(c, room);
 }
 
-void RoomServer::handle(Connection& c, const JoinRandomRoom& m, TimePoint) {
+void RoomServer::handle(Connection& c, const JoinRandomRoom& m, TimePoint now) {
   if (!c.room.empty()) {
     fail(c, Operation::JoinRandomRoom, ErrorCode::InvalidOperation, "already in a room");
     return;
   }
+  if (randomHops_ == 0 && joinRandomThroughDirectory(c, m, now)) return;
   Room* best = nullptr;
   for (auto& [name, room] : partitions_[c.partition].rooms) {
     const auto& o = room.options;
@@ -449,6 +473,7 @@ void RoomServer::enterRoom(Connection& c, Room& room) {
   updateMaster(room, c.id);
   outbox_.send(c.id, RoomReply{RoomJoined{snapshot(room, c.actor), room.eventSeq, 0}});
   markListDirty(partition, room);
+  publishRoom(c.partition, room, c.userId);
 }
 
 void RoomServer::restorePlayer(Connection& c, Room& room, Player& player, std::optional<uint64_t> resumeAfter) {
@@ -482,6 +507,7 @@ void RoomServer::restorePlayer(Connection& c, Room& room, Player& player, std::o
     }
   }
   markListDirty(partition, room);
+  publishRoom(c.partition, room, c.userId);
 }
 
 // [SECTION] Leaving, dropping, master client
@@ -521,6 +547,7 @@ void RoomServer::removeFromRoom(Connection& c, Departure how, TimePoint now) {
       std::any_of(room->players.begin(), room->players.end(), [](const Player& p) { return p.info.active; });
   if (!anyActive && !room->emptySince) room->emptySince = now;
   markListDirty(partition, *room);
+  publishRoom(c.partition, *room);
   removeRoomIfDone(partition, room->name, now);
 }
 
@@ -547,6 +574,7 @@ void RoomServer::removeRoomIfDone(Partition& partition, const std::string& name,
   if (auto mine = roomsByCreator_.find(room.creator); mine != roomsByCreator_.end() && --mine->second == 0)
     roomsByCreator_.erase(mine);
   --roomCount_;
+  if (config_.directory) config_.directory->roomRemoved(room.partition, name);
   partition.rooms.erase(it);
 }
 
@@ -634,6 +662,7 @@ void RoomServer::handle(Connection& c, const SetRoomProperties& m, TimePoint) {
     lobbyRelevant = true;
   }
   if (lobbyRelevant) markListDirty(partitions_[c.partition], *room);
+  publishRoom(c.partition, *room);
   broadcast(*room, outbox_.keep(RoomReply{RoomPropertiesChanged{m.changes, m.visible, m.open}}));
 }
 
@@ -686,10 +715,94 @@ RoomSnapshot RoomServer::snapshot(const Room& room, int32_t localActor) const {
   return s;
 }
 
+// [SECTION] Cluster directory
+
+DirectoryRoom RoomServer::directoryEntry(const std::string& partition, const Room& room) const {
+  DirectoryRoom entry;
+  entry.partition = partition;
+  entry.listed =
+      RoomInfo{room.name, static_cast<uint32_t>(room.players.size()), room.options.maxPlayers, room.options.open, {}};
+  for (const auto& key : room.options.lobbyProperties)
+    if (auto p = room.options.customProperties.find(key); p != room.options.customProperties.end())
+      entry.listed.properties[key] = p->second;
+  entry.properties = room.options.customProperties;
+  entry.visible = room.options.visible;
+  return entry;
+}
+
+void RoomServer::publishRoom(const std::string& partition, const Room& room, const std::string& enteredUser) {
+  if (config_.directory) config_.directory->roomChanged(directoryEntry(partition, room), enteredUser);
+}
+
+void RoomServer::republishRooms() {
+  if (!config_.directory) return;
+  for (const auto& [key, partition] : partitions_)
+    for (const auto& [name, room] : partition.rooms) {
+      config_.directory->roomCreated(directoryEntry(key, room));
+      publishRoom(key, room);
+    }
+}
+
+bool RoomServer::joinRandomThroughDirectory(Connection& c, const JoinRandomRoom& m, TimePoint now) {
+  if (!config_.directory) return false;
+  RoomPlacement placement;
+  switch (config_.directory->claimRandomPlace(c.partition, c.userId, m.expected, m.maxPlayers, placement)) {
+    case DirectoryAnswer::Unavailable: return false;  // Redis is away: this node's own rooms still serve
+    case DirectoryAnswer::NotFound:
+      fail(c, Operation::JoinRandomRoom, ErrorCode::NoMatchingRoom, "no open room matches");
+      return true;
+    case DirectoryAnswer::Found: break;
+  }
+  if (!placement.here) {
+    outbox_.send(c.id, RoomReply{RoomElsewhere{placement.room, placement.address}});
+    return true;
+  }
+  if (ownerOf(c.partition, placement.room) != place_.index) {
+    // On this node, another core's room: the join goes on there by name (its count has the last word).
+    handle(c, JoinRoom{placement.room, JoinMode::Join}, now);
+    return true;
+  }
+  auto& rooms = partitions_[c.partition].rooms;
+  auto it = rooms.find(placement.room);
+  if (it != rooms.end())
+    for (auto& player : it->second.players)
+      if (player.info.userId == c.userId) {
+        // The user's own place: taken back when inactive, as a join by name would.
+        if (player.info.active)
+          fail(c, Operation::JoinRandomRoom, ErrorCode::NoMatchingRoom, "no open room matches");
+        else
+          restorePlayer(c, it->second, player, std::nullopt);
+        return true;
+      }
+  // The claim counted places over the cluster; this core's own count has the last word.
+  if (it == rooms.end() || !it->second.options.open ||
+      (it->second.options.maxPlayers != 0 && it->second.players.size() >= it->second.options.maxPlayers)) {
+    fail(c, Operation::JoinRandomRoom, ErrorCode::NoMatchingRoom, "no open room matches");
+    return true;
+  }
+  enterRoom(c, it->second);
+  return true;
+}
+
+void RoomServer::sendDirectoryLists(TimePoint now) {
+  // Only the lobby's core has members to send to.
+  for (auto& [key, partition] : partitions_) {
+    if (partition.lobby.empty()) continue;
+    if (partition.lastDirectoryList && now - *partition.lastDirectoryList < config_.directoryListInterval) continue;
+    partition.lastDirectoryList = now;
+    partition.listDirty = false;
+    partition.lastListSent = now;
+    const auto& message = outbox_.keep(RoomReply{roomListOf(key, partition)});
+    for (ConnectionId id : partition.lobby) outbox_.sendKept(id, message);
+  }
+}
+
 // [SECTION] Timers
 
 void RoomServer::tick(TimePoint now) {
   dropTimedOut(now);
+  // Rooms of other nodes change without this node hearing of it: lobbies re-read the directory's list.
+  if (config_.directory) sendDirectoryLists(now);
 
   // Only namespaces with rooms or a pending list have timers; idle ones are never walked.
   const std::vector<std::string> timed(timed_.begin(), timed_.end());
@@ -712,6 +825,7 @@ void RoomServer::tick(TimePoint now) {
         broadcast(room, outbox_.keep(RoomReply{PlayerLeft{actor, LeaveKind::Expired}}));
         markListDirty(partition, room);
       }
+      if (!expired.empty()) publishRoom(key, room);
       if (room.emptySince) toCheck.push_back(name);
     }
     for (const auto& name : toCheck) removeRoomIfDone(partition, name, now);

@@ -23,6 +23,7 @@
 #include "protocol/RealtimeToken.h"
 #include "protocol/RoomFrames.h"
 #include "server/rooms/ConnectionFront.h"
+#include "server/rooms/RoomDirectory.h"
 
 namespace ludo::server {
 
@@ -53,6 +54,9 @@ struct RoomServerConfig {
   RoomLimits limits;
   // Shared by the cores of one service on several threads; null: the core counts alone.
   std::shared_ptr<AccountConnections> accounts;
+  // Shared with the other nodes of a cluster (and this node's other cores); null in a single process.
+  std::shared_ptr<RoomDirectory> directory;
+  std::chrono::milliseconds directoryListInterval{1'000};  // lobbies re-read the cluster's list this often
 };
 
 struct RoomConnection : FrontConnection {
@@ -116,6 +120,9 @@ class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::
   // searched; this core when all were (the join then fails).
   unsigned nextForRandomJoin(unsigned hops) const;
 
+  // [Cluster] Writes every room of this core to the directory again (after Redis lost them).
+  void republishRooms();
+
   // [Introspection for tests and the load figures]
   size_t roomCount() const { return roomCount_; }
   size_t partitionCount() const { return partitions_.size(); }
@@ -162,6 +169,7 @@ class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::
   };
   struct Room {
     std::string name;
+    std::string partition;
     std::string creator;  // user id, for the per-account room cap
     uint64_t order = 0;   // creation order: random join fills the oldest room first
     protocol::RoomOptions options;
@@ -177,6 +185,7 @@ class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::
     std::set<ConnectionId> lobby;
     bool listDirty = false;
     std::optional<TimePoint> lastListSent;
+    std::optional<TimePoint> lastDirectoryList;
     // At the lobby's core: the visible rooms other cores hold, by core.
     std::map<unsigned, std::vector<protocol::RoomInfo>> elsewhere;
   };
@@ -218,11 +227,19 @@ class RoomServer : public ConnectionFront<RoomServer, RoomConnection, protocol::
   protocol::RoomSnapshot snapshot(const Room& room, int32_t localActor) const;
   void broadcast(const Room& room, const protocol::RoomReply& message, ConnectionId except = 0);
   void markListDirty(Partition& partition, const Room& room);
-  protocol::RoomList roomListOf(const Partition& partition) const;
+  protocol::RoomList roomListOf(const std::string& key, const Partition& partition) const;
   void sendRoomList(const std::string& key, Partition& partition, TimePoint now);
   static std::string freshRoomName(const Partition& partition);
 
   Room* roomOf(Connection& c);
+
+  // [Cluster] The narrow calls into the shared directory; each does nothing without one.
+  DirectoryRoom directoryEntry(const std::string& partition, const Room& room) const;
+  void publishRoom(const std::string& partition, const Room& room, const std::string& enteredUser = {});
+  // A random join through the directory: true when it answered the request
+  // (joined here, sent to another core or node, or none found); false to search locally.
+  bool joinRandomThroughDirectory(Connection& c, const protocol::JoinRandomRoom& m, TimePoint now);
+  void sendDirectoryLists(TimePoint now);
 
   // [Between cores] Sends `c` to core `to`, to handle `request` there.
   void handOver(Connection& c, unsigned to, std::optional<protocol::RoomRequest> request, unsigned hops = 0);

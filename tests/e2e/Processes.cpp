@@ -92,11 +92,18 @@ std::filesystem::path quickResultSettings(const std::filesystem::path& folder) {
 
 }  // namespace
 
-ServerProcess::ServerProcess(const std::filesystem::path& folder)
-    : process_(LUDO_SERVER_BINARY,
-               {"--listen", "127.0.0.1:0", "--data", (folder / "server").string(), "--settings",
-                quickResultSettings(folder).string()},
-               folder / "server.out") {
+ServerProcess::ServerProcess(const std::filesystem::path& folder, const std::string& name,
+                             const std::vector<std::string>& extraArgs)
+    : process_(
+          LUDO_SERVER_BINARY,
+          [&] {
+            std::vector<std::string> args{"--listen",   "127.0.0.1:0",
+                                          "--data",     (folder / name).string(),
+                                          "--settings", quickResultSettings(folder).string()};
+            args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+            return args;
+          }(),
+          folder / (name + ".out")) {
   if (!process_.waitForOutput("listening on ", std::chrono::seconds(20))) return;
   std::smatch match;
   const std::string text = process_.output();

@@ -52,10 +52,13 @@ class Process {
 
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::filesystem::path& folder);
+  // Its data in folder/name, its output in folder/name.out; `extraArgs` go after the usual ones.
+  explicit ServerProcess(const std::filesystem::path& folder, const std::string& name = "server",
+                         const std::vector<std::string>& extraArgs = {});
   bool ok() const { return !origin_.empty(); }
   const std::string& origin() const { return origin_; }  // "http://127.0.0.1:PORT"
   std::string output() const { return process_.output(); }
+  void signal(int number) const { process_.signal(number); }
 
  private:
   Process process_;

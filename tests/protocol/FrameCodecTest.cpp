@@ -63,7 +63,8 @@ TEST(FrameCodec, EveryKindOfMessageSurvivesARoundTrip) {
                                           RoomPropertiesChanged{{{"x", Value{1}}}, true, false},
                                           PlayerUpdated{1, std::string("nick"), {}},
                                           RoomLeft{},
-                                          Pong{1, 2}};
+                                          Pong{1, 2},
+                                          RoomElsewhere{"r1", "127.0.0.1:9001"}};
   for (const auto& r : replies) expectSameAfterRoundTrip(r, decodeRoomReply);
 
   const std::vector<ChatRequest> chatRequests = {Subscribe{{"invitationsChannel"}},

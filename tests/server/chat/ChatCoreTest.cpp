@@ -18,7 +18,7 @@ constexpr const char* kSecret = "chat-test-secret";
 
 class ChatRules : public ::testing::Test {
  protected:
-  ChatRules() : core_(ChatServerConfig{kSecret}) {}
+  explicit ChatRules(ChatServerConfig config = ChatServerConfig{kSecret}) : core_(std::move(config)) {}
 
   ConnectionId connect(const std::string& user, std::string token = {}) {
     const ConnectionId id = next_++;
@@ -184,6 +184,80 @@ TEST_F(ChatRules, RefusesBadTokensAndANewLoginReplacesTheOldConnection) {
   EXPECT_EQ(statuses(watcher), (Status{{"alice", 0}}));
   send(second, SetStatus{2});
   EXPECT_EQ(statuses(watcher), (Status{{"alice", 2}}));
+}
+
+// [SECTION] A node of a cluster, over a scripted relay to the other nodes
+
+class ScriptedRelay : public PresenceRelay {
+ public:
+  void statusChanged(const std::string& userKey, int32_t status) override {
+    told.push_back(userKey + " " + std::to_string(status));
+  }
+  std::map<std::string, int32_t> statusesOf(const std::vector<std::string>& userKeys) override {
+    std::map<std::string, int32_t> out;
+    for (const auto& key : userKeys)
+      if (auto found = elsewhere.find(key); found != elsewhere.end()) out.insert(*found);
+    return out;
+  }
+  void sendPrivateMessage(const std::string& targetKey, const PrivateMessage& message) override {
+    told.push_back("message to " + targetKey + " from " + message.sender + ": " + message.text);
+  }
+
+  std::vector<std::string> told;
+  std::map<std::string, int32_t> elsewhere;  // statuses of users on other nodes
+};
+
+struct RelayHolder {
+  std::shared_ptr<ScriptedRelay> relay = std::make_shared<ScriptedRelay>();
+};
+
+ChatServerConfig withRelay(std::shared_ptr<ScriptedRelay> relay) {
+  ChatServerConfig config{kSecret};
+  config.relay = std::move(relay);
+  return config;
+}
+
+class ChatInACluster : private RelayHolder, public ChatRules {
+ protected:
+  ChatInACluster() : ChatRules(withRelay(relay)) {}
+  ScriptedRelay& others() { return *relay; }
+  static std::string key(const std::string& user) { return "4:chat/1.4|" + user; }
+  void tick(std::chrono::milliseconds after) {
+    now_ += after;
+    core_.tick(now_);
+    collect();
+  }
+};
+
+TEST_F(ChatInACluster, UsersOnOtherNodesAreFollowedLikeLocalOnes) {
+  others().elsewhere[key("bob")] = 2;
+  const ConnectionId a = connect("alice");
+  send(a, AddFriends{{"bob", "carol"}});
+  EXPECT_EQ(statuses(a), (Status{{"bob", 2}, {"carol", 0}})) << "read from the other nodes";
+
+  // News from another node reaches the followers once per change; news of a user connected here is ignored.
+  core_.remoteStatus(key("carol"), 3);
+  core_.remoteStatus(key("carol"), 3);
+  const ConnectionId b = connect("bob");
+  core_.remoteStatus(key("bob"), 0);
+  collect();
+  EXPECT_EQ(statuses(a), (Status{{"carol", 3}}));
+
+  // Carol's node dies without a word: the next re-read of the directory says she is gone.
+  tick(std::chrono::milliseconds(2'000));
+  EXPECT_EQ(statuses(a), (Status{{"carol", 0}}));
+
+  // What happens here is told to the other nodes; a message to a user not here goes through them.
+  send(b, SetStatus{4});
+  send(a, SendPrivateMessage{"dave", "rematch?"});
+  core_.remotePrivateMessage(key("alice"), PrivateMessage{"erin", "ignored", "hello"});
+  collect();
+  EXPECT_EQ(others().told,
+            (std::vector<std::string>{key("bob") + " 4", "message to " + key("dave") + " from alice: rematch?"}));
+  const auto received = takeOf<PrivateMessage>(a);
+  ASSERT_EQ(received.size(), 2u);  // the echo of her own, then Erin's
+  EXPECT_EQ(received[1].sender, "erin");
+  EXPECT_EQ(received[1].target, "alice");
 }
 
 }  // namespace
