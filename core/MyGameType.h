@@ -28,4 +28,12 @@ constexpr std::optional<MyGameType> parseMyGameType(std::string_view name) {
   return std::nullopt;
 }
 
+// The public table kind with `seats` places (2 or less two, 3 three, else four), and back.
+constexpr MyGameType publicTypeForSeats(int seats) {
+  return seats <= 2 ? MyGameType::TwoPlayer : seats == 3 ? MyGameType::ThreePlayer : MyGameType::FourPlayer;
+}
+constexpr int seatsOf(MyGameType type) {
+  return type == MyGameType::TwoPlayer ? 2 : type == MyGameType::ThreePlayer ? 3 : 4;
+}
+
 }  // namespace ludo

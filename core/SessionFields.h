@@ -56,6 +56,7 @@ class SessionFields {
   std::string privateRoomID;
   std::string invitationID;
   bool inviteFriendActivated = false;
+  int tableNumber = 0;  // seats of the table picked in the table list
 
   // [SECTION] Local player identity and wallet
   MyPlayerData myPlayerData;

@@ -21,6 +21,7 @@
 #include "engine/Text.h"
 #include "menus/GameConfigrationController.h"
 #include "menus/OfflineGame.h"
+#include "menus/OnlineSearch.h"
 #include "menus/PlayerInfoController.h"
 #include "menus/WindowTransitionController.h"
 #include "online/ControlAvatars.h"
@@ -144,6 +145,10 @@ void InitMenuScript::OpenExitMenu() {
   // The waiting room covers everything: back is its cancel, which leaves only while nobody else is in.
   if (isShown(matchPlayer)) {
     if (ControlAvatars* screen = GameManager::Instance().controlAvatars) screen->cancelMatching();
+    return;
+  }
+  if (isShown(selectTableScene) && !isShown(dialog)) {
+    backToMenuFromTableSelect();
     return;
   }
   if (isShown(GameConfigurationScreenDialog)) {
@@ -319,8 +324,59 @@ void InitMenuScript::ShowLocalSetup() {
   if (offlineGame) offlineGame->EnablelocalMode();
 }
 
+void InitMenuScript::showSelectTableScene(int challengeFriend) {
+  GameManager& session = GameManager::Instance();
+  if (challengeFriend == 0) session.inviteFriendActivated = false;
+  session.gameSceneStarted = false;  // a new start: its first tap loads the match
+  if (fillTableList) fillTableList();
+  showPanel(selectTableScene, true);
+  showPanel(menuCanvas, false);
+  showPanel(gameTitle, false);
+  if (TheMillButton) TheMillButton->setActive(!session.offlineMode && !fourPlayerBetting().empty());
+}
+
+void InitMenuScript::playOffline() {
+  GameManager& session = GameManager::Instance();
+  session.offlineMode = true;
+  session.roomOwner = true;
+  showSelectTableScene(0);
+}
+
+void InitMenuScript::backToMenuFromTableSelect() {
+  GameManager::Instance().offlineMode = false;
+  showPanel(selectTableScene, false);
+  showPanel(menuCanvas, true);
+  showPanel(gameTitle, true);
+}
+
 void InitMenuScript::startQuickGame() {
-  if (offlineGame) offlineGame->LoadOfflineMode(3);
+  GameManager& session = GameManager::Instance();
+  // The same check as the setup screen's play button: a search the player cannot pay for never starts.
+  if (session.coinsCount + session.winAmount < session.currentBetAmount) {
+    showPanel(session.dialog, true);
+    return;
+  }
+  // A quick start is a public table: a private room left chosen in the setup becomes four seats.
+  if (session.type == MyGameType::Private) session.type = MyGameType::FourPlayer;
+  startOnlineSearch(seatsOf(session.type));
+}
+
+void InitMenuScript::startQuickGameTableNumer(int tableNumer, int fee) {
+  GameManager& session = GameManager::Instance();
+  session.payoutCoins = fee;
+  session.tableNumber = tableNumer;
+  // The search's room kind follows the table's seats, so it meets players of the same table.
+  session.type = publicTypeForSeats(tableNumer);
+  startQuickGame();
+}
+
+void InitMenuScript::setTableNumber() {
+  engine::Object* label = engine::Object::find("TextTableNumber");
+  auto* text = label ? label->getComponent<engine::Text>() : nullptr;
+  if (!text) return;
+  try {
+    GameManager::Instance().tableNumber = std::stoi(text->text);
+  } catch (const std::exception&) { engine::debugLogWarning("Not a table number: " + text->text); }
 }
 
 }  // namespace ludo

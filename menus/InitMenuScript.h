@@ -4,9 +4,9 @@
 // buttons: sound and vibration, back and exit, log out and switch user,
 // rename, rate, share, the about and privacy pages, the version check, the
 // video button, and the ways into a match (online setup, offline and
-// pass-and-play setup, quick start). Depends on the engine, the session
-// state, the REST client, the account backend and the platform's link
-// opener and share sheet.
+// pass-and-play setup, the table list, quick start). Depends on the engine,
+// the session state, the REST client, the account backend and the
+// platform's link opener and share sheet.
 #pragma once
 
 #include <functional>
@@ -47,6 +47,8 @@ class InitMenuScript : public engine::Component {
   engine::Object* GameConfigurationScreenDialog = nullptr;  // the join-by-code dialog over the setup
   engine::Object* matchPlayer = nullptr;                    // the waiting room
   engine::Object* LocalAndOfflinePage = nullptr;            // the offline and pass-and-play setup
+  engine::Object* selectTableScene = nullptr;               // the table list, over the whole menu
+  engine::Object* TheMillButton = nullptr;                  // the table list's online-only table
   engine::Object* dialog = nullptr;                         // not enough coins
   engine::Object* DailyVideo = nullptr;
   engine::Object* playerInfoWindow = nullptr;
@@ -98,7 +100,18 @@ class InitMenuScript : public engine::Component {
   void SetNoOfPlayers(int index);
   void ShowOfflineSetup();  // the offline setup with the start against bots
   void ShowLocalSetup();    // the same screen with the pass-and-play start
-  void startQuickGame();    // offline against three bots at once
+  // The table list; `challengeFriend` 0 clears a friend challenge being set
+  // up. playOffline() opens it for matches against bots.
+  void showSelectTableScene(int challengeFriend);
+  void playOffline();
+  void backToMenuFromTableSelect();
+  // Online matchmaking with the kind and stake in the session state; the
+  // second first puts a table of `tableNumer` seats and `fee` coins there.
+  void startQuickGame();
+  void startQuickGameTableNumer(int tableNumer, int fee);
+  void setTableNumber();  // from the text of the scene object "TextTableNumber"
+  // Builds the table list's buttons from the tables the server sent (set by the scene).
+  std::function<void()> fillTableList;
 
   // The tables of the last betting answer (kept by the REST component).
   const std::vector<Betting>& twoPlayerBetting() const;

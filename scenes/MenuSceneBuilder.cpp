@@ -3,7 +3,7 @@
 // small links at the foot. Windows are built hidden on top, in drawing order.
 //
 // Index: [SECTION] Top bar and buttons, [SECTION] Shop, [SECTION] Setup
-// windows, [SECTION] Player windows, [SECTION] Small windows.
+// windows and the table list, [SECTION] Player windows, [SECTION] Small windows.
 #include "scenes/MenuSceneBuilder.h"
 
 #include "core/GameManager.h"
@@ -22,6 +22,7 @@
 #include "menus/InitMenuScript.h"
 #include "menus/OfflineGame.h"
 #include "menus/PlayerInfoController.h"
+#include "menus/SelectedTabluButtonClicked.h"
 #include "menus/SettingsWindowController.h"
 #include "menus/ShopCards.h"
 #include "menus/WindowTransitionController.h"
@@ -93,13 +94,17 @@ void buildMainButtons(Object* root, InitMenuScript& menu) {
       {"PlayOnlineButton", "PLAY ONLINE", ArtId::ButtonGreen, [&menu] { menu.ShowGameConfiguration(0); }},
       {"PlayComputerButton", "PLAY VS COMPUTER", ArtId::ButtonBlue, [&menu] { menu.ShowOfflineSetup(); }},
       {"PassAndPlayButton", "PASS AND PLAY", ArtId::ButtonGold, [&menu] { menu.ShowLocalSetup(); }},
-      {"QuickStartButton", "QUICK START", ArtId::ButtonRed, [&menu] { menu.startQuickGame(); }},
   };
   float y = -240;
   for (const Entry& e : entries) {
     onClick(ui::button(e.name, column, {0, y}, {480, 104}, e.art, e.text, 36), e.action);
     y += 130;
   }
+  onClick(ui::button("QuickStartButton", column, {-122, y}, {236, 104}, ArtId::ButtonRed, "QUICK START", 30),
+          [&menu] { menu.startQuickGame(); });
+  onClick(ui::button("TablesButton", column, {122, y}, {236, 104}, ArtId::ButtonGreen, "TABLES", 30),
+          [&menu] { menu.showSelectTableScene(0); });
+  y += 130;
   Object* video = ui::button("guiSliders", column, {-120, y + 10}, {220, 80}, ArtId::ButtonGold, "", 28);
   onClick(ui::button("ShopButton", column, {120, y + 10}, {220, 80}, ArtId::ButtonBlue, "SHOP", 30),
           [&menu] { InitMenuScript::showPanel(menu.storeCanvas, true); });
@@ -132,7 +137,7 @@ void buildMainButtons(Object* root, InitMenuScript& menu) {
           [] { MenuSceneBuilder_RMG::enter(); });
 }
 
-// [SECTION] Setup windows
+// [SECTION] Setup windows and the table list
 
 void buildOfflineSetup(Object* root, InitMenuScript& menu) {
   Object* w = animatedWindow("LocalAndOfflinePage", root, {620, 640}, "Play on this device");
@@ -224,6 +229,66 @@ void buildOnlineSetup(Object* root, InitMenuScript& menu) {
   caption(failed, "Text", {0, 0}, {560, 50}, "Your room is open elsewhere: try again soon", 24, ui::kError);
   failed->setActive(false);
   setup->CreateRoomFailed = failed;
+}
+
+// One button of the table list: reused when the list is filled again, so the
+// same table keeps its object.
+void showTable(Object* list, const std::string& name, Vec2 at, int seats, const Betting& table) {
+  Object* b = list->findChild(name);
+  if (!b) {
+    b = ui::button(name, list, at, {320, 96}, seats == 2 ? ArtId::ButtonBlue : ArtId::ButtonGold, "Fee", 24);
+    b->addComponent<SelectedTabluButtonClicked>();
+  }
+  auto* button = b->getComponent<SelectedTabluButtonClicked>();
+  button->tableNumber = seats;
+  button->fee = table.bettingValue;
+  b->findChild("Text")->getComponent<engine::Text>()->text =
+      "Fee " + std::to_string(table.bettingValue) + " - prize " + std::to_string(table.winningAmount);
+  b->setActive(true);
+}
+
+void fillTableColumn(Object* list, const std::string& prefix, float x, int seats, const std::vector<Betting>& tables) {
+  size_t i = 0;
+  for (; i < tables.size(); ++i)
+    showTable(list, prefix + std::to_string(i), {x, -300 + 110.0f * static_cast<float>(i)}, seats, tables[i]);
+  // Tables the server no longer sends stay hidden.
+  for (Object* old = list->findChild(prefix + std::to_string(i)); old;
+       old = list->findChild(prefix + std::to_string(++i)))
+    old->setActive(false);
+}
+
+void buildTableList(Object* root, InitMenuScript& menu) {
+  // Below the top bar, so the coins stay in sight while choosing.
+  Object* scene = ui::make("SelectTableScene", root, {360, 710}, {720, 1140});
+  scene->addComponent<engine::Image>(ArtLibrary::sprite(ArtId::PanelDark));
+  menu.selectTableScene = scene;
+  engine::Text* title = caption(scene, "Title", {0, -510}, {560, 60}, "Choose a table", 40, Color::white());
+  caption(scene, "TwoPlayersCaption", {-170, -400}, {320, 44}, "2 players", 28, Color::hex(0xffd23f));
+  caption(scene, "FourPlayersCaption", {170, -400}, {320, 44}, "4 players", 28, Color::hex(0xffd23f));
+  Object* list = ui::make("Tables", scene, {0, 0}, {720, 800});
+  Object* mill = ui::button("TheMillButton", scene, {0, 380}, {480, 96}, ArtId::ButtonRed, "THE MILL", 26);
+  auto* millTable = mill->addComponent<SelectedTabluButtonClicked>();
+  millTable->tableNumber = 4;
+  menu.TheMillButton = mill;
+  Object* vsComputer =
+      ui::button("PlayOfflineButton", scene, {-150, 490}, {280, 80}, ArtId::ButtonBlue, "VS COMPUTER", 24);
+  onClick(vsComputer, [&menu] { menu.playOffline(); });
+  onClick(ui::button("BackButton", scene, {150, 490}, {280, 80}, ArtId::ButtonBlue, "BACK", 24),
+          [&menu] { menu.backToMenuFromTableSelect(); });
+  menu.fillTableList = [&menu, list, mill, millTable, title, vsComputer] {
+    const bool offline = GameManager::Instance().offlineMode;
+    title->text = offline ? "Choose a table: vs computer" : "Choose a table";
+    vsComputer->setActive(!offline);
+    fillTableColumn(list, "TwoPlayerTable", -170, 2, menu.twoPlayerBetting());
+    fillTableColumn(list, "FourPlayerTable", 170, 4, menu.fourPlayerBetting());
+    // The mill: the dearest four-player table, played online only.
+    const auto& four = menu.fourPlayerBetting();
+    if (four.empty()) return;
+    millTable->fee = four.back().bettingValue;
+    mill->findChild("Text")->getComponent<engine::Text>()->text =
+        "THE MILL - fee " + std::to_string(millTable->fee) + " - prize " + std::to_string(four.back().winningAmount);
+  };
+  scene->setActive(false);
 }
 
 // [SECTION] Player windows
@@ -453,6 +518,7 @@ MenuSceneLayout MenuSceneBuilder::build() {
   buildOnlineSetup(root, *menu);
   buildPrivateCodeDialog(root, *menu);
   buildOfflineSetup(root, *menu);
+  buildTableList(root, *menu);
   buildSettings(root, *menu);
   buildPlayerInfo(root, *menu);
   buildProfileEditor(root, *menu);

@@ -1,6 +1,6 @@
 // MenuSceneBuilder: registers the menu scene "MenuScene" — the top bar with
 // avatar, name, coins, sound, vibration and settings, the ways into a match,
-// the small links row, and the menu's windows (settings, online setup,
+// the small links row, the table list, and the menu's windows (settings, online setup,
 // offline and pass-and-play setup, player info, profile editor, rename, log
 // out, exit, about, privacy, not enough coins, video) — and wires them to the
 // menu components. Used by app/ and tests; depends on scenes/UiKit and menus/.
