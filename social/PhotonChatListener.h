@@ -24,7 +24,7 @@ class PhotonChatListener : public engine::Component {
   static constexpr double kJoinGiveUp = 15.0;  // seconds after which a join that never got going is dropped
 
   // The component sits on an object that stays active (so it registers and
-  // its time-outs run); `window` is the part shown and hidden.
+  // its time-outs run); `window` is what opens and closes.
   engine::Object* window = nullptr;
   engine::Animator* animator = nullptr;
   engine::Text* text = nullptr;

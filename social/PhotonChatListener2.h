@@ -19,7 +19,7 @@ class Text;
 
 class PhotonChatListener2 : public engine::Component {
  public:
-  engine::Object* window = nullptr;  // the part shown and hidden; the component's object stays active
+  engine::Object* window = nullptr;  // what opens and closes; the component's object stays active
   engine::Animator* animator = nullptr;
   engine::Text* text = nullptr;
   std::string friendID;
