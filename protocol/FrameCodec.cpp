@@ -423,6 +423,7 @@ std::string encodeFrame(const RoomRequest& message) { return encodeVariant(messa
 std::string encodeFrame(const RoomReply& message) { return encodeVariant(message); }
 std::string encodeFrame(const ChatRequest& message) { return encodeVariant(message); }
 std::string encodeFrame(const ChatReply& message) { return encodeVariant(message); }
+void encodeFrameInto(const RoomRequest& message, std::string& frame) { encodeVariantInto(message, frame); }
 void encodeFrameInto(const RoomReply& message, std::string& frame) { encodeVariantInto(message, frame); }
 void encodeFrameInto(const ChatReply& message, std::string& frame) { encodeVariantInto(message, frame); }
 
@@ -440,6 +441,9 @@ Decoded<ChatReply> decodeChatReply(std::string_view frame) {
 }
 void decodeRoomRequest(std::string_view frame, Decoded<RoomRequest>& into) {
   decodeVariantInto(frame, Direction::FromClient, into);
+}
+void decodeRoomReply(std::string_view frame, Decoded<RoomReply>& into) {
+  decodeVariantInto(frame, Direction::FromService, into);
 }
 void decodeChatRequest(std::string_view frame, Decoded<ChatRequest>& into) {
   decodeVariantInto(frame, Direction::FromClient, into);

@@ -40,6 +40,7 @@ std::string encodeFrame(const RoomReply& message);
 std::string encodeFrame(const ChatRequest& message);
 std::string encodeFrame(const ChatReply& message);
 // The same into `frame` (emptied first), which keeps its room from frame to frame.
+void encodeFrameInto(const RoomRequest& message, std::string& frame);
 void encodeFrameInto(const RoomReply& message, std::string& frame);
 void encodeFrameInto(const ChatReply& message, std::string& frame);
 
@@ -50,6 +51,7 @@ void encodeFrameInto(const ChatReply& message, std::string& frame);
 // The same into `into`, reusing the message it holds: a frame of the same kind
 // as the last one (the next event of a match) is read without allocating.
 void decodeRoomRequest(std::string_view frame, Decoded<RoomRequest>& into);
+void decodeRoomReply(std::string_view frame, Decoded<RoomReply>& into);
 void decodeChatRequest(std::string_view frame, Decoded<ChatRequest>& into);
 
 }  // namespace ludo::protocol

@@ -19,11 +19,7 @@
 //   ludo-loadgen ... --mixed --data DATA [--rest-clients 8 --abusers 4]
 #include <CLI/CLI.hpp>
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
 
 #include <unistd.h>
 #include <algorithm>
@@ -31,14 +27,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <random>
 #include <thread>
 
 #include "bench/rooms/AdminMetrics.h"
+#include "bench/rooms/EpollLoop.h"
+#include "bench/rooms/LeanWebSocket.h"
 #include "bench/rooms/MixedLoad.h"
-#include "platform/rooms/WebSocketConnection.h"
 #include "protocol/FrameCodec.h"
 #include "protocol/RealtimeToken.h"
 
@@ -47,6 +43,7 @@ namespace {
 using namespace ludo;
 namespace asio = boost::asio;
 using Steady = std::chrono::steady_clock;
+using loadgen::EpollLoop;
 
 constexpr int kClientsPerRoom = 4;
 constexpr auto kHeartbeat = std::chrono::milliseconds(500);
@@ -69,21 +66,38 @@ struct Stats {
 };
 
 struct Room;
+class LoadGenerator;
+
+// The number a receiver expects next from one sender's events of one code.
+struct Expected {
+  int32_t sender = 0;
+  uint8_t code = 0;
+  uint64_t next = 0;
+};
+
+enum class Traffic : uint8_t { Heartbeat, Move, Ping };
 
 struct Client {
-  asio::io_context* io = nullptr;
-  std::shared_ptr<platform::WebSocketConnection> connection;
-  std::unique_ptr<asio::steady_timer> heartbeat, move, ping;
+  LoadGenerator* generator = nullptr;
+  EpollLoop* loop = nullptr;
+  std::unique_ptr<loadgen::LeanWebSocket> connection;
   Room* room = nullptr;
   int seat = 0;
   std::string user;
-  std::string url;          // the node it talks to: where it entered, then its room's node
+  std::string host;  // the node it talks to: where it entered, then its room's node
+  uint16_t port = 0;
   uint64_t generation = 0;  // of its current connection; closes of replaced ones are no errors
   bool authenticated = false;
   bool inRoom = false;
-  std::vector<uint32_t> samples;                             // this client's latencies, merged at the end
-  uint64_t sentEvents[2] = {0, 0};                           // heartbeats, moves: the number the next one carries
-  std::map<std::pair<int32_t, uint8_t>, uint64_t> nextFrom;  // (sender, code) -> the number expected next
+  std::vector<uint32_t> samples;    // this client's latencies, merged at the end
+  uint64_t sentEvents[2] = {0, 0};  // heartbeats, moves: the number the next one carries
+  std::vector<Expected> expected;   // a handful: the room's other players times two codes
+  // Kept from message to message, so steady traffic allocates nothing.
+  protocol::RaiseEvent heartbeat{183, protocol::Value{std::string()}, protocol::Receivers::All};
+  protocol::RaiseEvent move{51, protocol::Value{std::string()}, protocol::Receivers::Others};
+  std::string encoded;
+  std::vector<std::string_view> frames;
+  protocol::Decoded<protocol::RoomReply> decoded;
 };
 
 struct Room {
@@ -94,22 +108,21 @@ struct Room {
 };
 
 class LoadGenerator {
-  // First member, so the contexts outlive every timer and socket made on them.
-  std::vector<std::unique_ptr<asio::io_context>> ios_;
+  // First member, so the loops outlive every socket made on them.
+  std::vector<std::unique_ptr<EpollLoop>> loops_;
 
  public:
-  LoadGenerator(std::vector<std::string> urls, std::string secret, int rooms, int threads, int firstRoom)
-      : urls_(std::move(urls)), secret_(std::move(secret)), rooms_(rooms), firstRoom_(firstRoom) {
-    for (int i = 0; i < threads; ++i) ios_.push_back(std::make_unique<asio::io_context>(1));
+  LoadGenerator(std::vector<std::pair<std::string, uint16_t>> servers, std::string secret, int rooms, int threads,
+                int firstRoom, bool busyPoll)
+      : servers_(std::move(servers)), secret_(std::move(secret)), rooms_(rooms), firstRoom_(firstRoom) {
+    for (int i = 0; i < threads; ++i) loops_.push_back(std::make_unique<EpollLoop>(busyPoll));
   }
 
   // Connects everyone, waits until all sit in their rooms (at most 60 s), runs
   // the traffic for `seconds`, and returns false if the setup did not finish.
   bool run(int seconds) {
-    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
-    for (auto& io : ios_) guards.push_back(asio::make_work_guard(*io));
     std::vector<std::thread> threads;
-    for (auto& io : ios_) threads.emplace_back([&io] { io->run(); });
+    for (auto& loop : loops_) threads.emplace_back([&loop] { loop->run(); });
 
     rooms.resize(rooms_);
     clients.resize(static_cast<size_t>(rooms_) * kClientsPerRoom);
@@ -119,19 +132,20 @@ class LoadGenerator {
       for (int s = 0; s < kClientsPerRoom; ++s) {
         auto& c = clients[static_cast<size_t>(r) * kClientsPerRoom + s];
         c = std::make_unique<Client>();
-        c->io = ios_[(r * kClientsPerRoom + s) % ios_.size()].get();
+        c->generator = this;
+        c->loop = loops_[(r * kClientsPerRoom + s) % loops_.size()].get();
         c->room = rooms[r].get();
         c->seat = s;
         c->user = "load" + std::to_string(firstRoom_ + r) + "x" + std::to_string(s);
         // The creator enters through the room's node, the others through the next ones.
-        c->url = urls_[static_cast<size_t>(r + s) % urls_.size()];
+        std::tie(c->host, c->port) = servers_[static_cast<size_t>(r + s) % servers_.size()];
         rooms[r]->clients[s] = c.get();
       }
     }
     // Connect in small waves, as real players arrive over time rather than at once.
     for (size_t i = 0; i < clients.size(); ++i) {
       Client* c = clients[i].get();
-      asio::post(*c->io, [this, c] { open(*c); });
+      c->loop->post([this, c] { open(*c); });
       if (i % 200 == 199) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const auto setupDeadline = Steady::now() + std::chrono::seconds(60);
@@ -140,7 +154,7 @@ class LoadGenerator {
     const bool ready = joined_ == static_cast<int>(clients.size());
 
     if (ready) {
-      for (auto& c : clients) asio::post(*c->io, [this, c = c.get()] { startTraffic(*c); });
+      for (auto& c : clients) c->loop->post([this, c = c.get()] { startTraffic(*c); });
       // Let every timer reach its phase before counting.
       std::this_thread::sleep_for(std::chrono::milliseconds(1200));
       stats.sent = 0;
@@ -155,17 +169,35 @@ class LoadGenerator {
     }
     stats.stopping = true;
     for (auto& c : clients)
-      asio::post(*c->io, [c = c.get()] {
-        for (auto* t : {c->heartbeat.get(), c->move.get(), c->ping.get()})
-          if (t) t->cancel();
+      c->loop->post([c = c.get()] {
         if (c->connection) c->connection->close();
       });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    guards.clear();
-    for (auto& io : ios_) io->stop();
+    for (auto& loop : loops_) loop->stop();
     for (auto& t : threads) t.join();
     for (auto& c : clients) stats.latencyMicros.insert(stats.latencyMicros.end(), c->samples.begin(), c->samples.end());
     return ready;
+  }
+
+  // A client's timer: sends its kind of traffic and comes again a period later.
+  void onTimer(Client& c, Traffic kind) {
+    if (stats.stopping) return;
+    const auto period = kind == Traffic::Heartbeat ? kHeartbeat : kind == Traffic::Move ? kMove : kPing;
+    c.loop->at(EpollLoop::Clock::now() + period, [c = &c, kind] { c->generator->onTimer(*c, kind); });
+    if (kind == Traffic::Ping) {
+      send(c, protocol::Ping{0});
+    } else {
+      // "seat;sent-at-micros;number"
+      auto& event = kind == Traffic::Heartbeat ? c.heartbeat : c.move;
+      auto& text = std::get<std::string>(event.content);
+      text.resize(64);
+      const int length =
+          std::snprintf(text.data(), text.size(), "%d;%lld;%llu", kind == Traffic::Heartbeat ? c.seat : 1,
+                        static_cast<long long>(nowMicros()),
+                        static_cast<unsigned long long>(c.sentEvents[kind == Traffic::Heartbeat ? 0 : 1]++));
+      text.resize(static_cast<size_t>(length));
+      send(c, event);
+    }
+    if (stats.measuring) ++stats.sent;
   }
 
   Stats stats;
@@ -177,13 +209,18 @@ class LoadGenerator {
 
  private:
   void send(Client& c, const protocol::RoomRequest& request) {
-    c.connection->send(std::make_shared<const std::string>(protocol::encodeFrame(request)));
+    if (!c.connection) return;
+    protocol::encodeFrameInto(request, c.encoded);
+    c.connection->send(c.encoded);
   }
 
   void open(Client& c) {
-    if (c.connection) c.connection->close();
+    if (c.connection) {
+      c.connection->close();
+      c.loop->retire(std::move(c.connection));
+    }
     const uint64_t generation = ++c.generation;
-    platform::WebSocketCallbacks callbacks;
+    loadgen::LeanWebSocketCallbacks callbacks;
     callbacks.opened = [this, &c] {
       const auto expiry = protocol::WallClock::now() + std::chrono::hours(1);
       send(c, protocol::Authenticate{
@@ -193,30 +230,24 @@ class LoadGenerator {
                   {{"username", c.user}, {"Token", protocol::mintRealtimeToken(secret_, c.user, expiry)}},
                   c.user});
     };
-    callbacks.received = [this, &c](std::string message) { onMessage(c, message); };
-    callbacks.closed = [this, &c, generation](bool, std::string) {
+    callbacks.received = [this, &c](std::string_view message) { onMessage(c, message); };
+    callbacks.closed = [this, &c, generation](std::string) {
       if (!stats.stopping && generation == c.generation) ++stats.errors;
     };
-    const auto url = platform::parseWebSocketUrl(c.url);
-    if (!url) {
-      ++stats.errors;
-      return;
-    }
-    c.connection = platform::WebSocketConnection::open(*c.io, *url, {}, std::move(callbacks));
+    c.connection = std::make_unique<loadgen::LeanWebSocket>(*c.loop, c.host, c.port, "/realtime", std::move(callbacks));
   }
 
-  void onMessage(Client& c, const std::string& message) {
-    std::vector<std::string_view> frames;
-    if (!protocol::splitFrames(message, frames)) {
+  void onMessage(Client& c, std::string_view message) {
+    if (!protocol::splitFrames(message, c.frames)) {
       ++stats.errors;
       return;
     }
-    for (const auto frame : frames) onFrame(c, frame);
+    for (const auto frame : c.frames) onFrame(c, frame);
   }
 
   void onFrame(Client& c, std::string_view frame) {
-    auto decoded = protocol::decodeRoomReply(frame);
-    if (!decoded.message) {
+    protocol::decodeRoomReply(frame, c.decoded);
+    if (!c.decoded.message) {
       ++stats.errors;
       return;
     }
@@ -247,10 +278,12 @@ class LoadGenerator {
                 for (auto* other : c.room->clients)
                   if (other != &c) waiting.push_back(other);
               }
-              for (auto* other : waiting) asio::post(*other->io, [this, other] { maybeJoin(*other); });
+              for (auto* other : waiting) other->loop->post([this, other] { maybeJoin(*other); });
             }
           } else if constexpr (std::is_same_v<M, protocol::RoomElsewhere>) {
-            c.url = "ws://" + m.address + "/realtime";
+            const auto colon = m.address.rfind(':');
+            c.host = m.address.substr(0, colon);
+            c.port = static_cast<uint16_t>(std::strtoul(m.address.c_str() + colon + 1, nullptr, 10));
             open(c);  // authenticates there, then joins again
           } else if constexpr (std::is_same_v<M, protocol::EventReceived>) {
             if (!stats.measuring) return;
@@ -264,16 +297,21 @@ class LoadGenerator {
             ++stats.received;
             if (second != std::string::npos) {
               const uint64_t number = std::strtoull(text->c_str() + second + 1, nullptr, 10);
-              auto [expected, fresh] = c.nextFrom.try_emplace({m.sender, m.code}, number);
-              if (!fresh && number > expected->second) stats.lost += number - expected->second;
-              expected->second = std::max(expected->second, number + 1);
+              auto expected = std::find_if(c.expected.begin(), c.expected.end(),
+                                           [&](const Expected& e) { return e.sender == m.sender && e.code == m.code; });
+              if (expected == c.expected.end()) {
+                c.expected.push_back({m.sender, m.code, number + 1});
+              } else {
+                if (number > expected->next) stats.lost += number - expected->next;
+                expected->next = std::max(expected->next, number + 1);
+              }
             }
           } else if constexpr (std::is_same_v<M, protocol::OperationFailed> ||
                                std::is_same_v<M, protocol::Disconnect>) {
             ++stats.errors;
           }
         },
-        *decoded.message);
+        *c.decoded.message);
   }
 
   void maybeJoin(Client& c) {
@@ -282,45 +320,22 @@ class LoadGenerator {
       std::lock_guard lock(c.room->mutex);
       if (!c.room->created) return;
     }
-    if (c.connection) send(c, protocol::JoinRoom{c.room->name, protocol::JoinMode::Join});
+    send(c, protocol::JoinRoom{c.room->name, protocol::JoinMode::Join});
     c.authenticated = false;  // ask only once
   }
 
   void startTraffic(Client& c) {
     std::mt19937 random(static_cast<uint32_t>(std::hash<std::string>{}(c.user)));
-    auto phase = [&](std::chrono::milliseconds period) {
-      return std::chrono::milliseconds(std::uniform_int_distribution<int64_t>(0, period.count() - 1)(random));
-    };
-    c.heartbeat = std::make_unique<asio::steady_timer>(*c.io);
-    c.move = std::make_unique<asio::steady_timer>(*c.io);
-    c.ping = std::make_unique<asio::steady_timer>(*c.io);
-    repeat(c, *c.heartbeat, phase(kHeartbeat), kHeartbeat, [this, &c] {
-      send(c, protocol::RaiseEvent{183,
-                                   protocol::Value{std::to_string(c.seat) + ";" + std::to_string(nowMicros()) + ";" +
-                                                   std::to_string(c.sentEvents[0]++)},
-                                   protocol::Receivers::All});
-    });
-    repeat(c, *c.move, phase(kMove), kMove, [this, &c] {
-      send(c, protocol::RaiseEvent{
-                  51, protocol::Value{"1;" + std::to_string(nowMicros()) + ";" + std::to_string(c.sentEvents[1]++)},
-                  protocol::Receivers::Others});
-    });
-    repeat(c, *c.ping, phase(kPing), kPing, [this, &c] { send(c, protocol::Ping{0}); });
+    c.samples.reserve(256);
+    for (const auto& [kind, period] : {std::pair{Traffic::Heartbeat, kHeartbeat}, std::pair{Traffic::Move, kMove},
+                                       std::pair{Traffic::Ping, kPing}}) {
+      const auto phase =
+          std::chrono::milliseconds(std::uniform_int_distribution<int64_t>(0, period.count() - 1)(random));
+      c.loop->at(EpollLoop::Clock::now() + phase, [c = &c, kind] { c->generator->onTimer(*c, kind); });
+    }
   }
 
-  template <class F>
-  void repeat(Client& c, asio::steady_timer& timer, std::chrono::milliseconds first, std::chrono::milliseconds period,
-              F action) {
-    timer.expires_after(first);
-    timer.async_wait([this, &c, &timer, period, action](const boost::system::error_code& ec) {
-      if (ec || stats.stopping) return;
-      action();
-      if (stats.measuring) ++stats.sent;
-      repeat(c, timer, period, period, action);
-    });
-  }
-
-  std::vector<std::string> urls_;
+  std::vector<std::pair<std::string, uint16_t>> servers_;
   std::string secret_;
   int rooms_;
   int firstRoom_;
@@ -347,7 +362,7 @@ int main(int argc, char** argv) {
   CLI::App cli{"ludo-loadgen: rooms of four clients playing a match's traffic against ludo-server"};
   std::string server, secretFile;
   int rooms = 10, seconds = 10, threads = 4, serverPid = 0, firstRoom = 0;
-  bool json = false;
+  bool json = false, busyPoll = false;
   cli.add_option("--server", server, "HOST:PORT of a ludo-server on loopback; several, comma-separated, for a cluster")
       ->required();
   cli.add_option("--secret-file", secretFile, "the server's realtime secret (to mint tokens)")->required();
@@ -358,6 +373,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 1'000'000));
   cli.add_option("--server-pid", serverPid, "the server's pid, to report its memory per connection");
   cli.add_flag("--json", json, "print one line of JSON");
+  cli.add_flag("--busy-poll", busyPoll,
+               "client threads never sleep (give each its own core): the server's sends then wake no one, as "
+               "when the clients are on other machines");
   std::string admin;
   cli.add_option("--admin", admin, "the server's --admin HOST:PORT: adds the server's own relay figures");
   bool mixed = false;
@@ -379,17 +397,18 @@ int main(int argc, char** argv) {
     servers.push_back(server.substr(at, comma - at));
     at = comma + 1;
   }
-  std::vector<std::string> urls;
+  std::vector<std::pair<std::string, uint16_t>> endpoints;
   for (const auto& one : servers) {
     const auto colon = one.rfind(':');
     boost::system::error_code ec;
     const auto address = asio::ip::make_address(one.substr(0, colon == std::string::npos ? 0 : colon), ec);
-    if (colon == std::string::npos || ec || !address.is_loopback()) {
+    const unsigned long port = colon == std::string::npos ? 0 : std::strtoul(one.c_str() + colon + 1, nullptr, 10);
+    if (colon == std::string::npos || ec || !address.is_v4() || !address.is_loopback() || port == 0 || port > 65535) {
       std::fprintf(stderr,
                    "ludo-loadgen: --server must be loopback HOST:PORTs such as 127.0.0.1:8080,127.0.0.1:8081\n");
       return 2;
     }
-    urls.push_back("ws://" + one + "/realtime");
+    endpoints.emplace_back(address.to_string(), static_cast<uint16_t>(port));
   }
   server = servers.front();  // the REST players of --mixed use the first
   const auto colon = server.rfind(':');
@@ -411,7 +430,7 @@ int main(int argc, char** argv) {
     mixedLoad = std::make_unique<loadgen::MixedLoad>(mixedOptions);
     mixedLoad->start();
   }
-  LoadGenerator generator(urls, secret, rooms, threads, firstRoom);
+  LoadGenerator generator(endpoints, secret, rooms, threads, firstRoom, busyPoll);
   if (!admin.empty()) {
     const auto adminColon = admin.rfind(':');
     if (adminColon == std::string::npos) {

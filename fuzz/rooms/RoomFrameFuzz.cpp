@@ -1,6 +1,6 @@
 // Fuzzes the frame decoder of both services and both directions, and the
 // splitting of a message into frames. A frame that decodes must encode back
-// to a frame that decodes to the same bytes, and a request decoded into the
+// to a frame that decodes to the same bytes, and a request or reply decoded into the
 // reused message of the frame before must come out as from a fresh one.
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(bytes, [](std::string_view b) { return decodeChatRequest(b); });
   check(bytes, [](std::string_view b) { return decodeChatReply(b); });
   checkReused<RoomRequest>(bytes, decodeRoomRequest);
+  checkReused<RoomReply>(bytes, decodeRoomReply);
   checkReused<ChatRequest>(bytes, decodeChatRequest);
   std::vector<std::string_view> frames;
   if (ludo::protocol::splitFrames(bytes, frames)) {

@@ -275,5 +275,52 @@ TEST(ServerProcess, ServesItsMetricsOnTheAdminAddressAndTheyMoveWithTraffic) {
   std::filesystem::remove_all(dir);
 }
 
+// The load generator is how the server's capacity is measured, so its own
+// client must hold up: every client seated, every event counted, none lost.
+TEST(ServerProcess, TheLoadGeneratorSeatsItsRoomsAndCountsEveryEvent) {
+  const auto dir = std::filesystem::temp_directory_path() / ("ludo-loadgen-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  auto child = spawn({LUDO_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data", (dir / "data").string(), "--threads",
+                      "2", "--admin", "127.0.0.1:0"});
+  ASSERT_GT(child.pid, 0);
+  char line[256] = {};
+  std::cmatch match;
+  ASSERT_NE(fgets(line, sizeof line, child.out), nullptr);
+  ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on 127\.0\.0\.1:(\d+)\n)"))) << line;
+  const std::string port = match[1].str();
+  ASSERT_NE(fgets(line, sizeof line, child.out), nullptr);
+  ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(admin on (127\.0\.0\.1:\d+)\n)"))) << line;
+  const std::string admin = match[1].str();
+
+  const std::string command = std::string(LUDO_LOADGEN_BINARY) + " --server 127.0.0.1:" + port + " --secret-file " +
+                              (dir / "data" / "realtime.secret").string() + " --admin " + admin +
+                              " --rooms 25 --seconds 2 --threads 3 --json";
+  FILE* loadgen = popen(command.c_str(), "r");
+  ASSERT_NE(loadgen, nullptr);
+  std::string output;
+  char piece[512];
+  while (fgets(piece, sizeof piece, loadgen)) output += piece;
+  EXPECT_EQ(pclose(loadgen), 0) << output;
+  auto number = [&output](const std::string& field) {
+    std::smatch found;
+    if (!std::regex_search(output, found, std::regex("\"" + field + "\":([0-9.]+)"))) return -1.0;
+    return std::stod(found[1].str());
+  };
+  EXPECT_NE(output.find("\"ready\":true"), std::string::npos) << output;
+  EXPECT_EQ(number("errors"), 0) << output;
+  EXPECT_EQ(number("lost"), 0) << output;
+  EXPECT_EQ(number("clients"), 100) << output;
+  // Each second a room carries 4 heartbeats to all 4 twice and 4 moves to the other 3: 44 deliveries.
+  EXPECT_GT(number("messages_per_second"), 25 * 44 * 0.8) << output;
+  EXPECT_GT(number("samples"), 0) << output;
+  EXPECT_EQ(number("server_websocket_connections"), 100) << output;
+  EXPECT_GE(number("server_relayed_per_second"), number("messages_per_second")) << output;
+
+  kill(child.pid, SIGTERM);
+  EXPECT_NE(waitExit(child.pid, std::chrono::seconds(5)), -1);
+  fclose(child.out);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace ludo::server::testing
