@@ -11,8 +11,7 @@
 
 namespace ludo::loadgen {
 
-EpollLoop::EpollLoop(bool busyPoll)
-    : epoll_(epoll_create1(EPOLL_CLOEXEC)), wakeup_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), busyPoll_(busyPoll) {
+EpollLoop::EpollLoop() : epoll_(epoll_create1(EPOLL_CLOEXEC)), wakeup_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
   if (epoll_ < 0 || wakeup_ < 0) throw std::runtime_error("cannot make an epoll loop");
   epoll_event event{};
   event.events = EPOLLIN;
@@ -74,13 +73,6 @@ void EpollLoop::watch(int fd, uint32_t events, Watcher& watcher) {
   epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
 }
 
-void EpollLoop::change(int fd, uint32_t events, Watcher& watcher) {
-  epoll_event event{};
-  event.events = events;
-  event.data.ptr = &watcher;
-  epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event);
-}
-
 void EpollLoop::forget(int fd) { epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr); }
 
 void EpollLoop::retire(std::unique_ptr<Watcher> watcher) { retired_.push_back(std::move(watcher)); }
@@ -101,7 +93,6 @@ void EpollLoop::runDueTimers() {
 }
 
 int EpollLoop::waitMillis() const {
-  if (busyPoll_) return 0;
   if (timers_.empty()) return 100;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(timers_.front().due - Clock::now()).count();
   return static_cast<int>(std::clamp<int64_t>(left, 0, 100));

@@ -1,5 +1,5 @@
-// One load-generator thread's event loop: the sockets it watches (epoll,
-// level-triggered), its timers and the work other threads hand it. Made
+// One load-generator thread's event loop: the sockets it watches (epoll),
+// its timers and the work other threads hand it. Made
 // for tens of thousands of sockets per process at the lowest cost per
 // message, so the load generator measures the server rather than itself:
 // no allocation per timer or per ready socket, one system call per wait.
@@ -25,8 +25,7 @@ class EpollLoop {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // A busy-polling loop never sleeps: it keeps its core, and senders never have to wake it.
-  explicit EpollLoop(bool busyPoll = false);
+  EpollLoop();
   ~EpollLoop();
   EpollLoop(const EpollLoop&) = delete;
   EpollLoop& operator=(const EpollLoop&) = delete;
@@ -38,9 +37,8 @@ class EpollLoop {
   // Any thread: runs `work` on the loop's thread.
   void post(std::function<void()> work);
 
-  // The loop's thread only. `events` are EPOLLIN / EPOLLOUT bits.
+  // The loop's thread only. `events` are epoll's EPOLLIN, EPOLLOUT, EPOLLET bits.
   void watch(int fd, uint32_t events, Watcher& watcher);
-  void change(int fd, uint32_t events, Watcher& watcher);
   void forget(int fd);
   // Deletes `watcher` once the events already read for this turn are handled.
   void retire(std::unique_ptr<Watcher> watcher);
@@ -61,7 +59,6 @@ class EpollLoop {
 
   int epoll_ = -1;
   int wakeup_ = -1;  // an eventfd other threads write to after posting
-  bool busyPoll_;
   bool stopping_ = false;
   std::vector<Timer> timers_;  // a heap, the soonest first
   uint64_t timerOrder_ = 0;

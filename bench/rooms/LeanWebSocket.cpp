@@ -46,7 +46,8 @@ LeanWebSocket::LeanWebSocket(EpollLoop& loop, const std::string& host, uint16_t 
     fail(std::strerror(errno));
     return;
   }
-  loop_.watch(fd_, EPOLLOUT, *this);
+  // Edge-triggered: a read that comes back short has emptied the socket, so it needs no second look.
+  loop_.watch(fd_, EPOLLIN | EPOLLOUT | EPOLLET, *this);
 }
 
 LeanWebSocket::~LeanWebSocket() { close(); }
@@ -74,7 +75,6 @@ void LeanWebSocket::onReady(uint32_t events) {
     getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length);
     if (error != 0) return fail(std::strerror(error));
     state_ = State::Upgrading;
-    loop_.change(fd_, EPOLLIN, *this);
     // The key only has to be well-formed: nothing here depends on the server's answer to it.
     out_ = "GET " + path_ + " HTTP/1.1\r\nHost: " + host_ + ":" + std::to_string(port_) +
            "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: bG9hZGdlbi1sZWFuLWtleQ==\r\n"
@@ -82,7 +82,7 @@ void LeanWebSocket::onReady(uint32_t events) {
     flush();
     return;
   }
-  if (events & EPOLLOUT) flush();
+  if ((events & EPOLLOUT) && wantWrite_) flush();
   if (state_ != State::Closed && (events & (EPOLLIN | EPOLLHUP | EPOLLERR))) readSome();
 }
 
@@ -116,36 +116,41 @@ void LeanWebSocket::flush() {
     if (sent < 0) {
       if (errno == EINTR) continue;
       if (errno != EAGAIN) return fail(std::strerror(errno));
-      if (!wantWrite_) loop_.change(fd_, EPOLLIN | EPOLLOUT, *this);
-      wantWrite_ = true;
+      wantWrite_ = true;  // until the socket says it is writable again
       return;
     }
     out_.erase(0, static_cast<size_t>(sent));
   }
-  if (wantWrite_) loop_.change(fd_, EPOLLIN, *this);
   wantWrite_ = false;
 }
 
 void LeanWebSocket::readSome() {
   size_t capacity = 0;
   char* scratch = readScratch(capacity);
-  const ssize_t got = recv(fd_, scratch, capacity, 0);
-  if (got == 0) return fail("closed by the server");
-  if (got < 0) {
-    if (errno != EAGAIN && errno != EINTR) fail(std::strerror(errno));
-    return;
+  for (ssize_t got = static_cast<ssize_t>(capacity);
+       got == static_cast<ssize_t>(capacity) && state_ != State::Closed;) {
+    got = recv(fd_, scratch, capacity, 0);
+    if (got == 0) return fail("closed by the server");
+    if (got < 0) {
+      if (errno == EINTR) {
+        got = static_cast<ssize_t>(capacity);  // try again
+        continue;
+      }
+      if (errno != EAGAIN) fail(std::strerror(errno));
+      return;
+    }
+    if (in_.empty()) {
+      // The usual case: whole frames, read where they landed.
+      const std::string_view data(scratch, static_cast<size_t>(got));
+      const size_t used = consume(data);
+      if (state_ != State::Closed) in_.assign(data.substr(used));
+    } else {
+      in_.append(scratch, static_cast<size_t>(got));
+      const size_t used = consume(in_);
+      if (state_ != State::Closed) in_.erase(0, used);
+    }
+    if (in_.size() > protocol::kMaxReplyFrameBytes + 16) fail("a message larger than a reply may be");
   }
-  if (in_.empty()) {
-    // The usual case: whole frames, read where they landed.
-    const std::string_view data(scratch, static_cast<size_t>(got));
-    const size_t used = consume(data);
-    if (state_ != State::Closed) in_.assign(data.substr(used));
-  } else {
-    in_.append(scratch, static_cast<size_t>(got));
-    const size_t used = consume(in_);
-    if (state_ != State::Closed) in_.erase(0, used);
-  }
-  if (in_.size() > protocol::kMaxReplyFrameBytes + 16) fail("a message larger than a reply may be");
 }
 
 size_t LeanWebSocket::consume(std::string_view data) {
@@ -190,12 +195,8 @@ size_t LeanWebSocket::consume(std::string_view data) {
           message_.clear();
         }
         break;
-      case kCloseFrame:
-        fail("closed by the server");
-        break;
-      case kPingFrame:
-        sendFrame(kPongFrame, frame.payload);
-        break;
+      case kCloseFrame: fail("closed by the server"); break;
+      case kPingFrame: sendFrame(kPongFrame, frame.payload); break;
       default:  // a pong, or an opcode no server sends
         break;
     }

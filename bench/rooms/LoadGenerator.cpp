@@ -113,9 +113,9 @@ class LoadGenerator {
 
  public:
   LoadGenerator(std::vector<std::pair<std::string, uint16_t>> servers, std::string secret, int rooms, int threads,
-                int firstRoom, bool busyPoll)
+                int firstRoom)
       : servers_(std::move(servers)), secret_(std::move(secret)), rooms_(rooms), firstRoom_(firstRoom) {
-    for (int i = 0; i < threads; ++i) loops_.push_back(std::make_unique<EpollLoop>(busyPoll));
+    for (int i = 0; i < threads; ++i) loops_.push_back(std::make_unique<EpollLoop>());
   }
 
   // Connects everyone, waits until all sit in their rooms (at most 60 s), runs
@@ -362,7 +362,7 @@ int main(int argc, char** argv) {
   CLI::App cli{"ludo-loadgen: rooms of four clients playing a match's traffic against ludo-server"};
   std::string server, secretFile;
   int rooms = 10, seconds = 10, threads = 4, serverPid = 0, firstRoom = 0;
-  bool json = false, busyPoll = false;
+  bool json = false;
   cli.add_option("--server", server, "HOST:PORT of a ludo-server on loopback; several, comma-separated, for a cluster")
       ->required();
   cli.add_option("--secret-file", secretFile, "the server's realtime secret (to mint tokens)")->required();
@@ -373,9 +373,6 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 1'000'000));
   cli.add_option("--server-pid", serverPid, "the server's pid, to report its memory per connection");
   cli.add_flag("--json", json, "print one line of JSON");
-  cli.add_flag("--busy-poll", busyPoll,
-               "client threads never sleep (give each its own core): the server's sends then wake no one, as "
-               "when the clients are on other machines");
   std::string admin;
   cli.add_option("--admin", admin, "the server's --admin HOST:PORT: adds the server's own relay figures");
   bool mixed = false;
@@ -430,7 +427,7 @@ int main(int argc, char** argv) {
     mixedLoad = std::make_unique<loadgen::MixedLoad>(mixedOptions);
     mixedLoad->start();
   }
-  LoadGenerator generator(endpoints, secret, rooms, threads, firstRoom, busyPoll);
+  LoadGenerator generator(endpoints, secret, rooms, threads, firstRoom);
   if (!admin.empty()) {
     const auto adminColon = admin.rfind(':');
     if (adminColon == std::string::npos) {
