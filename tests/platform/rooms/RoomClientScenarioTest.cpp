@@ -323,9 +323,14 @@ TEST_P(ChatClientScenario, FriendsSeeStatusChangesAndPrivateMessagesEchoToTheSen
   ASSERT_TRUE(b.chat->setOnlineStatus(kChatStatusOnline));
   ASSERT_TRUE(world.runUntil([&] { return a.chatLog.count("subscribed invitationsChannel") == 1; }));
   ASSERT_TRUE(a.chat->addFriends({"bob", "carol"}));
-  // Bob's status and Alice's follow travel apart, so Alice may first see Bob as offline, then online.
+  // Bob's status and Alice's follow travel apart, so Alice may first see Bob as offline, or see him
+  // online both from her follow and from his change; what counts is the status she ends with.
+  auto lastStatusOf = [&](const std::string& user) {
+    const auto lines = a.chatLog.with("status " + user + " ");
+    return lines.empty() ? std::string() : lines.back();
+  };
   ASSERT_TRUE(
-      world.runUntil([&] { return a.chatLog.count("status bob 2") == 1 && a.chatLog.count("status carol") == 1; }));
+      world.runUntil([&] { return lastStatusOf("bob") == "status bob 2" && a.chatLog.count("status carol") == 1; }));
   EXPECT_EQ(a.chatLog.count("status carol 0"), 1u);
 
   ASSERT_TRUE(b.chat->sendPrivateMessage("alice", "INVITE_TO_PLAY_PRIVATE;Bob;100;ref123"));
@@ -334,7 +339,7 @@ TEST_P(ChatClientScenario, FriendsSeeStatusChangesAndPrivateMessagesEchoToTheSen
   EXPECT_EQ(b.chatLog.with("private").at(0), a.chatLog.with("private").at(0));
 
   b.chat->disconnect();
-  ASSERT_TRUE(world.runUntil([&] { return a.chatLog.count("status bob 0") == 1; }));
+  ASSERT_TRUE(world.runUntil([&] { return lastStatusOf("bob") == "status bob 0"; }));
   EXPECT_EQ(b.chat->disconnectCause(), DisconnectCause::DisconnectByClient);
 }
 
