@@ -129,12 +129,14 @@ void KeyFocus::update() {
   // Tab goes on from a field the pointer focused, as the login screen's does.
   Selectable* from = selected ? selected : input.focused();
   const int step = input.getKeyDown(Key::Tab) ? 1 : input.getKeyDown(Key::BackTab) ? -1 : 0;
-  if (step != 0) {
-    select(stepAmong(walkable(), from, step, [](Selectable*) { return true; }));
-  } else if (input.getKeyDown(Key::Up) || input.getKeyDown(Key::Down)) {
-    select(nearestToward(from, 0, input.getKeyDown(Key::Up) ? -1.0f : 1.0f));
-  } else if (!typing && (input.getKeyDown(Key::Left) || input.getKeyDown(Key::Right))) {
-    select(nearestToward(from, input.getKeyDown(Key::Left) ? -1.0f : 1.0f, 0));
+  const bool vertical = input.getKeyDown(Key::Up) || input.getKeyDown(Key::Down);
+  const bool sideways = !typing && (input.getKeyDown(Key::Left) || input.getKeyDown(Key::Right));
+  if (step != 0 || vertical || sideways) {
+    Selectable* next = step != 0  ? stepAmong(walkable(), from, step, [](Selectable*) { return true; })
+                       : vertical ? nearestToward(from, 0, input.getKeyDown(Key::Up) ? -1.0f : 1.0f)
+                                  : nearestToward(from, input.getKeyDown(Key::Left) ? -1.0f : 1.0f, 0);
+    // Nothing to walk (a page of its own over the screen): its keys stay its own.
+    if (next) select(next);
   } else if (input.getKeyDown(Key::Return)) {
     if (selected && !isTextField(selected))
       press(*selected);

@@ -2,6 +2,8 @@
 // device, poked through clicks, typing, the keyboard walk and the back key.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "engine/Input.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
+#include "engine/Pixels.h"
+#include "engine/Renderer.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "menus/InitMenuScript.h"
@@ -80,7 +84,8 @@ TEST_F(MenuScene, TheBackKeyClosesTheTopWindowFirstAndThenTogglesTheExitMenu) {
 // The menu by keys alone: Tab and Shift+Tab walk the widgets a tap could
 // reach, the arrows go the way they point, Return and Space press, a window
 // takes the walk to its own widgets, Return in a field submits its dialog and
-// Escape backs out; the ring sits on the selection and a tap hides it.
+// Escape backs out; the ring sits on the selection, drawn, and a tap hides
+// it. With LUDO_SCREENSHOT_DIR set the ring's picture is written there.
 TEST_F(MenuScene, KeysWalkTheMenuAndItsWindowsWithTheRingOnTheSelection) {
   using engine::Key;
   engine::Input& input = device().input();
@@ -128,6 +133,19 @@ TEST_F(MenuScene, KeysWalkTheMenuAndItsWindowsWithTheRingOnTheSelection) {
     EXPECT_EQ(selected(), world.find(a.lands)) << a.lands;
     EXPECT_EQ(focus->ring()->position(), selected()->position());
   }
+
+  // Drawn: the ring's top edge is white over the dark menu, just above the button.
+  device().setRenderer(engine::Renderer::createSoftware(device().log()));
+  world.frame();
+  const engine::Pixels picture = device().renderer()->capture();
+  const engine::Vec2 edge = focus->ring()->findChild("Top")->position();
+  EXPECT_EQ(picture.at(static_cast<int>(edge.x), static_cast<int>(edge.y)),
+            (engine::Pixels::Rgba8{255, 255, 255, 255}));
+  EXPECT_LT(edge.y, selected()->position().y - selected()->size().y / 2);
+  if (const char* folder = std::getenv("LUDO_SCREENSHOT_DIR")) {
+    EXPECT_TRUE(device().renderer()->saveScreenshot(std::filesystem::path(folder) / "menu-keyboard.png"));
+  }
+  device().setRenderer(nullptr);  // the rest needs no pictures
 
   // Return presses; the window over the menu has the walk to itself.
   world.pressKey(Key::Return);
