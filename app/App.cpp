@@ -50,17 +50,21 @@ std::string storageProblemOf(const std::filesystem::path& dir) {
   return written ? std::string() : "it cannot be written";
 }
 
-std::optional<engine::Key> keyOf(SDL_Keycode code) {
-  switch (code) {
+std::optional<engine::Key> keyOf(const SDL_Keysym& key) {
+  switch (key.sym) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK: return engine::Key::Back;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return engine::Key::Return;
     case SDLK_BACKSPACE: return engine::Key::Backspace;
     case SDLK_DELETE: return engine::Key::Delete;
-    case SDLK_TAB: return engine::Key::Tab;
+    case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? engine::Key::BackTab : engine::Key::Tab;
     case SDLK_LEFT: return engine::Key::Left;
     case SDLK_RIGHT: return engine::Key::Right;
+    case SDLK_UP: return engine::Key::Up;
+    case SDLK_DOWN: return engine::Key::Down;
+    case SDLK_PAGEUP: return engine::Key::PageUp;
+    case SDLK_PAGEDOWN: return engine::Key::PageDown;
     case SDLK_HOME: return engine::Key::Home;
     case SDLK_END: return engine::Key::End;
     case SDLK_SPACE: return engine::Key::Space;
@@ -107,8 +111,12 @@ void App::pollWindowEvents() {
         if (e.button.button == SDL_BUTTON_LEFT) input.pointerUp({float(e.button.x), float(e.button.y)});
         break;
       case SDL_MOUSEMOTION: input.pointerMove({float(e.motion.x), float(e.motion.y)}); break;
+      // The wheel turns at the pointer's last position.
+      case SDL_MOUSEWHEEL:
+        input.scrollWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
+        break;
       case SDL_KEYDOWN:
-        if (auto key = keyOf(e.key.keysym.sym)) input.keyDown(*key);
+        if (auto key = keyOf(e.key.keysym)) input.keyDown(*key);
         break;
       case SDL_TEXTINPUT: input.typeText(e.text.text); break;
       case SDL_WINDOWEVENT:

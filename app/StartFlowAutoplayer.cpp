@@ -39,6 +39,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& menuScreens
         "Canvas/GameConfigurationScreen/Panel/JoinWithCode", "Canvas/EnterPrivateCodeDialog/Panel/inputField",
         "type:k7m2p"}},
       {"offline", {"Canvas/menuCanvas/PlayComputerButton"}},
+      {"tables", {"Canvas/menuCanvas/TablesButton"}},
       {"local", {"Canvas/menuCanvas/PassAndPlayButton"}},
       {"playerinfo", {"Canvas/TopBar/Avatar"}},
       {"editprofile", {"Canvas/TopBar/Avatar", "Canvas/PlayerInfoWindow/Panel/EditProfileButton"}},

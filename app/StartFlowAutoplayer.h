@@ -52,7 +52,7 @@ class StartFlowAutoplayer : public engine::Component {
   // `show` names a screen to stop at instead of playing (for screenshots):
   // signup, profile, otp, menu, settings, online, waiting (a four-seat search
   // alone), waiting-private (a created private room), join-code (the dialog
-  // with a short code), offline, local, playerinfo, editprofile, rename, logout,
+  // with a short code), offline, tables (the table list), local, playerinfo, editprofile, rename, logout,
   // exit, about, privacy, shop, shop-emoji, account, social-login, email-login,
   // email-register, password-reset, password-code (the reset's second step, after a mail), wheel
   // (after a spin), wheel-spent (after every free spin), video (a rewarded video playing); "quit" leaves the

@@ -49,7 +49,7 @@ int StartFlowRun::run() {
   if (!options_.show.empty() && !StartFlowAutoplayer::knownScreen(options_.show)) {
     std::fprintf(stderr,
                  "--show %s: no such screen (signup, profile, otp, menu, settings, online, waiting, waiting-private, "
-                 "join-code, offline, local, "
+                 "join-code, offline, tables, local, "
                  "playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, wheel, wheel-spent, "
                  "video, account, email-login, "
                  "email-register, password-reset, password-code, quit)\n",

@@ -6,6 +6,7 @@
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
+#include "engine/RectMask.h"
 #include "engine/Selectable.h"
 #include "engine/Text.h"
 
@@ -20,6 +21,7 @@ void Input::pointerUp(Vec2 p) { queue_.push_back({Event::Kind::Up, p}); }
 void Input::pointerMove(Vec2 p) { queue_.push_back({Event::Kind::Move, p}); }
 void Input::keyDown(Key key) { queue_.push_back({Event::Kind::Key, {}, key}); }
 void Input::typeText(const std::string& utf8) { queue_.push_back({Event::Kind::Text, {}, Key::Back, utf8}); }
+void Input::scrollWheel(float notches) { queue_.push_back({Event::Kind::Wheel, {}, Key::Back, {}, notches}); }
 
 void Input::click(Vec2 p) {
   pointerDown(p);
@@ -33,6 +35,11 @@ bool Input::getKeyDown(Key key) const { return keysThisFrame_.count(key) > 0; }
 // [SECTION] Hit testing
 
 namespace {
+bool masks(const Object& o) {
+  auto* mask = o.getComponent<RectMask>();
+  return mask && mask->enabled();
+}
+
 bool catchesPointer(const Object& o) {
   for (auto& c : o.components()) {
     if (!c->isActiveAndEnabled()) continue;
@@ -46,6 +53,8 @@ bool catchesPointer(const Object& o) {
 // Topmost first: later children draw over earlier ones and over their parent.
 const Object* topmostAt(const Object& node, Vec2 p) {
   if (!node.activeSelf()) return nullptr;
+  // A mask hides its children outside its rectangle from the pointer as from the eye.
+  if (masks(node) && !node.containsPoint(p)) return nullptr;
   const auto& children = node.children();
   for (size_t i = children.size(); i-- > 0;)
     if (const Object* hit = topmostAt(*children[i], p)) return hit;
@@ -54,7 +63,7 @@ const Object* topmostAt(const Object& node, Vec2 p) {
 }
 }  // namespace
 
-Object* Input::hitObject(Vec2 p) const {
+Object* Input::objectAt(Vec2 p) const {
   const auto roots = device_.scenes().rootsInDrawingOrder();
   for (size_t i = roots.size(); i-- > 0;)
     if (const Object* hit = topmostAt(*roots[i], p)) return const_cast<Object*>(hit);
@@ -62,7 +71,7 @@ Object* Input::hitObject(Vec2 p) const {
 }
 
 Selectable* Input::hitTest(Vec2 p) const {
-  Object* hit = hitObject(p);
+  Object* hit = objectAt(p);
   for (Object* o = hit; o; o = o->parent())
     for (auto* s : o->getComponents<Selectable>())
       if (s->isActiveAndEnabled()) return s;
@@ -78,9 +87,14 @@ void Input::setFocus(InputField* field) {
   if (old) old->endEdit();
 }
 
+void Input::cancelPress() {
+  if (Selectable* pressed = std::exchange(pressed_, nullptr)) pressed->onPointerUp();
+}
+
 void Input::dispatch() {
   keysThisFrame_.clear();
   pressedThisFrame_ = false;
+  wheel_ = 0;
   std::vector<Event> batch;
   batch.swap(queue_);
   for (auto& e : batch) {
@@ -100,6 +114,7 @@ void Input::deliver(const Event& e) {
       pointerPosition_ = e.point;
       pointerHeld_ = true;
       pressedThisFrame_ = true;
+      pressPosition_ = e.point;
       Selectable* target = hitTest(e.point);
       if (focused_ && static_cast<Selectable*>(focused_) != target) setFocus(nullptr);
       pressed_ = target && target->interactable() ? target : nullptr;
@@ -130,12 +145,14 @@ void Input::deliver(const Event& e) {
     case Event::Kind::Text:
       if (focused_) focused_->insertText(e.text);
       break;
+    case Event::Kind::Wheel: wheel_ += e.notches; break;
   }
 }
 
 void Input::forget(const Object* object) {
   if (pressed_ && &pressed_->gameObject() == object) pressed_ = nullptr;
   if (focused_ && &focused_->gameObject() == object) focused_ = nullptr;
+  if (selected_ && &selected_->gameObject() == object) selected_ = nullptr;
   if (lastClicked_ == object) lastClicked_ = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/Button.h"
@@ -13,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Png.h"
+#include "engine/RectMask.h"
 #include "engine/SceneManager.h"
 #include "engine/Text.h"
 
@@ -279,6 +281,20 @@ void drawRect(Renderer::Impl& impl, const Quad& q, SDL_Texture* texture, SDL_Col
   SDL_RenderCopyExF(sdl, texture, &src, &dst, q.rotation, nullptr, SDL_FLIP_NONE);
 }
 
+// The screen rectangle around a mask's corners, in whole logical pixels.
+SDL_Rect maskRect(const Object& o) {
+  const auto corners = o.corners();
+  float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+  for (const Vec2& c : corners) {
+    x0 = std::min(x0, c.x);
+    y0 = std::min(y0, c.y);
+    x1 = std::max(x1, c.x);
+    y1 = std::max(y1, c.y);
+  }
+  const int left = static_cast<int>(std::lround(x0)), top = static_cast<int>(std::lround(y0));
+  return SDL_Rect{left, top, static_cast<int>(std::lround(x1)) - left, static_cast<int>(std::lround(y1)) - top};
+}
+
 Quad quadOf(const Object& o) {
   const Vec2 s = o.lossyScale();
   return Quad{o.position(), o.rotation(), {o.size().x * s.x / 2, o.size().y * s.y / 2}};
@@ -304,6 +320,7 @@ void Renderer::draw(const SceneManager& scenes) {
   SDL_RenderFillRect(sdl, &screen);
 
   std::vector<SDL_Vertex> vertices;
+  std::optional<SDL_Rect> clip;  // the masks' rectangles met on the way down, intersected
   auto drawNode = [&](auto& self, const Object& node) -> void {
     if (!node.activeSelf()) return;
     for (auto& c : node.components()) {
@@ -352,9 +369,24 @@ void Renderer::draw(const SceneManager& scenes) {
         drawRect(*impl_, glyphs, t->texture, toSdl(text->color), {-tw / 2, -th / 2}, {tw / 2, th / 2}, {0, 0}, {1, 1});
       }
     }
-    for (auto& child : node.children()) self(self, *child);
+    auto* mask = node.getComponent<RectMask>();
+    if (!mask || !mask->enabled()) {
+      for (auto& child : node.children()) self(self, *child);
+      return;
+    }
+    const std::optional<SDL_Rect> outer = clip;
+    SDL_Rect inner = maskRect(node);
+    if (outer && !SDL_IntersectRect(&*outer, &inner, &inner)) inner = SDL_Rect{0, 0, 0, 0};
+    if (inner.w > 0 && inner.h > 0) {
+      clip = inner;
+      SDL_RenderSetClipRect(sdl, &inner);
+      for (auto& child : node.children()) self(self, *child);
+      clip = outer;
+      SDL_RenderSetClipRect(sdl, outer ? &*outer : nullptr);
+    }
   };
   for (const Object* root : scenes.rootsInDrawingOrder()) drawNode(drawNode, *root);
+  SDL_RenderSetClipRect(sdl, nullptr);
 }
 
 // [SECTION] Capture

@@ -103,9 +103,13 @@ void InitMenuScript::onDestroy() {
 
 void InitMenuScript::update() {
   if (device().input().backPressed()) OpenExitMenu();
-  const std::string balance = device().prefs().getString(RestStore::kCoinUpdate, "");
-  if (balance.empty()) return;
   GameManager& session = GameManager::Instance();
+  const std::string balance = device().prefs().getString(RestStore::kCoinUpdate, "");
+  if (balance.empty()) {
+    // No server balance yet: the account record's coins, which the shop spends.
+    setText(coinsText, std::to_string(session.myPlayerData.GetCoins()));
+    return;
+  }
   try {
     session.coinsCount = std::stoi(balance);
   } catch (const std::exception&) {

@@ -24,6 +24,7 @@
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 #include "rest/BettingTables.h"
+#include "rest/CoinBalance.h"
 #include "rest/RestClient.h"
 #include "rest/optApiResponse.h"
 
@@ -312,8 +313,7 @@ void APIManager::GetPlayerData() {
           setText(totalEarn, ludo::numberText(row.totalearning));
           auto coins = numberToInt(row.coins);
           if (!coins) return;  // a balance that isn't whole ends the answer here
-          session.coinsCount = *coins;
-          prefs.setString(RestStore::kCoinUpdate, ludo::numberText(row.coins));
+          storeServerBalance(*coins);
           auto winnings = numberToInt(row.winammont);
           if (!winnings) return;
           session.winAmount = *winnings;
@@ -382,11 +382,10 @@ void APIManager::Betting() {
 void APIManager::DeductCoins(int amount, int id) {
   RestClient::current().DetectUserCoin(
       id, guarded([this](const Deduct& answer) {
-        GameManager& session = GameManager::Instance();
         engine::Prefs& prefs = device().prefs();
         for (const CoinDeduct& row : answer.result_push) {
           if (row.status != kDeductRowMarker) continue;
-          session.coinsCount = numberToInt(row.current_coin_balance).value_or(0);
+          storeServerBalance(numberToInt(row.current_coin_balance).value_or(0));
           prefs.setString(RestStore::kOpponentName[0], row.name);
           prefs.setString(RestStore::kOpponentName[1], row.name2);
           prefs.setString(RestStore::kOpponentName[2], row.name3);
@@ -411,8 +410,7 @@ void APIManager::UpdatePlayerStats(int mode, int gameStatus) {
           if (row.status != kRowMarker) continue;
           auto coins = numberToInt(row.coins);
           if (!coins) return;
-          session.coinsCount = *coins;
-          device().prefs().setString(RestStore::kCoinUpdate, ludo::numberText(row.coins));
+          storeServerBalance(*coins);
           auto winnings = numberToInt(row.winammont);
           if (!winnings) return;
           session.winAmount = *winnings;

@@ -14,8 +14,8 @@
 #include "engine/Text.h"
 #include "platform/notifications/Notifications.h"
 #include "platform/services/Services.h"
+#include "rest/CoinBalance.h"
 #include "rest/RestClient.h"
-#include "rest/RestStore.h"
 
 namespace ludo {
 
@@ -139,8 +139,7 @@ void FortuneWheelManager::applyLives(const WheelData& row) {
   }
   ShowTurnButtons();
   const int balance = static_cast<int>(row.current_coin_balance);
-  device().prefs().setString(RestStore::kCoinUpdate, std::to_string(balance));
-  GameManager::Instance().coinsCount = balance;
+  storeServerBalance(balance);
   setText(menuCoinsText, std::to_string(balance));
   if (!_isStarted) {
     _previousCoinsAmount = _currentCoinsAmount;

@@ -6,8 +6,9 @@
 #include "engine/Object.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/services/Services.h"
+#include "rest/AnswerModels.h"
+#include "rest/CoinBalance.h"
 #include "rest/RestClient.h"
-#include "rest/RestStore.h"
 #include "rewards/FortuneWheelManager.h"
 
 namespace ludo {
@@ -97,8 +98,7 @@ void GoogleMobileAdsDemoScript::AddCoins(int amount, int adspot) {
       [](const Deduct& answer) {
         for (const CoinDeduct& row : answer.result_push)
           if (row.status == protocol::rest::kDeductRowMarker)
-            engine::Device::current().prefs().setString(
-                RestStore::kCoinUpdate, std::to_string(static_cast<long long>(row.current_coin_balance)));
+            if (auto coins = numberToInt(row.current_coin_balance)) storeServerBalance(*coins);
       },
       [this, alive](const RestFailure& failure) {
         if (failure.kind == RestFailureKind::HttpStatus && failure.httpStatus == 401) {

@@ -1,8 +1,10 @@
 // Small keyboard and lifetime helpers of the login and menu screens: Return
-// submits the panel it sits on while that panel is shown, Tab moves the focus
-// to the panel's next shown text input, and a hook runs when the scene that
-// holds it is destroyed (screens use it to unhook components that outlive them).
-// Header-only; depends on the engine's Component, Input and InputField.
+// submits the panel it sits on while that panel is shown, Tab and Shift+Tab
+// move the focus to the panel's next or previous shown text input, and a hook
+// runs when the scene that holds it is destroyed (screens use it to unhook
+// components that outlive them). Under a KeyFocus (the menu) a panel leaves
+// its keys to it, which submits the panel on Return. Header-only; depends on
+// the engine's Component, Input and InputField.
 #pragma once
 
 #include <functional>
@@ -17,29 +19,47 @@
 
 namespace ludo::scenes {
 
+// The item `step` places after `current` in `items`, going round, among those
+// `usable` takes; from no current item, the first (or the last going back).
+// Null when none is usable.
+template <class T, class Usable>
+T* stepAmong(const std::vector<T*>& items, const T* current, int step, Usable usable) {
+  const int n = static_cast<int>(items.size());
+  int at = step > 0 ? n - 1 : 0;
+  for (int i = 0; i < n; ++i)
+    if (current && items[static_cast<size_t>(i)] == current) at = i;
+  for (int k = 1; k <= n; ++k) {
+    T* next = items[static_cast<size_t>(((at + k * step) % n + n) % n)];
+    if (usable(next)) return next;
+  }
+  return nullptr;
+}
+
 class ReturnSubmits : public engine::Component {
  public:
   ReturnSubmits(std::function<void()> submit, std::vector<engine::InputField*> fields)
       : submit_(std::move(submit)), fields_(std::move(fields)) {}
 
+  bool leftToFocus = false;  // a KeyFocus over the screen takes the keys
+
+  void submit() {
+    if (submit_) submit_();
+  }
+
   void update() override {
+    if (leftToFocus) return;
     engine::Input& input = device().input();
     if (input.getKeyDown(engine::Key::Return) && submit_) {
       submit_();
       return;
     }
-    if (!input.getKeyDown(engine::Key::Tab) || fields_.empty()) return;
-    // The next shown field after the focused one (a field of a hidden step is skipped).
-    size_t at = fields_.size() - 1;
-    for (size_t i = 0; i < fields_.size(); ++i)
-      if (input.focused() == fields_[i]) at = i;
-    for (size_t step = 1; step <= fields_.size(); ++step) {
-      engine::InputField* next = fields_[(at + step) % fields_.size()];
-      if (next->gameObject().activeInHierarchy()) {
-        input.setFocus(next);
-        return;
-      }
-    }
+    const int step = input.getKeyDown(engine::Key::Tab) ? 1 : input.getKeyDown(engine::Key::BackTab) ? -1 : 0;
+    if (step == 0 || fields_.empty()) return;
+    // A field of a hidden step is skipped.
+    engine::InputField* next = stepAmong(fields_, input.focused(), step, [](engine::InputField* field) {
+      return field->gameObject().activeInHierarchy();
+    });
+    if (next) input.setFocus(next);
   }
 
  private:

@@ -13,6 +13,7 @@
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
+#include "engine/ScrollView.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "match/AddChatBubbles.h"
@@ -32,6 +33,7 @@
 #include "scenes/FriendsScreen.h"
 #include "scenes/GridLayout.h"
 #include "scenes/KeyActions.h"
+#include "scenes/KeyFocus.h"
 #include "scenes/MenuRewards.h"
 #include "scenes/MenuSceneBuilder_RMG.h"
 #include "scenes/MenuWidgets.h"
@@ -247,10 +249,15 @@ void showTable(Object* list, const std::string& name, Vec2 at, int seats, const 
   b->setActive(true);
 }
 
+// Rows of the table list, from the top of its scrolled view.
+constexpr float kTableViewHeight = 680;
+constexpr float kRowPitch = 110;
+constexpr float kFirstRowY = -kTableViewHeight / 2 + 10 + 48;
+
 void fillTableColumn(Object* list, const std::string& prefix, float x, int seats, const std::vector<Betting>& tables) {
   size_t i = 0;
   for (; i < tables.size(); ++i)
-    showTable(list, prefix + std::to_string(i), {x, -300 + 110.0f * static_cast<float>(i)}, seats, tables[i]);
+    showTable(list, prefix + std::to_string(i), {x, kFirstRowY + kRowPitch * static_cast<float>(i)}, seats, tables[i]);
   // Tables the server no longer sends stay hidden.
   for (Object* old = list->findChild(prefix + std::to_string(i)); old;
        old = list->findChild(prefix + std::to_string(++i)))
@@ -265,7 +272,14 @@ void buildTableList(Object* root, InitMenuScript& menu) {
   engine::Text* title = caption(scene, "Title", {0, -510}, {560, 60}, "Choose a table", 40, Color::white());
   caption(scene, "TwoPlayersCaption", {-170, -400}, {320, 44}, "2 players", 28, Color::hex(0xffd23f));
   caption(scene, "FourPlayersCaption", {170, -400}, {320, 44}, "4 players", 28, Color::hex(0xffd23f));
-  Object* list = ui::make("Tables", scene, {0, 0}, {720, 800});
+  // The rows scroll between the captions and the mill; the clear image lets
+  // the wheel and a drag work between rows too.
+  Object* view = ui::make("TableView", scene, {0, -30}, {720, kTableViewHeight});
+  view->addComponent<engine::Image>(Color::clear());
+  Object* list = ui::make("Tables", view, {0, 0}, {720, kTableViewHeight});
+  auto* scroll = view->addComponent<engine::ScrollView>(list);
+  scroll->thumb = ui::make("Thumb", view, {354, 0}, {8, 100});
+  scroll->thumb->addComponent<engine::Image>(Color::hex(0xffffff, 0.45f))->raycastTarget = false;
   Object* mill = ui::button("TheMillButton", scene, {0, 380}, {480, 96}, ArtId::ButtonRed, "THE MILL", 26);
   auto* millTable = mill->addComponent<SelectedTabluButtonClicked>();
   millTable->tableNumber = 4;
@@ -526,11 +540,15 @@ MenuSceneLayout MenuSceneBuilder::build() {
   buildSmallWindows(root, *menu);
   addMenuRewards(root, *menu);
   buildAccountDialogs(root);
+  // The account button belongs to the menu's own row, under every window's veil.
+  if (Object* account = root->findChild("AccountButton"))
+    account->setSiblingIndex(menu->menuCanvas->siblingIndex() + 1);
   buildFriendsScreen(root);
   // Over everything: the search hides the menu until it ends in a match or a cancel.
   buildWaitingRoom(root, *menu);
   // A challenge may come while the player waits for a match.
   buildInvitationDialog(root);
+  root->addComponent<KeyFocus>();
   return layout;
 }
 

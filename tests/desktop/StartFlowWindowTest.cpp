@@ -1,8 +1,10 @@
 // The start of the game in a real window under Xvfb, against the game's own
-// embedded server, with clicks, keys and typing pushed into the window's event
-// queue: the login panels by keyboard alone (Tab, typing, Return) into the
-// menu, the menu by mouse into a match against the computer, a roll by Space,
-// and back to the menu by the back key; and the account dialogs: an e-mail
+// embedded server, with clicks, keys, wheel turns and typing pushed into the
+// window's event queue: the login panels by keyboard alone (Tab, typing,
+// Return) into the menu, the table list scrolled by the wheel to a row that
+// was out of sight, the menu by keys into a match against the computer, a roll
+// by Space, and back to the menu and its exit menu by the back key; and the
+// account dialogs: an e-mail
 // account registered by Tab and Return, the recovery mail, a new password
 // set with the mail's code (read from the server's outbox) and a login with it.
 #include <gtest/gtest.h>
@@ -60,6 +62,15 @@ class StartFlowWindow : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "ludo-start-window-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
+    // Nine tables of each kind, more than the table list shows at once; the
+    // last two-player one costs more than a new player has.
+    fs::create_directories(dir / "server");
+    std::ofstream tables(dir / "server" / "backend.toml");
+    for (int i = 1; i <= 9; ++i)
+      tables << "[[tables]]\nid = " << i << "\ntype = \"Two Player\"\nfee = " << (i == 9 ? 1000000 : 100 * i)
+             << "\nprize = " << 190 * i << "\n[[tables]]\nid = " << 10 + i
+             << "\ntype = \"Four Player\"\nfee = " << 100 * i << "\nprize = " << 360 * i << "\n";
+    tables.close();
     std::string error;
     server = server::EmbeddedServer::start(dir / "server", error);
     ASSERT_NE(server, nullptr) << error;
@@ -110,7 +121,7 @@ class StartFlowWindow : public ::testing::Test {
   std::vector<std::string> scenes;  // loaded in the run, in order
 };
 
-TEST_F(StartFlowWindow, TheLoginByKeyboardTheMenuByMouseAMatchAndBackToTheMenu) {
+TEST_F(StartFlowWindow, TheLoginByKeyboardTheTablesByWheelTheMenuByKeysAMatchAndBackToTheMenu) {
   WindowWalk& w = *walk;
   const std::string signup = "Canvas/SignupPanel/", profile = "Canvas/ResetPanel/", otp = "Canvas/otpPanel/";
   const std::string number = "+15550001234", referral = server::BackendConfig::defaults().houseReferralCode;
@@ -133,9 +144,28 @@ TEST_F(StartFlowWindow, TheLoginByKeyboardTheMenuByMouseAMatchAndBackToTheMenu) 
   w.typeInto(otp + "Otp", [&] { return code; });
   w.key(SDLK_RETURN, "Return sends the code", [&] { return !code.empty() && fieldText(otp + "Otp") == code; });
 
-  // The menu has no keys of its own: by mouse into a match against the computer.
-  w.click("Canvas/menuCanvas/PlayComputerButton", [&] { return device().scenes().activeScene() == "MenuScene"; });
-  w.click("Canvas/LocalAndOfflinePage/Panel/OfflineButton");
+  // The table list by keys, its last row brought into sight by the wheel and tapped.
+  const std::string list = "Canvas/SelectTableScene/", lastRow = list + "TableView/Tables/TwoPlayerTable8";
+  w.waitFor("the menu", [&] {
+    return device().scenes().activeScene() == "MenuScene" && shownObject("Canvas/menuCanvas/TablesButton");
+  });
+  w.keyUntil(SDLK_TAB, "Tab to the tables", [&w] { return w.selected("Canvas/menuCanvas/TablesButton"); });
+  w.key(SDLK_RETURN, "Return opens the tables", [] { return true; });
+  w.waitFor("the last row out of sight",
+            [&w, lastRow] { return shownObject("Canvas/SelectTableScene") && !w.reachable(lastRow); });
+  w.wheel(list + "TableView", -5);
+  w.click(lastRow);
+  w.key(SDLK_ESCAPE, "the back key closes the no-coins dialog", [] { return shownObject("Canvas/dialog"); });
+  w.key(SDLK_ESCAPE, "the back key leaves the tables", [] { return !shownObject("Canvas/dialog"); });
+
+  // The menu by keys into a match against the computer: Tab, an arrow, Return, Shift+Tab.
+  w.keyUntil(SDLK_TAB, "Tab to play online", [&w] { return w.selected("Canvas/menuCanvas/PlayOnlineButton"); });
+  w.key(SDLK_DOWN, "Down to play vs computer", [] { return true; });
+  w.key(SDLK_RETURN, "Return opens the setup", [&w] { return w.selected("Canvas/menuCanvas/PlayComputerButton"); });
+  w.keyUntil(
+      SDLK_TAB, "Shift+Tab back round to the start",
+      [&w] { return w.selected("Canvas/LocalAndOfflinePage/Panel/OfflineButton"); }, KMOD_LSHIFT);
+  w.key(SDLK_RETURN, "Return starts the match", [] { return true; });
   Autoplayer* match = nullptr;
   const auto die = [&]() -> engine::Object* {
     engine::Object* canvas = device().scenes().activeScene() == "GameScene" ? engine::Object::find("Canvas") : nullptr;
@@ -145,9 +175,12 @@ TEST_F(StartFlowWindow, TheLoginByKeyboardTheMenuByMouseAMatchAndBackToTheMenu) 
   w.key(SDLK_SPACE, "Space rolls the die", [&] { return die() != nullptr; });
   w.key(SDLK_ESCAPE, "the back key opens the quit popup", [&] { return die() == nullptr; });
   w.click("Canvas/QuitPanel/QuitPopup/YesButton");
-  w.waitFor("back in the menu", [&] {
-    return device().scenes().activeScene() == "MenuScene" && shownObject("Canvas/menuCanvas/PlayComputerButton");
+  w.key(SDLK_ESCAPE, "back in the menu, the back key opens the exit menu", [&] {
+    return device().scenes().activeScene() == "MenuScene" && w.reachable("Canvas/menuCanvas/PlayComputerButton");
   });
+  w.keyUntil(SDLK_TAB, "Tab to stay", [&w] { return w.selected("Canvas/ExitMenu/Panel/NoButton"); });
+  w.key(SDLK_SPACE, "Space keeps the game", [] { return true; });
+  w.waitFor("the exit menu gone", [] { return !shownObject("Canvas/ExitMenu"); });
   run("");
   EXPECT_EQ(scenes, (std::vector<std::string>{"LoginSplash", "MenuScene", "GameScene", "MenuScene"}));
 }

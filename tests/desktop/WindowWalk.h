@@ -1,6 +1,6 @@
 // WindowWalk: a player in a real window, as a list of steps — each runs once
 // its screen is ready for it, with a short pause after, and pushes its
-// clicks, keys or typing into the window's event queue; the run ends after
+// clicks, keys, wheel turns or typing into the window's event queue; the run ends after
 // the last. Helpers find shown objects and fields. Used by the desktop window
 // tests; depends on the engine and app/WindowEvents.
 #pragma once
@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/Renderer.h"
+#include "engine/Selectable.h"
 #include "engine/Text.h"
 
 namespace ludo::testing {
@@ -68,8 +70,28 @@ class WindowWalk : public engine::Component {
   void typeInto(const std::string& path, const std::string& text) {
     typeInto(path, [text] { return text; });
   }
-  void key(int sdlKey, const std::string& what, std::function<bool()> ready) {
-    steps.push_back({what, std::move(ready), [this, sdlKey] { pushWindowKey(window(), sdlKey); }});
+  void key(int sdlKey, const std::string& what, std::function<bool()> ready, int sdlMod = 0) {
+    steps.push_back({what, std::move(ready), [this, sdlKey, sdlMod] { pushWindowKey(window(), sdlKey, sdlMod); }});
+  }
+  // Presses the key, a pause after each, until `done` holds (at most `presses` times).
+  void keyUntil(int sdlKey, const std::string& what, std::function<bool()> done, int sdlMod = 0, int presses = 40) {
+    auto pressed = std::make_shared<int>(0);
+    steps.push_back({what,
+                     [this, sdlKey, sdlMod, presses, pressed, done] {
+                       if (done()) return true;
+                       if (*pressed < presses) {
+                         ++*pressed;
+                         pushWindowKey(window(), sdlKey, sdlMod);
+                         waitUntil_ = device().time().unscaledTime() + kPause;
+                       }
+                       return false;
+                     },
+                     [] {}});
+  }
+  // The wheel turned over the shown object at `path`.
+  void wheel(const std::string& path, int notches, std::function<bool()> also = {}) {
+    steps.push_back({"the wheel over " + path, [path, also] { return shownObject(path) && (!also || also()); },
+                     [this, path, notches] { pushWindowWheel(window(), shownObject(path)->position(), notches); }});
   }
   void waitFor(const std::string& what, std::function<bool()> ready) {
     steps.push_back({what, std::move(ready), [] {}});
@@ -80,6 +102,10 @@ class WindowWalk : public engine::Component {
     engine::Object* o = shownObject(path);
     if (!o) return std::nullopt;
     return Autoplayer::reachablePoint(*o, device().input());
+  }
+  bool selected(const std::string& path) const {
+    engine::Object* o = engine::Object::find(path);
+    return o && device().input().selected() && &device().input().selected()->gameObject() == o;
   }
   bool focusedOn(const std::string& path) const {
     engine::Object* o = engine::Object::find(path);

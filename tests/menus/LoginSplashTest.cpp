@@ -1,10 +1,13 @@
 // The login screen as built for the game, against a real ludo-server on
 // loopback, driven by taps and typing: phone sign-up with the code from the
-// server's outbox, a wrong code, a resend, bad input in every field, and
-// log-out followed by a sign-in as someone else, by keyboard alone.
+// server's outbox, a wrong code, a resend, bad input in every field,
+// log-out followed by a sign-in as someone else, by keyboard alone, and the
+// menu's coins following the server's answers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "app/Autoplayer.h"
 #include "app/LocalCodeNotifier.h"
@@ -14,6 +17,7 @@
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
+#include "rest/APIManager.h"
 #include "rest/RestStore.h"
 #include "scenes/LoginSplashBuilder.h"
 #include "scenes/MenuSceneBuilder.h"
@@ -347,6 +351,41 @@ TEST_F(LoginSplash, BadInputInEveryFieldGetsThePanelsMessageAndStoresNothing) {
   phone->runFrames(3);
   EXPECT_TRUE(signedIn());
   EXPECT_EQ(text("Canvas/TopBar/PlayerName"), std::string(24, 'a'));
+}
+
+// The menu's coins follow the server's balance as each answer moves it: the
+// entry fee of a table and then its prize show the moment they arrive.
+TEST_F(LoginSplash, TheMenusCoinsFollowTheEntryFeeAndThePrizeAsTheyArrive) {
+  if (!phone) GTEST_SKIP();
+  upToTheCode("9000000107", "Asha");
+  type("Canvas/otpPanel/Otp", lastOtp());
+  tap("Canvas/otpPanel/VerifyButton");
+  ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "MenuScene"; }));
+  phone->runFrames(3);
+  EXPECT_EQ(text("Canvas/TopBar/Coins/CoinsText"), "1000");
+  APIManager* rest = APIManager::instance();
+  ASSERT_NE(rest, nullptr);
+  ASSERT_TRUE(phone->runUntil([&] { return !rest->twoPlayerBetting.empty(); }));  // the menu asked on its start
+  const Betting table = rest->twoPlayerBetting.front();
+  GameManager& session = GameManager::Instance();
+
+  struct Step {
+    const char* what;
+    std::function<void()> send;
+    int balance;
+  };
+  const Step steps[] = {
+      {"the entry fee", [&] { rest->DeductCoins(table.bettingValue, table.id); }, 1000 - table.bettingValue},
+      {"the prize", [&] { rest->UpdatePlayerStats(table.id, 1); }, 1000 - table.bettingValue + table.winningAmount},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.send();
+    ASSERT_TRUE(phone->runUntil([&] { return session.coinsCount == step.balance; }));
+    phone->runFrames(1);  // the frame after the answer shows it, and it stays
+    EXPECT_EQ(text("Canvas/TopBar/Coins/CoinsText"), std::to_string(step.balance));
+    EXPECT_EQ(session.coinsCount, step.balance);
+  }
 }
 
 }  // namespace

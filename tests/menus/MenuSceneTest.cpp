@@ -1,7 +1,9 @@
 // The main menu as a player meets it: built by its scene builder on a test
-// device, poked through clicks, typing and the back key.
+// device, poked through clicks, typing, the keyboard walk and the back key.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "engine/Input.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
+#include "engine/Pixels.h"
+#include "engine/Renderer.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "menus/InitMenuScript.h"
@@ -21,6 +25,7 @@
 #include "platform/device/RecordingShareSheet.h"
 #include "platform/device/RecordingUrlOpener.h"
 #include "platform/services/Services.h"
+#include "scenes/KeyFocus.h"
 #include "scenes/MenuSceneBuilder.h"
 #include "tests/support/World.h"
 
@@ -74,6 +79,113 @@ TEST_F(MenuScene, TheBackKeyClosesTheTopWindowFirstAndThenTogglesTheExitMenu) {
   EXPECT_TRUE(shown("Canvas/ExitMenu"));
   ASSERT_TRUE(world.click("Canvas/ExitMenu/Panel/YesButton"));
   EXPECT_TRUE(device().quitRequested());
+}
+
+// The menu by keys alone: Tab and Shift+Tab walk the widgets a tap could
+// reach, the arrows go the way they point, Return and Space press, a window
+// takes the walk to its own widgets, Return in a field submits its dialog and
+// Escape backs out; the ring sits on the selection, drawn, and a tap hides
+// it. With LUDO_SCREENSHOT_DIR set the ring's picture is written there.
+TEST_F(MenuScene, KeysWalkTheMenuAndItsWindowsWithTheRingOnTheSelection) {
+  using engine::Key;
+  engine::Input& input = device().input();
+  auto* focus = world.find("Canvas")->getComponent<scenes::KeyFocus>();
+  const auto selected = [&]() -> engine::Object* {
+    engine::Selectable* s = input.selected();
+    return s ? &s->gameObject() : nullptr;
+  };
+  const auto tabTo = [&](const char* path) {
+    for (int i = 0; i < 60 && selected() != world.find(path); ++i) world.pressKey(Key::Tab);
+    return selected() == world.find(path);
+  };
+  // Every widget the walk reaches lies in `window`.
+  const auto onlyIn = [&](const char* window) {
+    for (engine::Selectable* s : focus->walkable()) {
+      bool inside = false;
+      for (const engine::Object* o = &s->gameObject(); o; o = o->parent()) inside = inside || o == world.find(window);
+      if (!inside) return false;
+    }
+    return !focus->walkable().empty();
+  };
+
+  EXPECT_FALSE(focus->ring()->activeSelf());
+  world.pressKey(Key::Tab);
+  EXPECT_EQ(input.selected(), focus->walkable().front());  // the first in drawing order
+  EXPECT_TRUE(focus->ring()->activeInHierarchy());
+  EXPECT_EQ(focus->ring()->position(), selected()->position());
+  EXPECT_GT(focus->ring()->findChild("Top")->size().x, selected()->size().x);
+  world.pressKey(Key::BackTab);
+  world.pressKey(Key::BackTab);
+  EXPECT_EQ(input.selected(), focus->walkable()[focus->walkable().size() - 2]);  // round to the end and back one
+
+  ASSERT_TRUE(tabTo("Canvas/menuCanvas/PlayOnlineButton"));
+  struct Arrow {
+    Key key;
+    const char* lands;
+  };
+  for (const Arrow a :
+       {Arrow{Key::Down, "Canvas/menuCanvas/PlayComputerButton"},
+        Arrow{Key::Down, "Canvas/menuCanvas/PassAndPlayButton"}, Arrow{Key::Down, "Canvas/menuCanvas/QuickStartButton"},
+        Arrow{Key::Right, "Canvas/menuCanvas/TablesButton"}, Arrow{Key::Left, "Canvas/menuCanvas/QuickStartButton"},
+        Arrow{Key::Up, "Canvas/menuCanvas/PassAndPlayButton"},
+        Arrow{Key::Up, "Canvas/menuCanvas/PlayComputerButton"}}) {
+    world.pressKey(a.key);
+    EXPECT_EQ(selected(), world.find(a.lands)) << a.lands;
+    EXPECT_EQ(focus->ring()->position(), selected()->position());
+  }
+
+  // Drawn: the ring's top edge is white over the dark menu, just above the button.
+  device().setRenderer(engine::Renderer::createSoftware(device().log()));
+  world.frame();
+  const engine::Pixels picture = device().renderer()->capture();
+  const engine::Vec2 edge = focus->ring()->findChild("Top")->position();
+  EXPECT_EQ(picture.at(static_cast<int>(edge.x), static_cast<int>(edge.y)),
+            (engine::Pixels::Rgba8{255, 255, 255, 255}));
+  EXPECT_LT(edge.y, selected()->position().y - selected()->size().y / 2);
+  if (const char* folder = std::getenv("LUDO_SCREENSHOT_DIR")) {
+    EXPECT_TRUE(device().renderer()->saveScreenshot(std::filesystem::path(folder) / "menu-keyboard.png"));
+  }
+  device().setRenderer(nullptr);  // the rest needs no pictures
+
+  // Return presses; the window over the menu has the walk to itself.
+  world.pressKey(Key::Return);
+  world.run(0.4);
+  EXPECT_TRUE(shown("Canvas/LocalAndOfflinePage"));
+  EXPECT_EQ(selected(), nullptr);
+  EXPECT_FALSE(focus->ring()->activeSelf());
+  EXPECT_TRUE(onlyIn("Canvas/LocalAndOfflinePage"));
+  ASSERT_TRUE(tabTo("Canvas/LocalAndOfflinePage/Panel/Opponents3"));
+  world.pressKey(Key::Space);
+  EXPECT_TRUE(world.find("Canvas/LocalAndOfflinePage/Panel/Opponents3")->getComponent<engine::Toggle>()->isOn());
+  world.pressBack();
+  world.run(0.4);
+  EXPECT_FALSE(shown("Canvas/LocalAndOfflinePage"));
+  world.pressBack();
+  world.run(0.4);
+  EXPECT_TRUE(shown("Canvas/ExitMenu"));
+  EXPECT_TRUE(onlyIn("Canvas/ExitMenu"));
+  ASSERT_TRUE(tabTo("Canvas/ExitMenu/Panel/NoButton"));
+  world.pressKey(Key::Return);
+  world.run(0.4);
+  EXPECT_FALSE(shown("Canvas/ExitMenu"));
+
+  // A field takes the typing once selected; Return there submits its dialog.
+  ASSERT_TRUE(tabTo("Canvas/Links/RenameButton"));
+  world.pressKey(Key::Space);
+  world.run(0.4);
+  ASSERT_TRUE(tabTo("Canvas/changeDialog/Panel/inputNewName"));
+  auto* field = world.find("Canvas/changeDialog/Panel/inputNewName")->getComponent<engine::InputField>();
+  EXPECT_EQ(input.focused(), field);
+  for (int i = 0; i < 4; ++i) world.pressKey(Key::Backspace);
+  world.pressKey(Key::Return);
+  EXPECT_TRUE(shown("Canvas/changeDialog/Panel/tooShortText"));
+
+  // A tap hides the ring; Tab goes on from the field the tap focused.
+  ASSERT_TRUE(world.click("Canvas/changeDialog/Panel/inputNewName"));
+  EXPECT_EQ(selected(), nullptr);
+  EXPECT_FALSE(focus->ring()->activeSelf());
+  world.pressKey(Key::Tab);
+  EXPECT_EQ(selected(), world.find("Canvas/changeDialog/Panel/OkButton"));
 }
 
 TEST_F(MenuScene, SoundVibrationAndSettingsSwitchesStoreTheirPreference) {

@@ -1,14 +1,18 @@
 // The table list of the main menu: opened from the menu, filled from the
-// tables the server sent, and its table buttons starting an offline match or
-// an online search only when the player's coins cover the fee.
+// tables the server sent, scrolled by wheel, drag and keys when it is longer
+// than its view, and its table buttons starting an offline match or an online
+// search only when the player's coins cover the fee.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "accounts/MyPlayerData.h"
 #include "core/GameManager.h"
+#include "engine/Button.h"
 #include "engine/Device.h"
+#include "engine/Input.h"
 #include "engine/Object.h"
+#include "engine/ScrollView.h"
 #include "engine/Text.h"
 #include "match/GameGUIController.h"
 #include "menus/InitMenuScript.h"
@@ -21,6 +25,7 @@ namespace ludo {
 namespace {
 
 const std::string kList = "Canvas/SelectTableScene/";
+const std::string kRows = kList + "TableView/Tables/";
 
 class TableList : public ::testing::Test {
  protected:
@@ -72,10 +77,10 @@ TEST_F(TableList, OpensFromTheMenuWithOneButtonPerTableAndBackRestoresTheMenu) {
   EXPECT_FALSE(shown("Canvas/menuCanvas"));
   EXPECT_FALSE(shown("Canvas/gameTitle"));
   session([](GameManager& s) { EXPECT_FALSE(s.inviteFriendActivated); });
-  EXPECT_EQ(text(kList + "Tables/TwoPlayerTable1/Text"), "Fee 200 - prize 380");
-  EXPECT_EQ(text(kList + "Tables/FourPlayerTable0/Text"), "Fee 100 - prize 360");
-  EXPECT_FALSE(world.find(kList + "Tables/TwoPlayerTable2"));
-  auto* four = world.find(kList + "Tables/FourPlayerTable1")->getComponent<SelectedTabluButtonClicked>();
+  EXPECT_EQ(text(kRows + "TwoPlayerTable1/Text"), "Fee 200 - prize 380");
+  EXPECT_EQ(text(kRows + "FourPlayerTable0/Text"), "Fee 100 - prize 360");
+  EXPECT_FALSE(world.find(kRows + "TwoPlayerTable2"));
+  auto* four = world.find(kRows + "FourPlayerTable1")->getComponent<SelectedTabluButtonClicked>();
   EXPECT_EQ(four->tableNumber, 4);
   EXPECT_EQ(four->fee, 500);
   // Online, the mill is the dearest four-player table.
@@ -93,8 +98,8 @@ TEST_F(TableList, OpensFromTheMenuWithOneButtonPerTableAndBackRestoresTheMenu) {
   // A list the server shortened hides the tables it dropped.
   world.on(0, [] { APIManager::instance()->twoPlayerBetting.resize(1); });
   world.on(0, [] { InitMenuScript::Instance()->showSelectTableScene(1); });
-  EXPECT_TRUE(shown(kList + "Tables/TwoPlayerTable0"));
-  EXPECT_FALSE(shown(kList + "Tables/TwoPlayerTable1"));
+  EXPECT_TRUE(shown(kRows + "TwoPlayerTable0"));
+  EXPECT_FALSE(shown(kRows + "TwoPlayerTable1"));
 
   world.pressBack();
   world.run(0.3);
@@ -102,6 +107,103 @@ TEST_F(TableList, OpensFromTheMenuWithOneButtonPerTableAndBackRestoresTheMenu) {
   EXPECT_TRUE(shown("Canvas/menuCanvas"));
   EXPECT_TRUE(shown("Canvas/gameTitle"));
   session([](GameManager& s) { EXPECT_FALSE(s.offlineMode); });
+}
+
+// Nine tables a column: more than the view shows. The wheel, a drag and the
+// keys scroll it, always between the first and the last row, and a tap goes
+// to the row drawn under the pointer, never to one scrolled out of sight.
+TEST_F(TableList, ALongListScrollsByWheelDragAndKeysAndTapsTheRowUnderThePointer) {
+  world.on(0, [] {
+    APIManager* rest = APIManager::instance();
+    rest->twoPlayerBetting.clear();
+    rest->fourPlayerBetting.clear();
+    for (int i = 1; i <= 9; ++i) {
+      rest->twoPlayerBetting.push_back({BettingType::TwoPlayer, 10 * i, 19 * i, i});
+      rest->fourPlayerBetting.push_back({BettingType::FourPlayer, 20 * i, 76 * i, 10 + i});
+    }
+  });
+  setCoins(0);  // every tap shows the not-enough-coins dialog, which closes again
+  ASSERT_TRUE(world.click("Canvas/menuCanvas/TablesButton"));
+  world.run(0.3);
+  engine::Input& input = device().input();
+  auto* view = world.find(kList + "TableView")->getComponent<engine::ScrollView>();
+  const auto row = [&](int i) { return world.find(kRows + "TwoPlayerTable" + std::to_string(i)); };
+  const auto buttonOf = [](engine::Object* o) { return o->getComponent<engine::Button>(); };
+  // Taps the row's centre; true when that row took the tap.
+  const auto tapRow = [&](int i) {
+    const uint64_t before = input.clickCount();
+    world.on(0, [&] { input.click(row(i)->position()); });
+    world.run(0.3);
+    const bool took = input.clickCount() == before + 1 && input.lastClicked() == row(i);
+    world.on(0, [] { InitMenuScript::showPanel(GameManager::Instance().dialog, false); });
+    world.run(0.3);
+    return took;
+  };
+  const float end = view->maxOffset();
+  ASSERT_GT(end, 220.0f);
+  EXPECT_EQ(view->offset(), 0);
+  EXPECT_FALSE(tapRow(8));  // below the view, under the mill
+  EXPECT_EQ(input.hitTest(row(8)->position()), nullptr);
+
+  const engine::Vec2 overList = world.find(kList + "TableView")->position();
+  struct Wheel {
+    float notches;
+    float offset;
+  };
+  for (const Wheel w : {Wheel{-2, 220}, Wheel{5, 0}, Wheel{-100, end}, Wheel{1, end - 110}, Wheel{-1, end}}) {
+    world.on(0, [&] {
+      input.pointerMove(overList);
+      input.scrollWheel(w.notches);
+    });
+    world.frame();
+    EXPECT_FLOAT_EQ(view->offset(), w.offset) << w.notches;
+  }
+  EXPECT_TRUE(tapRow(8));
+  EXPECT_FALSE(tapRow(0));  // now above the view, under the captions
+  EXPECT_NE(input.hitTest(row(0)->position()), buttonOf(row(0)));
+
+  // A drag moves the list with the pointer and is no tap; a press that barely moves still is.
+  const auto drag = [&](engine::Vec2 from, float dy) {
+    world.on(0, [&] { input.pointerDown(from); });
+    world.frame();
+    world.on(0, [&] { input.pointerMove({from.x, from.y + dy}); });
+    world.frame();
+    world.on(0, [&] { input.pointerUp({from.x, from.y + dy}); });
+    world.frame();
+  };
+  const uint64_t clicks = input.clickCount();
+  drag(row(7)->position(), 150);
+  EXPECT_FLOAT_EQ(view->offset(), end - 150);
+  EXPECT_EQ(input.clickCount(), clicks);
+  drag(row(7)->position(), 2000);
+  EXPECT_EQ(view->offset(), 0);
+  drag(row(1)->position(), 5);
+  EXPECT_EQ(input.lastClicked(), row(1));
+  world.on(0, [] { InitMenuScript::showPanel(GameManager::Instance().dialog, false); });
+  world.run(0.3);
+
+  // Keys: Tab into the list, Down to its last row (scrolled into sight), Return taps it.
+  for (int i = 0; i < 40 && input.selected() != buttonOf(row(0)); ++i) world.pressKey(engine::Key::Tab);
+  ASSERT_EQ(input.selected(), buttonOf(row(0)));
+  for (int i = 0; i < 8; ++i) world.pressKey(engine::Key::Down);
+  EXPECT_EQ(input.selected(), buttonOf(row(8)));
+  EXPECT_EQ(view->offset(), end);
+  EXPECT_EQ(input.hitTest(row(8)->position()), buttonOf(row(8)));
+  world.pressKey(engine::Key::Return);
+  world.run(0.3);
+  EXPECT_TRUE(shown("Canvas/dialog"));
+  world.on(0, [] { InitMenuScript::showPanel(GameManager::Instance().dialog, false); });
+  world.run(0.3);
+  for (int i = 0; i < 40 && input.selected() != buttonOf(row(8)); ++i) world.pressKey(engine::Key::Tab);
+  ASSERT_EQ(input.selected(), buttonOf(row(8)));
+  world.pressKey(engine::Key::PageUp);  // more than the list is long: clamped at its top
+  EXPECT_EQ(view->offset(), 0);
+  world.pressKey(engine::Key::PageDown);
+  EXPECT_EQ(view->offset(), end);
+  world.pressKey(engine::Key::Home);
+  EXPECT_EQ(view->offset(), 0);
+  world.pressKey(engine::Key::End);
+  EXPECT_EQ(view->offset(), end);
 }
 
 TEST_F(TableList, AnOfflineTableLoadsOneMatchWhenTheCoinsCoverItsFee) {
@@ -126,8 +228,8 @@ TEST_F(TableList, AnOfflineTableLoadsOneMatchWhenTheCoinsCoverItsFee) {
       InitMenuScript::Instance()->playOffline();
     });
     world.run(0.3);
-    auto* table = world.find(kList + "Tables/" + c.table)->getComponent<SelectedTabluButtonClicked>();
-    ASSERT_TRUE(world.click(kList + "Tables/" + c.table));
+    auto* table = world.find(kRows + "" + c.table)->getComponent<SelectedTabluButtonClicked>();
+    ASSERT_TRUE(world.click(kRows + "" + c.table));
     world.on(0, [table] { table->startGame(); });  // a second tap before the match shows
     world.run(0.3);
     EXPECT_EQ(matchLoads, c.loads ? 1 : 0);
@@ -154,7 +256,7 @@ TEST_F(TableList, AnOnlineTableStoresItsSeatsAndFeeAndOpensTheSearch) {
   setCoins(600);
   ASSERT_TRUE(world.click("Canvas/menuCanvas/TablesButton"));
   world.run(0.3);
-  ASSERT_TRUE(world.click(kList + "Tables/FourPlayerTable1"));
+  ASSERT_TRUE(world.click(kRows + "FourPlayerTable1"));
   world.run(0.3);
   EXPECT_EQ(matchLoads, 0);
   EXPECT_TRUE(shown("Canvas/WaitingRoom/MatchPlayers"));
