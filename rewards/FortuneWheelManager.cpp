@@ -14,6 +14,7 @@
 #include "engine/Text.h"
 #include "platform/notifications/Notifications.h"
 #include "platform/services/Services.h"
+#include "rest/AnswerModels.h"
 #include "rest/CoinBalance.h"
 #include "rest/RestClient.h"
 
@@ -138,12 +139,14 @@ void FortuneWheelManager::applyLives(const WheelData& row) {
     scheduleReminder(row.nextLifeinsec);
   }
   ShowTurnButtons();
-  const int balance = static_cast<int>(row.current_coin_balance);
-  storeServerBalance(balance);
-  setText(menuCoinsText, std::to_string(balance));
+  // A balance that is no whole number of coins (a broken answer) leaves the shown one as it is.
+  const auto balance = numberToInt(row.current_coin_balance);
+  if (!balance) return;
+  storeServerBalance(*balance);
+  setText(menuCoinsText, std::to_string(*balance));
   if (!_isStarted) {
     _previousCoinsAmount = _currentCoinsAmount;
-    _currentCoinsAmount = balance;
+    _currentCoinsAmount = *balance;
     startCoroutine(UpdateCoinsAmount());
   }
 }
