@@ -31,15 +31,11 @@ void RealMoneyStart::waitForTables() {
 void RealMoneyStart::chooseTable() {
   auto& session = GameManager_RMG::Instance();
   session.mode = game_.mode;
-  session.type = game_.room != Room::Public ? MyGameType::Private
-                 : game_.seats == 2         ? MyGameType::TwoPlayer
-                                            : MyGameType::FourPlayer;
+  session.type = game_.type();
   const auto& kind =
       session.type == MyGameType::TwoPlayer ? layout_.menu->twoPlayerBetting() : layout_.menu->fourPlayerBetting();
   if (kind.empty()) return;
-  int index = 0;
-  for (size_t i = 0; i < kind.size(); ++i)
-    if (kind[i].id == game_.tableId) index = static_cast<int>(i);
+  const int index = game_.tableIndexIn(kind);
   // The setup screen's own step makes the table current, as a player's tap on minus would.
   session.currentBettingIndex = index + 1;
   layout_.setup->ChangeBettingAmount(-1);
@@ -92,9 +88,7 @@ void RealMoneyStart::startWhenFull() {
   // The creator taps start once its guests are in; here, once the table holds the run's seats.
   const auto& session = GameManager_RMG::Instance();
   if (session.gameSceneStarted) return;
-  const auto* room = PlayFabManager::currentRoom();
-  if (room != nullptr && static_cast<int>(room->players.size()) >= game_.seats &&
-      session.currentPlayersCount >= game_.seats) {
+  if (game_.seatsTaken(session.currentPlayersCount)) {
     layout_.waiting->StartGamePrivate();
     return;
   }

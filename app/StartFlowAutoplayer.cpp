@@ -256,6 +256,23 @@ bool StartFlowAutoplayer::endsAfterMatch() {
 
 // [SECTION] Online start
 
+MyGameType StartFlowAutoplayer::OnlineGame::type() const {
+  if (room != Room::Public) return MyGameType::Private;
+  return seats == 2 ? MyGameType::TwoPlayer : MyGameType::FourPlayer;
+}
+
+int StartFlowAutoplayer::OnlineGame::tableIndexIn(const std::vector<Betting>& tables) const {
+  int index = 0;
+  for (size_t i = 0; i < tables.size(); ++i)
+    if (tables[i].id == tableId) index = static_cast<int>(i);
+  return index;
+}
+
+bool StartFlowAutoplayer::OnlineGame::seatsTaken(int currentPlayersCount) const {
+  const auto* snapshot = PlayFabManager::currentRoom();
+  return snapshot != nullptr && static_cast<int>(snapshot->players.size()) >= seats && currentPlayersCount >= seats;
+}
+
 void StartFlowAutoplayer::onlineMenu() {
   const OnlineGame& game = *online_;
   if (game.realMoney) {
@@ -267,10 +284,8 @@ void StartFlowAutoplayer::onlineMenu() {
   if (shown(screen)) {
     if (tap(screen + "/FailedToJoinRoomWindow/Panel/OkButton")) return;  // not open yet: try again
     // The creator of a private room starts once its guests are in.
-    const auto* room = PlayFabManager::currentRoom();
-    const bool full = room != nullptr && static_cast<int>(room->players.size()) >= game.seats &&
-                      GameManager::Instance().currentPlayersCount >= game.seats;
-    if (game.room == OnlineGame::Room::CreatePrivate && full) tap(screen + "/StartButton");
+    if (game.room == OnlineGame::Room::CreatePrivate && game.seatsTaken(GameManager::Instance().currentPlayersCount))
+      tap(screen + "/StartButton");
     return;
   }
   const std::string dialog = "Canvas/EnterPrivateCodeDialog/Panel";
@@ -301,12 +316,11 @@ bool StartFlowAutoplayer::setUpOnline() {
   const OnlineGame& game = *online_;
   const std::string setup = "Canvas/GameConfigurationScreen/Panel";
   GameManager& session = GameManager::Instance();
-  const bool privateRoom = game.room != OnlineGame::Room::Public;
-  const MyGameType type = privateRoom       ? MyGameType::Private
-                          : game.seats == 2 ? MyGameType::TwoPlayer
-                                            : MyGameType::FourPlayer;
+  const MyGameType type = game.type();
   if (session.type != type) {
-    tap(setup + (privateRoom ? "/PrivateRoom" : type == MyGameType::TwoPlayer ? "/TwoPlayers" : "/FourPlayers"));
+    tap(setup + (type == MyGameType::Private     ? "/PrivateRoom"
+                 : type == MyGameType::TwoPlayer ? "/TwoPlayers"
+                                                 : "/FourPlayers"));
     return false;
   }
   if (session.mode != game.mode) {
@@ -319,9 +333,7 @@ bool StartFlowAutoplayer::setUpOnline() {
   if (!menu) return false;
   // Without tables (the server did not answer in time) the game is played for no stake.
   const auto& tables = type == MyGameType::TwoPlayer ? menu->twoPlayerBetting() : menu->fourPlayerBetting();
-  int target = 0;
-  for (size_t i = 0; i < tables.size(); ++i)
-    if (tables[i].id == game.tableId) target = static_cast<int>(i);
+  const int target = game.tableIndexIn(tables);
   if (tables.empty()) return true;
   if (session.currentBettingIndex < target) {
     tap(setup + "/PlusButton");

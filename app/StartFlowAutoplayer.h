@@ -16,8 +16,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/MyGameMode.h"
+#include "core/MyGameType.h"
+#include "rest/Betting.h"
 
 #include "engine/Component.h"
 #include "engine/Vec2.h"
@@ -45,6 +48,14 @@ class StartFlowAutoplayer : public engine::Component {
     std::string code;  // the private room to join
     MyGameMode mode = MyGameMode::Classic;
     bool realMoney = false;  // at the real-money tables, through their own menu
+
+    // The setup's kind of game: a private room, else the public table's seats.
+    MyGameType type() const;
+    // The position of tableId in `tables`; 0 when it is not there.
+    int tableIndexIn(const std::vector<Betting>& tables) const;
+    // A created private room holds the run's seats: in the room itself and
+    // in the waiting screen's count, `currentPlayersCount`.
+    bool seatsTaken(int currentPlayersCount) const;
   };
   static constexpr double kTablesWait = 10.0;  // seconds to wait for the tables before playing for no stake
 

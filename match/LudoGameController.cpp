@@ -283,11 +283,7 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
     }
     return true;
   };
-  auto fromMaster = [&] {
-    if (sentByMaster(sender)) return true;
-    ignoreEvent(code, sender, "only the master client sends it");
-    return false;
-  };
+  auto fromMaster = [&] { return acceptFromMaster(code, sender); };
   switch (code) {
     case eventCode(EnumGame::DiceRoll): {
       const std::string* text = textOf(content);

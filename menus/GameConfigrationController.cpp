@@ -1,16 +1,15 @@
 #include "menus/GameConfigrationController.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "core/GameManager.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "menus/InitMenuScript.h"
+#include "menus/TableStepping.h"
 #include "online/ControlAvatars.h"
 #include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
@@ -26,18 +25,6 @@ const std::vector<Betting>& tablesFor(MyGameType type) {
   InitMenuScript* menu = InitMenuScript::Instance();
   if (!menu) return none;
   return type == MyGameType::TwoPlayer ? menu->twoPlayerBetting() : menu->fourPlayerBetting();
-}
-
-void setInteractable(engine::Object* o, bool on) {
-  if (!o) return;
-  if (auto* button = o->getComponent<engine::Button>()) button->setInteractable(on);
-}
-
-void makeCurrent(GameManager& session, const Betting& table) {
-  session.currentBetting = table;
-  session.currentBetAmount = table.bettingValue;
-  session.currentWinningAmount = table.winningAmount;
-  session.payoutCoins = session.currentWinningAmount;
 }
 
 }  // namespace
@@ -142,27 +129,7 @@ void GameConfigrationController::onDisable() {
 
 void GameConfigrationController::ChangeBettingAmount(int x) {
   GameManager& session = GameManager::Instance();
-  const auto& tables = tablesFor(session.type);
-  const int last = static_cast<int>(tables.size()) - 1;
-  if (x <= 0) {
-    session.currentBettingIndex -= 1;
-    setInteractable(PlusButton, true);
-  } else {
-    session.currentBettingIndex += 1;
-    setInteractable(MinusButton, true);
-  }
-  // The buttons keep the index inside the list; an empty list shows what was chosen before.
-  if (tables.empty()) {
-    setInteractable(MinusButton, false);
-    setInteractable(PlusButton, false);
-    session.currentBettingIndex = 0;
-    ShowBettingText();
-    return;
-  }
-  session.currentBettingIndex = std::clamp(session.currentBettingIndex, 0, last);
-  setInteractable(MinusButton, session.currentBettingIndex > 0);
-  setInteractable(PlusButton, session.currentBettingIndex < last);
-  makeCurrent(session, tables[static_cast<size_t>(session.currentBettingIndex)]);
+  stepTable(session, tablesFor(session.type), x, MinusButton, PlusButton);
   ShowBettingText();
 }
 
@@ -171,11 +138,11 @@ void GameConfigrationController::selectPlayers(int index) {
   if (index == 1) {
     session.type = MyGameType::FourPlayer;
     session.currentBettingIndex = 0;
-    if (const auto& tables = tablesFor(session.type); !tables.empty()) makeCurrent(session, tables.front());
+    if (const auto& tables = tablesFor(session.type); !tables.empty()) makeTableCurrent(session, tables.front());
   } else if (index == 0) {
     session.type = MyGameType::TwoPlayer;
     session.currentBettingIndex = 0;
-    if (const auto& tables = tablesFor(session.type); !tables.empty()) makeCurrent(session, tables.front());
+    if (const auto& tables = tablesFor(session.type); !tables.empty()) makeTableCurrent(session, tables.front());
   }
 }
 

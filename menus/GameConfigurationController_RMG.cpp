@@ -1,16 +1,15 @@
 #include "menus/GameConfigurationController_RMG.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "core/GameManager_RMG.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "engine/Text.h"
 #include "menus/InitMenuScript_RMG.h"
 #include "menus/SetMyData_RMG.h"
+#include "menus/TableStepping.h"
 #include "online/PhotonNetworkManager_RMG.h"
 
 namespace ludo {
@@ -22,11 +21,6 @@ const std::vector<Betting>& tablesFor(MyGameType type) {
   const InitMenuScript_RMG* menu = InitMenuScript_RMG::Instance();
   if (menu == nullptr) return none;
   return type == MyGameType::TwoPlayer ? menu->twoPlayerBetting() : menu->fourPlayerBetting();
-}
-
-void setInteractable(engine::Object* o, bool on) {
-  if (o == nullptr) return;
-  if (auto* button = o->getComponent<engine::Button>()) button->setInteractable(on);
 }
 
 PhotonNetworkManager_RMG* roomManager() { return GameManager_RMG::Instance().photonNetworkManager_RMG; }
@@ -41,30 +35,7 @@ void GameConfigurationController_RMG::onEnable() {
 
 void GameConfigurationController_RMG::ChangeBettingAmount(int x) {
   auto& session = GameManager_RMG::Instance();
-  const auto& tables = tablesFor(session.type);
-  const int last = static_cast<int>(tables.size()) - 1;
-  if (x <= 0) {
-    session.currentBettingIndex -= 1;
-    setInteractable(PlusButton, true);
-  } else {
-    session.currentBettingIndex += 1;
-    setInteractable(MinusButton, true);
-  }
-  if (tables.empty()) {
-    setInteractable(MinusButton, false);
-    setInteractable(PlusButton, false);
-    session.currentBettingIndex = 0;
-    ShowBettingText();
-    return;
-  }
-  session.currentBettingIndex = std::clamp(session.currentBettingIndex, 0, last);
-  if (session.currentBettingIndex == 0) setInteractable(MinusButton, false);
-  if (session.currentBettingIndex == last) setInteractable(PlusButton, false);
-  const Betting& table = tables[static_cast<size_t>(session.currentBettingIndex)];
-  session.currentBetting = table;
-  session.currentBetAmount = table.bettingValue;
-  session.currentWinningAmount = table.winningAmount;
-  session.payoutCoins = session.currentWinningAmount;
+  stepTable(session, tablesFor(session.type), x, MinusButton, PlusButton);
   ShowBettingText();
 }
 

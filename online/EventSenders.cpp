@@ -32,4 +32,10 @@ void ignoreEvent(uint8_t code, int32_t sender, const std::string& reason) {
                           ": " + reason);
 }
 
+bool acceptFromMaster(uint8_t code, int32_t sender) {
+  if (sentByMaster(sender)) return true;
+  ignoreEvent(code, sender, "only the master client sends it");
+  return false;
+}
+
 }  // namespace ludo

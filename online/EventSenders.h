@@ -31,5 +31,8 @@ bool sentForSeat(int32_t sender, const std::string& seatId, bool seatIsBot);
 
 // Writes "Ignored room event <code> from actor <sender>: <reason>" to the log.
 void ignoreEvent(uint8_t code, int32_t sender, const std::string& reason);
+// Whether `sender` is the master client, as room-wide decisions need; an
+// event `code` from anyone else is logged as ignored.
+bool acceptFromMaster(uint8_t code, int32_t sender);
 
 }  // namespace ludo

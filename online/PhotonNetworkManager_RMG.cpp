@@ -13,7 +13,6 @@
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
-#include "match/rules/BotScript.h"
 #include "online/ControlAvatars_RMG.h"
 #include "online/EventSenders.h"
 #include "online/FacebookManager.h"
@@ -26,8 +25,7 @@ namespace ludo {
 
 namespace {
 
-platform::RoomClient* client() { return PlayFabManager::room(); }
-const protocol::RoomSnapshot* currentRoom() { return PlayFabManager::currentRoom(); }
+platform::RoomClient* client() { return RoomManagerBase::room(); }
 ControlAvatars_RMG* waitingScreen() { return GameManager_RMG::Instance().controlAvatars; }
 
 bool isMaster() { return client() != nullptr && client()->inRoom() && client()->isMasterClient(); }
@@ -37,7 +35,7 @@ bool raise(EnumPhoton code, const protocol::Value& content, protocol::Receivers 
 }
 
 int playersInRoom() {
-  const auto* snapshot = currentRoom();
+  const auto* snapshot = RoomManagerBase::currentRoom();
   return snapshot != nullptr ? static_cast<int>(snapshot->players.size()) : 0;
 }
 
@@ -57,15 +55,8 @@ void PhotonNetworkManager_RMG::update() {
   if (subscribed_ != client()) subscribe();
 }
 
-void PhotonNetworkManager_RMG::subscribe() {
-  if (subscribed_ != nullptr) subscribed_->removeListener(*this);
-  subscribed_ = client();
-  if (subscribed_ != nullptr) subscribed_->addListener(*this);
-}
-
 void PhotonNetworkManager_RMG::onDestroy() {
-  if (subscribed_ != nullptr) subscribed_->removeListener(*this);
-  subscribed_ = nullptr;
+  unsubscribe();
   auto& session = GameManager_RMG::Instance();
   if (session.photonNetworkManager_RMG == this) session.photonNetworkManager_RMG = nullptr;
 }
@@ -121,11 +112,7 @@ void PhotonNetworkManager_RMG::onDisconnected(protocol::DisconnectCause) {
 
 // [SECTION] Matchmaking
 
-std::string PhotonNetworkManager_RMG::matchProperty() {
-  const auto& session = GameManager_RMG::Instance();
-  return std::string(toString(session.mode)) + std::string(toString(session.type)) +
-         std::to_string(session.payoutCoins);
-}
+std::string PhotonNetworkManager_RMG::matchProperty() { return matchPropertyOf(GameManager_RMG::Instance()); }
 
 std::string PhotonNetworkManager_RMG::privateCode(engine::Random& random) {
   std::string code;
@@ -133,22 +120,7 @@ std::string PhotonNetworkManager_RMG::privateCode(engine::Random& random) {
   return code;
 }
 
-int PhotonNetworkManager_RMG::GetFirstFreeSlot() const {
-  const auto& ids = GameManager_RMG::Instance().opponentsIDs;
-  for (size_t i = 0; i < ids.size(); ++i)
-    if (ids[i].empty()) return static_cast<int>(i);
-  return 0;
-}
-
-void PhotonNetworkManager_RMG::whenInLobby(const std::string& name, std::function<void()> action) {
-  // Checked at once and then every 0.05 s; the wait does not give up.
-  if (isInLobby && isInMaster) {
-    cancelInvoke(name);
-    action();
-    return;
-  }
-  invoke(name, kJoinPoll, [this, name, action = std::move(action)]() mutable { whenInLobby(name, std::move(action)); });
-}
+int PhotonNetworkManager_RMG::GetFirstFreeSlot() const { return firstFreeSlot(GameManager_RMG::Instance()); }
 
 void PhotonNetworkManager_RMG::showMeToOthers() {
   // Other devices seat this player from these two properties.
@@ -165,24 +137,8 @@ void PhotonNetworkManager_RMG::JoinRoomAndStartGame() {
   });
 }
 
-void PhotonNetworkManager_RMG::onJoinRandomFailed(protocol::ErrorCode, const std::string&) { createPublicRoom(); }
-
-void PhotonNetworkManager_RMG::createPublicRoom() {
-  auto& session = GameManager_RMG::Instance();
-  protocol::RoomOptions options;
-  options.maxPlayers = static_cast<uint32_t>(std::max(session.requiredPlayers, 2));
-  options.playerTtlMs = kPlayerTtlMs;
-  options.emptyRoomTtlMs = kPublicEmptyRoomTtlMs;
-  options.customProperties = {
-      {"m", matchProperty()},
-      {"bt", rules::generateBotMoves(session.playerTime, device().random())},
-      {"fp", int32_t{0}},
-  };
-  options.lobbyProperties = {"m", "v"};
-  whenInLobby("CreateRoom", [this, options] {
-    requestedName_.clear();
-    if (client() != nullptr) (void)client()->createRoom("", options);
-  });
+void PhotonNetworkManager_RMG::onJoinRandomFailed(protocol::ErrorCode, const std::string&) {
+  createPublicRoom(GameManager_RMG::Instance());
 }
 
 void PhotonNetworkManager_RMG::CreatePrivateRoom() {
@@ -218,12 +174,7 @@ void PhotonNetworkManager_RMG::onCreateRoomFailed(protocol::ErrorCode code, cons
 
 void PhotonNetworkManager_RMG::onCreatedRoom() {
   auto& session = GameManager_RMG::Instance();
-  roomOwner = true;
-  session.roomOwner = true;
-  session.currentPlayersCount = 1;
-  // Reported before the join completes: the name is the one asked for when there is no room yet.
-  const auto* snapshot = currentRoom();
-  const std::string name = snapshot != nullptr ? snapshot->name : requestedName_;
+  const std::string name = takeCreatedRoom(session);
   if (name.empty()) return;
   if (auto* screen = waitingScreen())
     screen->updateRoomID(name);
@@ -242,25 +193,8 @@ void PhotonNetworkManager_RMG::onJoinedRoom() {
     session.Rejoin = false;
     return;
   }
-  const auto& props = snapshot->options.customProperties;
-  if (auto bt = props.find("bt"); bt != props.end())
-    if (const auto* text = std::get_if<std::string>(&bt->second)) {
-      const auto script = rules::extractBotMoves(*text);
-      session.botDiceValues = script.botDiceValues;
-      session.botDelays = script.botDelays;
-    }
-  session.firstPlayerInGame = 0;
-  if (auto fp = props.find("fp"); fp != props.end())
-    if (const auto* first = std::get_if<int32_t>(&fp->second)) session.firstPlayerInGame = *first;
-  session.currentPlayersCount = 1;
   if (auto* screen = waitingScreen()) screen->setCancelButton();
-
-  if (snapshot->players.size() == 1) {
-    session.roomOwner = true;
-    WaitForNewPlayer();
-  } else if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) {
-    (void)client()->setRoomVisible(false);
-  }
+  settleInJoinedRoom(session, *snapshot);
   if (roomOwner) return;
   // A joiner seats the players already here, in the service's order.
   for (const auto& player : snapshot->players)
@@ -279,7 +213,7 @@ void PhotonNetworkManager_RMG::onJoinRoomFailed(protocol::ErrorCode, const std::
 void PhotonNetworkManager_RMG::onPlayerEnteredRoom(const protocol::PlayerInfo& player) {
   if (device().scenes().activeScene() == kGameScene) return;
   cancelInvoke("StartGameWithBots");
-  if (playersInRoom() >= GameManager_RMG::Instance().requiredPlayers) (void)client()->setRoomVisible(false);
+  hideRoomWhenFull(GameManager_RMG::Instance());
   seatPlayer(player);
 }
 
@@ -304,37 +238,23 @@ void PhotonNetworkManager_RMG::seatPlayer(const protocol::PlayerInfo& player) {
 
 void PhotonNetworkManager_RMG::onPlayerLeftRoom(const protocol::PlayerInfo& player) {
   auto& session = GameManager_RMG::Instance();
-  session.opponentDisconnected = true;
-  session.invitationID.clear();
-  const auto& ids = session.opponentsIDs;
-  const auto it = std::find(ids.begin(), ids.end(), player.nickname);
-  if (it == ids.end()) return;
-  const int slot = static_cast<int>(it - ids.begin());
+  const auto slot = noteDeparture(session, player.nickname);
+  if (!slot) return;
   if (auto* screen = waitingScreen()) {
-    screen->PlayerDisconnected(slot);
+    screen->PlayerDisconnected(*slot);
   } else {
     session.currentPlayersCount -= 1;
-    session.opponentsIDs[static_cast<size_t>(slot)].clear();
+    session.opponentsIDs[static_cast<size_t>(*slot)].clear();
   }
 }
 
-void PhotonNetworkManager_RMG::onLeftRoom() {
-  auto& session = GameManager_RMG::Instance();
-  roomOwner = false;
-  session.roomOwner = false;
-  session.resetAllData();
-  session.currentPlayersCount = 1;
-}
+void PhotonNetworkManager_RMG::onLeftRoom() { resetAfterLeaving(GameManager_RMG::Instance()); }
 
 // [SECTION] Room events
 
 void PhotonNetworkManager_RMG::onEvent(uint8_t code, const protocol::Value& content, int32_t sender) {
   auto& session = GameManager_RMG::Instance();
-  auto fromMaster = [&] {
-    if (sentByMaster(sender)) return true;
-    ignoreEvent(code, sender, "only the master client sends it");
-    return false;
-  };
+  auto fromMaster = [&] { return acceptFromMaster(code, sender); };
   switch (code) {
     case eventCode(EnumPhoton::BeginPrivateGame):
     case eventCode(EnumPhoton::StartGame):
@@ -348,13 +268,8 @@ void PhotonNetworkManager_RMG::onEvent(uint8_t code, const protocol::Value& cont
       if (std::holds_alternative<protocol::TextArray>(content) && fromMaster()) applySeatOrder(content);
       return;
     case eventCode(EnumPhoton::Twoplayergame):
-      if (!fromMaster()) return;
-      session.requiredPlayers = 2;
-      session.type = MyGameType::TwoPlayer;
-      return;
     case eventCode(EnumPhoton::Threeplayergame):
-      if (!fromMaster()) return;
-      session.requiredPlayers = 3;
+      if (fromMaster()) applyPlayerCount(session, code);
       return;
     default: return;  // ready counts and match events are the match's, through the online manager
   }
@@ -366,11 +281,7 @@ void PhotonNetworkManager_RMG::applySeatOrder(const protocol::Value& content) {
   const SeatOrder order = seatOrderFor(std::get<protocol::TextArray>(content), me, session.opponentsIDs);
   PlayFabManager::colourRotation() = order.rotation;
   if (isMaster()) return;
-  for (const auto& [i, j] : order.swaps) {
-    std::swap(session.opponentsIDs[i], session.opponentsIDs[j]);
-    std::swap(session.opponentsNames[i], session.opponentsNames[j]);
-    std::swap(session.opponentsAvatars[i], session.opponentsAvatars[j]);
-  }
+  swapSeats(session, order);
 }
 
 // [SECTION] Waiting and bots

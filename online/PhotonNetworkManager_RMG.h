@@ -7,47 +7,34 @@
 // without leaving the service and starts the match: it hands the match over
 // to GameManager and loads "GameScene_RMG". Lives in "MenuScene_RMG" and is
 // registered as GameManager_RMG.photonNetworkManager_RMG; while that scene
-// is active the standard online manager leaves the room to it.
+// is active the standard online manager leaves the room to it. The room
+// steps it shares with that manager are RoomManagerBase's.
 // Depends on the engine, the room client, GameManager_RMG and the rules
 // kernel's bot script.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "core/GameManager_RMG.h"
-#include "engine/Component.h"
-#include "platform/rooms/RoomListener.h"
+#include "online/RoomManagerBase.h"
 
 namespace ludo {
 
 namespace engine {
 class Random;
 }
-namespace platform {
-class RoomClient;
-}
 
-class PhotonNetworkManager_RMG : public engine::Component, public platform::RoomListener {
+class PhotonNetworkManager_RMG : public RoomManagerBase {
  public:
   static inline const std::string kAppVersion = "11";  // real-money rooms are matched within it
   static constexpr const char* kMenuScene = "MenuScene_RMG";
   static constexpr const char* kGameScene = "GameScene_RMG";
-  static constexpr double kJoinPoll = 0.05;         // seconds between lobby checks of join and create
-  static constexpr double kWaitForPlayers = 10.0;   // Waitfor10
   static constexpr double kBotArrivalDelay = 10.0;  // LoadBots on the master
   static constexpr double kStartDelay = 3.0;        // StartGame, however full the room is
   static constexpr int kPrivateSeats = 4;
   static constexpr int kPrivateCodeDigits = 8;
-  static constexpr uint32_t kPlayerTtlMs = 30000;
-  static constexpr uint32_t kPublicEmptyRoomTtlMs = 60;
 
   // [SECTION] State
-  std::vector<SpriteRef> avatarSprites;  // the built-in avatars, by number
-  bool roomOwner = false;
-  bool isInLobby = false;
-  bool isInMaster = false;
   APIManager_RMG* apiManager_RMG = nullptr;  // not owned
 
   // [SECTION] Connection
@@ -72,7 +59,7 @@ class PhotonNetworkManager_RMG : public engine::Component, public platform::Room
   int GetFirstFreeSlot() const;
 
   // [SECTION] Match start
-  void WaitForNewPlayer();
+  void WaitForNewPlayer() override;
   void StartGameWithBots();
   // Seats bots 10 s from now on the master client, at once elsewhere.
   void LoadBots();
@@ -103,9 +90,6 @@ class PhotonNetworkManager_RMG : public engine::Component, public platform::Room
   void onEvent(uint8_t code, const protocol::Value& content, int32_t sender) override;
 
  private:
-  void subscribe();
-  void whenInLobby(const std::string& name, std::function<void()> action);
-  void createPublicRoom();
   void showMeToOthers();
   void seatPlayer(const protocol::PlayerInfo& player);
   void applySeatOrder(const protocol::Value& content);
@@ -113,8 +97,6 @@ class PhotonNetworkManager_RMG : public engine::Component, public platform::Room
   void AddBot(int slot);
   void playerJoined(int slot, const std::string& id);
 
-  platform::RoomClient* subscribed_ = nullptr;
-  std::string requestedName_;     // the name of the room last asked for (empty: the service names it)
   bool reconnectWanted_ = false;  // disconnected on purpose to come back with kAppVersion
 };
 

@@ -51,13 +51,6 @@ std::string newGuid() {
 
 PlayFabManager* PlayFabManager::instance() { return GameManager::Instance().playfabManager; }
 
-platform::RoomClient* PlayFabManager::room() { return engine::Device::current().services().room.get(); }
-
-const protocol::RoomSnapshot* PlayFabManager::currentRoom() {
-  auto* client = room();
-  return client != nullptr && client->inRoom() ? client->room() : nullptr;
-}
-
 std::string PlayFabManager::localNickname(const platform::RoomClient& client) {
   if (const auto* me = client.localPlayer()) return me->nickname;
   return client.settings().nickname;
@@ -119,15 +112,8 @@ void PlayFabManager::update() {
   if (subscribed_ != room() && instance() == this) subscribe();
 }
 
-void PlayFabManager::subscribe() {
-  if (subscribed_ != nullptr) subscribed_->removeListener(*this);
-  subscribed_ = room();
-  if (subscribed_ != nullptr) subscribed_->addListener(*this);
-}
-
 void PlayFabManager::onDestroy() {
-  if (subscribed_ != nullptr) subscribed_->removeListener(*this);
-  subscribed_ = nullptr;
+  unsubscribe();
   auto& session = GameManager::Instance();
   if (session.playfabManager == this) session.playfabManager = nullptr;
 }

@@ -12,6 +12,9 @@
 // Depends on the engine, the device's room and account clients, the session state,
 // the rules kernel's bot script and the REST component for the entry fee.
 //
+// The lobby flags, the client subscription and the room steps it shares with
+// the real-money room manager are RoomManagerBase's.
+//
 // Index of the sources:
 //   PlayFabManager.cpp          lifecycle, sign-in, token, connection, lobby
 //   PlayFabManagerRooms.cpp     matchmaking, room callbacks, opponent records, room events, seat order
@@ -25,38 +28,23 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "engine/Component.h"
-#include "platform/rooms/RoomListener.h"
+#include "online/RoomManagerBase.h"
 
 namespace ludo {
 
-namespace platform {
-class RoomClient;
-}
-namespace protocol {
-struct RoomSnapshot;
-}
 class APIManager;
 
-class PlayFabManager : public engine::Component, public platform::RoomListener {
+class PlayFabManager : public RoomManagerBase {
  public:
-  static constexpr double kJoinPoll = 0.05;              // seconds between lobby checks of join and create
-  static constexpr double kWaitForPlayers = 10.0;        // Waitfor10
-  static constexpr double kStartDelayAlone = 5.0;        // StartGame with one player
-  static constexpr uint32_t kPlayerTtlMs = 30000;        // a dropped player keeps the place this long
-  static constexpr uint32_t kPublicEmptyRoomTtlMs = 60;  // an empty public room goes at once
+  static constexpr double kStartDelayAlone = 5.0;  // StartGame with one player
 
   // [SECTION] State
   APIManager* apiManager = nullptr;  // not owned; null: no fee is taken and no result reported
   std::string PlayFabId;             // the local account id, also the room nickname
   std::string authToken;             // the realtime token, reused for chat presence
-  bool isInMaster = false;
-  bool isInLobby = false;
-  bool roomOwner = false;
-  int StartCode = 0;  // 1 while the device leaves the service to play with bots
+  int StartCode = 0;                 // 1 while the device leaves the service to play with bots
   bool imReady = false;
   bool opponentReady = false;
-  std::vector<SpriteRef> avatarSprites;  // the built-in avatars, by number
   // The version this build's rooms are matched within ("1.5" debug, "1.4" release).
   std::string appVersion = kReleaseVersion;
   static inline const std::string kReleaseVersion = "1.4";
@@ -71,10 +59,6 @@ class PlayFabManager : public engine::Component, public platform::RoomListener {
   // [SECTION] Lookups
   // The current device's online manager, or null.
   static PlayFabManager* instance();
-  // The current device's room client (one of its services), or null when it has none.
-  static platform::RoomClient* room();
-  // The room that client is in, or null when there is none or it is not in one.
-  static const protocol::RoomSnapshot* currentRoom();
   // The local player's nickname on `client` (its account id): its entry in
   // the room, else the nickname it joins with.
   static std::string localNickname(const platform::RoomClient& client);
@@ -111,7 +95,7 @@ class PlayFabManager : public engine::Component, public platform::RoomListener {
   static int& colourRotation();
 
   // [SECTION] Match start
-  void WaitForNewPlayer();
+  void WaitForNewPlayer() override;
   void StartGameWithBots();
   void StartGame();
   void startGameScene();
@@ -163,9 +147,6 @@ class PlayFabManager : public engine::Component, public platform::RoomListener {
  private:
   void addFriendsChat();
   enum class Arrival { FoundOnJoining, Arrived };
-  void subscribe();
-  void whenInLobby(const std::string& name, std::function<void()> action);
-  void createPublicRoom();
   void applySeatOrder(const protocol::Value& content);
   void readOpponent(int slot, const std::string& id, Arrival arrival);
   void downloadOpponentPicture(int slot, const std::string& id, const std::string& url);
@@ -183,11 +164,9 @@ class PlayFabManager : public engine::Component, public platform::RoomListener {
   // A real-money menu or match: the match-start events belong to the real-money room manager.
   bool inRealMoneyScene() const;
 
-  platform::RoomClient* subscribed_ = nullptr;  // the client we listen to
-  bool privateRetried_ = false;                 // a refused private creation is retried once
-  std::vector<int32_t> readySenders_;           // players whose ReadyToPlay counted in this room
-  std::string roomJoinedName_;                  // the room those counts belong to
-  std::string createdName_;                     // the name of the room asked for (empty: the service names it)
+  bool privateRetried_ = false;        // a refused private creation is retried once
+  std::vector<int32_t> readySenders_;  // players whose ReadyToPlay counted in this room
+  std::string roomJoinedName_;         // the room those counts belong to
 };
 
 }  // namespace ludo

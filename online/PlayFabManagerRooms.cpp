@@ -7,7 +7,6 @@
 #include "engine/Log.h"
 #include "engine/MessageHub.h"
 #include "engine/Object.h"
-#include "match/rules/BotScript.h"
 #include "online/ControlAvatars.h"
 #include "online/DownloadPicture.h"
 #include "online/EventSenders.h"
@@ -32,21 +31,7 @@ ControlAvatars* waitingScreen() { return GameManager::Instance().controlAvatars;
 
 // [SECTION] Random matching
 
-std::string PlayFabManager::matchProperty() {
-  const auto& session = GameManager::Instance();
-  return std::string(toString(session.mode)) + std::string(toString(session.type)) +
-         std::to_string(session.payoutCoins);
-}
-
-void PlayFabManager::whenInLobby(const std::string& name, std::function<void()> action) {
-  // Checked at once and then every 0.05 s; the wait does not give up.
-  if (isInLobby && isInMaster) {
-    cancelInvoke(name);
-    action();
-    return;
-  }
-  invoke(name, kJoinPoll, [this, name, action = std::move(action)]() mutable { whenInLobby(name, std::move(action)); });
-}
+std::string PlayFabManager::matchProperty() { return matchPropertyOf(GameManager::Instance()); }
 
 void PlayFabManager::JoinRoomAndStartGame() {
   const protocol::Properties expected{{"m", matchProperty()}};
@@ -57,26 +42,7 @@ void PlayFabManager::JoinRoomAndStartGame() {
 
 void PlayFabManager::onJoinRandomFailed(protocol::ErrorCode, const std::string&) {
   if (inRealMoneyMenu()) return;
-  createPublicRoom();
-}
-
-void PlayFabManager::createPublicRoom() {
-  auto& session = GameManager::Instance();
-  protocol::RoomOptions options;
-  options.maxPlayers = static_cast<uint32_t>(std::max(session.requiredPlayers, 2));
-  options.playerTtlMs = kPlayerTtlMs;
-  options.emptyRoomTtlMs = kPublicEmptyRoomTtlMs;
-  options.customProperties = {
-      {"m", matchProperty()},
-      {"bt", rules::generateBotMoves(session.playerTime, device().random())},
-      {"fp", int32_t{0}},
-  };
-  // "v" is listed without ever being set: rooms of clients that would set it stay apart.
-  options.lobbyProperties = {"m", "v"};
-  whenInLobby("CreateRoom", [this, options] {
-    createdName_.clear();
-    if (room() != nullptr) (void)room()->createRoom("", options);
-  });
+  createPublicRoom(GameManager::Instance());
 }
 
 // [SECTION] Private room
@@ -102,7 +68,7 @@ void PlayFabManager::CreatePrivateRoom() {
     if (std::any_of(rooms.begin(), rooms.end(), [&](const protocol::RoomInfo& r) { return r.name == name; }))
       return failed();
   }
-  createdName_ = name;
+  requestedName_ = name;
   if (!(isInMaster && isInLobby && room() != nullptr && room()->createRoom(name, options))) failed();
 }
 
@@ -143,14 +109,8 @@ void PlayFabManager::onRoomListUpdate(const std::vector<protocol::RoomInfo>& roo
 
 void PlayFabManager::onCreatedRoom() {
   if (inRealMoneyMenu()) return;
-  auto& session = GameManager::Instance();
   privateRetried_ = false;
-  roomOwner = true;
-  session.roomOwner = true;
-  session.currentPlayersCount = 1;
-  // The service reports the creation before the join, so the room's name is the one asked for.
-  const auto* snapshot = currentRoom();
-  const std::string name = snapshot != nullptr ? snapshot->name : createdName_;
+  const std::string name = takeCreatedRoom(GameManager::Instance());
   if (auto* screen = waitingScreen(); screen != nullptr && !name.empty()) screen->updateRoomID(name);
 }
 
@@ -168,25 +128,8 @@ void PlayFabManager::onJoinedRoom() {
   roomJoinedName_ = snapshot->name;
   readySenders_.clear();
   findAvatars();
-  const auto& props = snapshot->options.customProperties;
-  if (auto bt = props.find("bt"); bt != props.end())
-    if (const auto* text = std::get_if<std::string>(&bt->second)) {
-      const auto script = rules::extractBotMoves(*text);
-      session.botDiceValues = script.botDiceValues;
-      session.botDelays = script.botDelays;
-    }
-  session.firstPlayerInGame = 0;
-  if (auto fp = props.find("fp"); fp != props.end())
-    if (const auto* first = std::get_if<int32_t>(&fp->second)) session.firstPlayerInGame = *first;
-  session.currentPlayersCount = 1;
   if (auto* screen = waitingScreen()) screen->setCancelButton();
-
-  if (snapshot->players.size() == 1) {
-    session.roomOwner = true;
-    WaitForNewPlayer();
-  } else if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) {
-    (void)room()->setRoomVisible(false);
-  }
+  settleInJoinedRoom(session, *snapshot);
   if (roomOwner) return;  // the creator found nobody else
   if (session.backButtonMatchPlayers != nullptr) session.backButtonMatchPlayers->setActive(false);
   for (const auto& player : snapshot->players) {
@@ -217,8 +160,7 @@ void PlayFabManager::onPlayerEnteredRoom(const protocol::PlayerInfo& player) {
   if (inGameScene()) return;
   auto& session = GameManager::Instance();
   cancelInvoke("StartGameWithBots");
-  if (const auto* snapshot = currentRoom())
-    if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) (void)room()->setRoomVisible(false);
+  hideRoomWhenFull(session);
   const int slot = GetFirstFreeSlot();
   session.opponentsIDs[static_cast<size_t>(slot)] = player.nickname;
   readOpponent(slot, player.nickname, Arrival::Arrived);
@@ -226,31 +168,16 @@ void PlayFabManager::onPlayerEnteredRoom(const protocol::PlayerInfo& player) {
 
 void PlayFabManager::onPlayerLeftRoom(const protocol::PlayerInfo& player) {
   if (inRealMoneyMenu()) return;
-  auto& session = GameManager::Instance();
-  session.opponentDisconnected = true;
-  session.invitationID.clear();
-  if (auto* screen = waitingScreen()) {
-    const auto& ids = session.opponentsIDs;
-    const auto it = std::find(ids.begin(), ids.end(), player.nickname);
-    if (it != ids.end()) screen->PlayerDisconnected(static_cast<int>(it - ids.begin()));
-  }
+  const auto slot = noteDeparture(GameManager::Instance(), player.nickname);
+  if (auto* screen = waitingScreen(); screen != nullptr && slot) screen->PlayerDisconnected(*slot);
 }
 
 void PlayFabManager::onLeftRoom() {
   if (inRealMoneyMenu()) return;
-  auto& session = GameManager::Instance();
-  roomOwner = false;
-  session.roomOwner = false;
-  session.resetAllData();
-  session.currentPlayersCount = 1;
+  resetAfterLeaving(GameManager::Instance());
 }
 
-int PlayFabManager::GetFirstFreeSlot() const {
-  const auto& ids = GameManager::Instance().opponentsIDs;
-  for (size_t i = 0; i < ids.size(); ++i)
-    if (ids[i].empty()) return static_cast<int>(i);
-  return 0;
-}
+int PlayFabManager::GetFirstFreeSlot() const { return firstFreeSlot(GameManager::Instance()); }
 
 // [SECTION] Opponent records
 
@@ -319,11 +246,7 @@ void PlayFabManager::onEvent(uint8_t code, const protocol::Value& content, int32
 
 void PlayFabManager::OnEvent(uint8_t code, const protocol::Value& content, int32_t sender) {
   auto& session = GameManager::Instance();
-  auto fromMaster = [&] {
-    if (sentByMaster(sender)) return true;
-    ignoreEvent(code, sender, "only the master client sends it");
-    return false;
-  };
+  auto fromMaster = [&] { return acceptFromMaster(code, sender); };
   // The real-money room manager starts its own matches and seats its own menu.
   const bool realMoneyStart =
       code == eventCode(EnumPhoton::BeginPrivateGame) || code == eventCode(EnumPhoton::StartGame) ||
@@ -360,13 +283,8 @@ void PlayFabManager::OnEvent(uint8_t code, const protocol::Value& content, int32
       applySeatOrder(content);
       return;
     case eventCode(EnumPhoton::Twoplayergame):
-      if (!fromMaster()) return;
-      session.requiredPlayers = 2;
-      session.type = MyGameType::TwoPlayer;
-      return;
     case eventCode(EnumPhoton::Threeplayergame):
-      if (!fromMaster()) return;
-      session.requiredPlayers = 3;
+      if (fromMaster()) applyPlayerCount(session, code);
       return;
     default: return;
   }
@@ -378,11 +296,7 @@ void PlayFabManager::applySeatOrder(const protocol::Value& content) {
   const SeatOrder order = seatOrderFor(seating, PlayFabId, session.opponentsIDs);
   colourRotation() = order.rotation;
   if (room() != nullptr && room()->isMasterClient()) return;
-  for (const auto& [i, j] : order.swaps) {
-    std::swap(session.opponentsIDs[i], session.opponentsIDs[j]);
-    std::swap(session.opponentsNames[i], session.opponentsNames[j]);
-    std::swap(session.opponentsAvatars[i], session.opponentsAvatars[j]);
-  }
+  swapSeats(session, order);
 }
 
 }  // namespace ludo

@@ -45,29 +45,31 @@ struct Reader {
     return false;
   }
 
-  template <class T>
-  void read(const toml::table& table, const char* key, T& target) {
+  void read(const toml::table& table, const char* key, std::string& target) {
     const toml::node* node = table.get(key);
     if (node == nullptr) return;
-    if constexpr (std::is_same_v<T, std::string>) {
-      if (auto value = node->value<std::string>())
-        target = *value;
+    if (auto value = node->value<std::string>())
+      target = *value;
+    else
+      fail(*node, std::string(key) + " must be a text");
+  }
+
+  // A whole number from 0 to `max`, by default the most the field can hold.
+  template <class T>
+  void read(const toml::table& table, const char* key, T& target, T max = std::numeric_limits<T>::max()) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) return;
+    // Only integer nodes: a float such as 1E100 is no whole number, and
+    // a value the field cannot hold is refused rather than narrowed.
+    if (auto value = node->value_exact<std::int64_t>()) {
+      if (*value < 0)
+        fail(*node, std::string(key) + " must not be negative");
+      else if (static_cast<std::uint64_t>(*value) > static_cast<std::uint64_t>(max))
+        fail(*node, std::string(key) + " is too large (at most " + std::to_string(max) + ")");
       else
-        fail(*node, std::string(key) + " must be a text");
+        target = static_cast<T>(*value);
     } else {
-      // Only integer nodes: a float such as 1E100 is no whole number, and
-      // a value the field cannot hold is refused rather than narrowed.
-      if (auto value = node->value_exact<std::int64_t>()) {
-        if (*value < 0)
-          fail(*node, std::string(key) + " must not be negative");
-        else if (static_cast<std::uint64_t>(*value) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-          fail(*node,
-               std::string(key) + " is too large (at most " + std::to_string(std::numeric_limits<T>::max()) + ")");
-        else
-          target = static_cast<T>(*value);
-      } else {
-        fail(*node, std::string(key) + " must be a whole number");
-      }
+      fail(*node, std::string(key) + " must be a whole number");
     }
   }
 
@@ -75,12 +77,7 @@ struct Reader {
   // duration is bounded far below where that count would overflow.
   void readSeconds(const toml::table& table, const char* key, std::int64_t& target) {
     constexpr std::int64_t kMaxSeconds = 100LL * 366 * 24 * 3600;  // a century
-    std::int64_t value = target;
-    read(table, key, value);
-    if (value > kMaxSeconds)
-      fail(*table.get(key), std::string(key) + " is too large (at most " + std::to_string(kMaxSeconds) + ")");
-    else
-      target = value;
+    read(table, key, target, kMaxSeconds);
   }
 
   void readLimit(const toml::table& table, const char* key, RateLimit& limit) {

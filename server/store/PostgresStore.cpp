@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "server/net/Metrics.h"
+#include "server/store/StoreRows.h"
 
 namespace ludo::server {
 
@@ -148,56 +149,15 @@ class StatementNames {
 // Empty texts are stored as NULL in unique columns, so many rows may lack them.
 const char* orNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
-std::string textOrEmpty(const pqxx::field& field) { return field.is_null() ? std::string() : field.c_str(); }
-
-#define LUDO_ACCOUNT_COLUMNS "id, custom_id, email, password_hash, social_id, display_name, created_ms"
-#define LUDO_PLAYER_COLUMNS                                                         \
-  "id, phone, name, referral_code, referred_by, coins, win_amount, total_earning, " \
-  "bonus_amount, two_player_wins, four_player_wins, games_played, created_ms"
-
-AccountRow readAccount(const pqxx::row& r) {
-  AccountRow row;
-  row.id = r[0].c_str();
-  row.customId = textOrEmpty(r[1]);
-  row.email = textOrEmpty(r[2]);
-  row.passwordHash = textOrEmpty(r[3]);
-  row.socialId = textOrEmpty(r[4]);
-  row.displayName = r[5].c_str();
-  row.createdMs = r[6].as<std::int64_t>();
-  return row;
-}
-
-PlayerRow readPlayer(const pqxx::row& r) {
-  PlayerRow row;
-  row.id = r[0].as<std::int64_t>();
-  row.phone = r[1].c_str();
-  row.name = r[2].c_str();
-  row.referralCode = r[3].c_str();
-  row.referredBy = r[4].c_str();
-  row.coins = r[5].as<std::int64_t>();
-  row.winAmount = r[6].as<std::int64_t>();
-  row.totalEarning = r[7].as<std::int64_t>();
-  row.bonusAmount = r[8].as<std::int64_t>();
-  row.twoPlayerWins = r[9].as<int>();
-  row.fourPlayerWins = r[10].as<int>();
-  row.gamesPlayed = r[11].as<int>();
-  row.createdMs = r[12].as<std::int64_t>();
-  return row;
-}
-
-TicketRow readTicket(const pqxx::row& r) {
-  TicketRow row;
-  row.id = r[0].as<std::int64_t>();
-  row.playerId = r[1].as<std::int64_t>();
-  row.tableId = r[2].as<int>();
-  row.fee = r[3].as<std::int64_t>();
-  row.prize = r[4].as<std::int64_t>();
-  row.seats = r[5].as<int>();
-  row.state = static_cast<TicketState>(r[6].as<int>());
-  row.openedMs = r[7].as<std::int64_t>();
-  if (r.size() > 8) row.confirmed = r[8].as<int>() != 0;
-  return row;
-}
+// One result row as the shared row readers read it.
+struct PostgresColumns {
+  const pqxx::row& r;
+  std::string text(int i) const { return r[i].c_str(); }
+  std::string textOrEmpty(int i) const { return r[i].is_null() ? std::string() : r[i].c_str(); }
+  std::int64_t int64(int i) const { return r[i].as<std::int64_t>(); }
+  int int32(int i) const { return r[i].as<int>(); }
+  int count() const { return static_cast<int>(r.size()); }
+};
 
 // [SECTION] Transaction
 class PostgresTx final : public StoreTx {
@@ -386,7 +346,7 @@ class PostgresTx final : public StoreTx {
             "WHERE player_id = $1 AND table_id = $2 AND state = $3 ORDER BY id LIMIT 1",
             playerId, tableId, static_cast<int>(TicketState::Open));
     if (r.empty()) return std::nullopt;
-    return readTicket(r[0]);
+    return readTicket(PostgresColumns{r[0]});
   }
   void closeTicket(std::int64_t ticketId, TicketState state, std::int64_t nowMs) override {
     if (run("UPDATE tickets SET state = $1, closed_ms = $2 WHERE id = $3 AND state = $4", static_cast<int>(state),
@@ -406,7 +366,7 @@ class PostgresTx final : public StoreTx {
          run("SELECT id, player_id, table_id, fee, prize, seats, state, opened_ms, confirmed FROM tickets "
              "WHERE table_id = $1 AND state = $2 AND confirmed = 0 AND opened_ms BETWEEN $3 AND $4 ORDER BY id",
              tableId, static_cast<int>(TicketState::Won), fromMs, toMs))
-      rows.push_back(readTicket(r));
+      rows.push_back(readTicket(PostgresColumns{r}));
     return rows;
   }
   std::vector<std::int64_t> spareLossesOpenedBetween(int tableId, std::int64_t winnerId, std::int64_t fromMs,
@@ -483,11 +443,11 @@ class PostgresTx final : public StoreTx {
   std::optional<AccountRow> accountWhere(const char* sql, const std::string& value) {
     const auto r = run(sql, value);
     if (r.empty()) return std::nullopt;
-    return readAccount(r[0]);
+    return readAccount(PostgresColumns{r[0]});
   }
   static std::optional<PlayerRow> playerWhere(const pqxx::result& r) {
     if (r.empty()) return std::nullopt;
-    return readPlayer(r[0]);
+    return readPlayer(PostgresColumns{r[0]});
   }
   static std::optional<std::string> firstText(const pqxx::result& r) {
     if (r.empty()) return std::nullopt;
@@ -566,9 +526,7 @@ void PostgresStore::migrate() {
   const auto found = work.exec("SELECT version FROM schema_version");
   int version = found.empty() ? 0 : found[0][0].as<int>();
   if (found.empty()) work.exec("INSERT INTO schema_version(version) VALUES(0)");
-  if (version > kSchemaVersion)
-    throw StoreFailure("the database was written by a newer ludo-server (schema " + std::to_string(version) +
-                       "); upgrade the server");
+  refuseNewerSchema(version, kSchemaVersion);
   for (; version < kSchemaVersion; ++version) work.exec(kMigrations[version]);
   work.exec_params("UPDATE schema_version SET version = $1", kSchemaVersion);
   work.commit();

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "server/net/Metrics.h"
+#include "server/store/StoreRows.h"
 
 namespace ludo::server {
 
@@ -158,59 +159,15 @@ void bindOptional(SQLite::Statement& q, int index, const std::string& text) {
     q.bind(index, text);
 }
 
-std::string textOrEmpty(const SQLite::Column& column) { return column.isNull() ? std::string() : column.getString(); }
-
-// The columns readAccount reads, in its order. A macro, so each statement stays
-// one literal: the statement cache keys on the text's address.
-#define LUDO_ACCOUNT_COLUMNS "id, custom_id, email, password_hash, social_id, display_name, created_ms"
-
-AccountRow readAccount(SQLite::Statement& q) {
-  AccountRow row;
-  row.id = q.getColumn(0).getString();
-  row.customId = textOrEmpty(q.getColumn(1));
-  row.email = textOrEmpty(q.getColumn(2));
-  row.passwordHash = textOrEmpty(q.getColumn(3));
-  row.socialId = textOrEmpty(q.getColumn(4));
-  row.displayName = q.getColumn(5).getString();
-  row.createdMs = q.getColumn(6).getInt64();
-  return row;
-}
-
-PlayerRow readPlayer(SQLite::Statement& q) {
-  PlayerRow row;
-  row.id = q.getColumn(0).getInt64();
-  row.phone = q.getColumn(1).getString();
-  row.name = q.getColumn(2).getString();
-  row.referralCode = q.getColumn(3).getString();
-  row.referredBy = q.getColumn(4).getString();
-  row.coins = q.getColumn(5).getInt64();
-  row.winAmount = q.getColumn(6).getInt64();
-  row.totalEarning = q.getColumn(7).getInt64();
-  row.bonusAmount = q.getColumn(8).getInt64();
-  row.twoPlayerWins = q.getColumn(9).getInt();
-  row.fourPlayerWins = q.getColumn(10).getInt();
-  row.gamesPlayed = q.getColumn(11).getInt();
-  row.createdMs = q.getColumn(12).getInt64();
-  return row;
-}
-
-TicketRow readTicket(SQLite::Statement& q) {
-  TicketRow row;
-  row.id = q.getColumn(0).getInt64();
-  row.playerId = q.getColumn(1).getInt64();
-  row.tableId = q.getColumn(2).getInt();
-  row.fee = q.getColumn(3).getInt64();
-  row.prize = q.getColumn(4).getInt64();
-  row.seats = q.getColumn(5).getInt();
-  row.state = static_cast<TicketState>(q.getColumn(6).getInt());
-  row.openedMs = q.getColumn(7).getInt64();
-  if (q.getColumnCount() > 8) row.confirmed = q.getColumn(8).getInt() != 0;
-  return row;
-}
-
-#define LUDO_PLAYER_COLUMNS                                                         \
-  "id, phone, name, referral_code, referred_by, coins, win_amount, total_earning, " \
-  "bonus_amount, two_player_wins, four_player_wins, games_played, created_ms"
+// The current row of a statement as the shared row readers read it.
+struct SqliteColumns {
+  SQLite::Statement& q;
+  std::string text(int i) const { return q.getColumn(i).getString(); }
+  std::string textOrEmpty(int i) const { return q.getColumn(i).isNull() ? std::string() : q.getColumn(i).getString(); }
+  std::int64_t int64(int i) const { return q.getColumn(i).getInt64(); }
+  int int32(int i) const { return q.getColumn(i).getInt(); }
+  int count() const { return q.getColumnCount(); }
+};
 
 class SqliteTx final : public StoreTx {
  public:
@@ -348,19 +305,19 @@ class SqliteTx final : public StoreTx {
     auto& q = q_.get("SELECT " LUDO_PLAYER_COLUMNS " FROM players WHERE id = ?");
     q.bind(1, static_cast<int64_t>(id));
     if (!q.executeStep()) return std::nullopt;
-    return readPlayer(q);
+    return readPlayer(SqliteColumns{q});
   }
   std::optional<PlayerRow> playerByPhone(const std::string& phone) override {
     auto& q = q_.get("SELECT " LUDO_PLAYER_COLUMNS " FROM players WHERE phone = ?");
     q.bind(1, phone);
     if (!q.executeStep()) return std::nullopt;
-    return readPlayer(q);
+    return readPlayer(SqliteColumns{q});
   }
   std::optional<PlayerRow> playerByReferralCode(const std::string& code) override {
     auto& q = q_.get("SELECT " LUDO_PLAYER_COLUMNS " FROM players WHERE referral_code = ?");
     q.bind(1, code);
     if (!q.executeStep()) return std::nullopt;
-    return readPlayer(q);
+    return readPlayer(SqliteColumns{q});
   }
   std::optional<std::int64_t> insertPlayer(const PlayerRow& row) override {
     auto& q = q_.get(
@@ -521,7 +478,7 @@ class SqliteTx final : public StoreTx {
     q.bind(2, tableId);
     q.bind(3, static_cast<int>(TicketState::Open));
     if (!q.executeStep()) return std::nullopt;
-    return readTicket(q);
+    return readTicket(SqliteColumns{q});
   }
   void closeTicket(std::int64_t ticketId, TicketState state, std::int64_t nowMs) override {
     auto& q = q_.get("UPDATE tickets SET state = ?, closed_ms = ? WHERE id = ? AND state = ?");
@@ -552,7 +509,7 @@ class SqliteTx final : public StoreTx {
     q.bind(3, static_cast<int64_t>(fromMs));
     q.bind(4, static_cast<int64_t>(toMs));
     std::vector<TicketRow> rows;
-    while (q.executeStep()) rows.push_back(readTicket(q));
+    while (q.executeStep()) rows.push_back(readTicket(SqliteColumns{q}));
     return rows;
   }
   std::vector<std::int64_t> spareLossesOpenedBetween(int tableId, std::int64_t winnerId, std::int64_t fromMs,
@@ -650,7 +607,7 @@ class SqliteTx final : public StoreTx {
     auto& q = q_.get(sql);
     q.bind(1, value);
     if (!q.executeStep()) return std::nullopt;
-    return readAccount(q);
+    return readAccount(SqliteColumns{q});
   }
 
   SQLite::Database& db_;
@@ -709,9 +666,7 @@ int SqliteStore::schemaVersion() const {
 
 void SqliteStore::migrate() {
   int version = schemaVersion();
-  if (version > kSchemaVersion)
-    throw StoreFailure("the database was written by a newer ludo-server (schema " + std::to_string(version) +
-                       "); upgrade the server");
+  refuseNewerSchema(version, kSchemaVersion);
   for (; version < kSchemaVersion; ++version) {
     SQLite::Transaction tx(*writer_->db, SQLite::TransactionBehavior::IMMEDIATE);
     writer_->db->exec(kMigrations[version]);

@@ -9,6 +9,7 @@
 
 #include "tests/e2e/MatchMoney.h"
 #include "tests/e2e/OnlineChecks.h"
+#include "tests/e2e/PublicTablePair.h"
 #include "tests/e2e/ServerLedger.h"
 
 namespace ludo::e2e {
@@ -27,18 +28,11 @@ std::vector<std::int64_t> newRows(const ServerPlayer& before, const ServerPlayer
 }
 
 TEST(OnlineMatch, TwoProcessesMeetAtAPublicTableAndPlayToTheResultAgreeingSeatBySeatAndTheStakeMovesOnTheServer) {
-  TempFolder folder;
-  ServerProcess server(folder.path());
-  ASSERT_TRUE(server.ok()) << server.output();
-  // Both sign up as new players would, one after the other (each reads the newest code).
-  ASSERT_TRUE(signUp(folder.path(), "a", server.origin(), 1));
-  ASSERT_TRUE(signUp(folder.path(), "b", server.origin(), 2));
-  const auto before = readServerPlayers(folder.path() / "server");
-  ASSERT_EQ(before.size(), 2u);
-  ClientProcess a(folder.path(), "a", server.origin(), quickMatch({"--online", "2"}), 1);
-  // The second comes once the first has its room, so they meet instead of both creating one.
-  ASSERT_TRUE(a.process().waitForOutput("Joined room", seconds(30))) << a.process().output();
-  ClientProcess b(folder.path(), "b", server.origin(), quickMatch({"--online", "2"}), 2);
+  PublicTablePair pair;
+  ASSERT_NO_FATAL_FAILURE(comeToAPublicTable(pair, quickMatch({"--online", "2"}), "Joined room"));
+  ClientProcess& a = *pair.a;
+  ClientProcess& b = *pair.b;
+  const auto& before = pair.before;
   expectBothFinish(a, b);
   expectSameCourse(a, b);
   const auto header = readLog(a.logPath()).front();
@@ -49,7 +43,7 @@ TEST(OnlineMatch, TwoProcessesMeetAtAPublicTableAndPlayToTheResultAgreeingSeatBy
   ASSERT_GT(fee, 0) << a.process().output().substr(0, 4000);
   EXPECT_EQ(tableStake(b.process().output()), std::make_pair(fee, prize));
   ASSERT_NE(wonOn(a), wonOn(b)) << "one of the two won";
-  const auto after = readServerPlayers(folder.path() / "server");
+  const auto after = readServerPlayers(pair.folder.path() / "server");
   ASSERT_EQ(after.size(), 2u);
   const bool won[] = {wonOn(a), wonOn(b)};
   for (size_t i = 0; i < 2; ++i) {

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/MatchMoney.h"
 #include "tests/e2e/OnlineChecks.h"
+#include "tests/e2e/PublicTablePair.h"
 #include "tests/e2e/ServerLedger.h"
 
 namespace ludo::e2e {
@@ -38,16 +39,10 @@ void expectMoneyMoved(const std::vector<ServerPlayer>& before, const std::vector
 }
 
 TEST(RealMoneyMatch, TwoProcessesMeetAtAPublicRealMoneyTableAndPlayToTheEndWithBalancesEqualToLedgers) {
-  TempFolder folder;
-  ServerProcess server(folder.path());
-  ASSERT_TRUE(server.ok()) << server.output();
-  ASSERT_TRUE(signUp(folder.path(), "a", server.origin(), 1));
-  ASSERT_TRUE(signUp(folder.path(), "b", server.origin(), 2));
-  const auto before = readServerPlayers(folder.path() / "server");
-  ASSERT_EQ(before.size(), 2u);
-  ClientProcess a(folder.path(), "a", server.origin(), realMoney({"--online", "2"}), 1);
-  ASSERT_TRUE(a.process().waitForOutput("Joined real-money room", seconds(30))) << a.process().output();
-  ClientProcess b(folder.path(), "b", server.origin(), realMoney({"--online", "2"}), 2);
+  PublicTablePair pair;
+  ASSERT_NO_FATAL_FAILURE(comeToAPublicTable(pair, realMoney({"--online", "2"}), "Joined real-money room"));
+  ClientProcess& a = *pair.a;
+  ClientProcess& b = *pair.b;
   expectBothFinish(a, b);
   expectSameCourse(a, b);
   // As a player comes: the sign-in, the menu's "REAL-MONEY TABLES", the real-money menu, its match.
@@ -56,7 +51,7 @@ TEST(RealMoneyMatch, TwoProcessesMeetAtAPublicRealMoneyTableAndPlayToTheEndWithB
         client->process().output().find(R"("scenes":["LoginSplash","MenuScene","MenuScene_RMG","GameScene_RMG"])"),
         std::string::npos)
         << client->process().output();
-  expectMoneyMoved(before, readServerPlayers(folder.path() / "server"), a, b);
+  expectMoneyMoved(pair.before, readServerPlayers(pair.folder.path() / "server"), a, b);
 }
 
 TEST(RealMoneyMatch, APrivateRealMoneyTableIsCreatedByOneAndJoinedByItsEightDigitCodeWithBalancesEqualToLedgers) {

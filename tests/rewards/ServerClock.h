@@ -5,10 +5,8 @@
 
 #include <chrono>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "platform/accounts/AccountClient.h"
+#include "tests/support/FailingAccountClient.h"
 
 namespace ludo::testing {
 
@@ -18,9 +16,10 @@ struct ServerClockState {
   int asked = 0;
 };
 
-class ServerClock final : public platform::AccountClient {
+class ServerClock final : public FailingAccountClient {
  public:
-  explicit ServerClock(std::shared_ptr<ServerClockState> state) : state_(std::move(state)) {}
+  explicit ServerClock(std::shared_ptr<ServerClockState> state)
+      : FailingAccountClient("Unavailable"), state_(std::move(state)) {}
 
   void getServerTime(Success<ServerTime> ok, Failure f) override {
     ++state_->asked;
@@ -29,42 +28,8 @@ class ServerClock final : public platform::AccountClient {
     else
       ok(state_->now);
   }
-  bool isClientLoggedIn() const override { return false; }
-  void forgetSession() override {}
-  void loginWithCustomId(const std::string&, platform::AccountCreation, Success<platform::LoginResult>,
-                         Failure f) override {
-    fail(f);
-  }
-  void loginWithEmailAddress(const std::string&, const std::string&, Success<platform::LoginResult>,
-                             Failure f) override {
-    fail(f);
-  }
-  void loginWithFacebook(const std::string&, platform::AccountCreation, Success<platform::LoginResult>,
-                         Failure f) override {
-    fail(f);
-  }
-  void registerUser(const std::string&, const std::string&, Success<platform::LoginResult>, Failure f) override {
-    fail(f);
-  }
-  void linkFacebookAccount(const std::string&, platform::LinkMode, Done, Failure f) override { fail(f); }
-  void sendAccountRecoveryEmail(const std::string&, Done, Failure f) override { fail(f); }
-  void resetPasswordWithCode(const std::string&, const std::string&, Done, Failure f) override { fail(f); }
-  void getPhotonAuthenticationToken(const std::string&, Success<std::string>, Failure f) override { fail(f); }
-  void getUserData(const std::string&, Success<platform::UserDataRecords>, Failure f) override { fail(f); }
-  void updateUserData(const platform::UserDataPairs&, platform::UserDataPermission, Done, Failure f) override {
-    fail(f);
-  }
-  void updateUserTitleDisplayName(const std::string&, Done, Failure f) override { fail(f); }
-  void getFriendsList(platform::FriendsScope, Success<std::vector<platform::FriendInfo>>, Failure f) override {
-    fail(f);
-  }
-  void addFriend(const std::string&, Done, Failure f) override { fail(f); }
-  void removeFriend(const std::string&, Done, Failure f) override { fail(f); }
 
  private:
-  static void fail(const Failure& f) {
-    if (f) f(platform::AccountError{0, "Unavailable", ""});
-  }
   std::shared_ptr<ServerClockState> state_;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/social/RecordingSocialSdk.h"
 #include "tests/match/flow/FakeRoomClient.h"
 #include "tests/match/flow/FlowFixture.h"
+#include "tests/support/FailingAccountClient.h"
 
 namespace ludo {
 namespace {
@@ -31,8 +32,10 @@ using test::FlowScreen;
 using test::World;
 
 // An account backend that answers only the friend request, as told.
-class FriendRequests final : public platform::AccountClient {
+class FriendRequests final : public testing::FailingAccountClient {
  public:
+  FriendRequests() : FailingAccountClient("NotInThisTest") {}
+
   bool accept = true;
   bool answerLater = false;  // keep the success answer in `pending` until the test sends it
   Done pending;
@@ -48,41 +51,6 @@ class FriendRequests final : public platform::AccountClient {
       onFailure(platform::AccountError{404, "AccountNotFound", "no such account"});
   }
   bool isClientLoggedIn() const override { return true; }
-  void forgetSession() override {}
-  void loginWithCustomId(const std::string&, platform::AccountCreation, Success<platform::LoginResult>,
-                         Failure f) override {
-    fail(f);
-  }
-  void loginWithEmailAddress(const std::string&, const std::string&, Success<platform::LoginResult>,
-                             Failure f) override {
-    fail(f);
-  }
-  void loginWithFacebook(const std::string&, platform::AccountCreation, Success<platform::LoginResult>,
-                         Failure f) override {
-    fail(f);
-  }
-  void registerUser(const std::string&, const std::string&, Success<platform::LoginResult>, Failure f) override {
-    fail(f);
-  }
-  void linkFacebookAccount(const std::string&, platform::LinkMode, Done, Failure f) override { fail(f); }
-  void sendAccountRecoveryEmail(const std::string&, Done, Failure f) override { fail(f); }
-  void resetPasswordWithCode(const std::string&, const std::string&, Done, Failure f) override { fail(f); }
-  void getPhotonAuthenticationToken(const std::string&, Success<std::string>, Failure f) override { fail(f); }
-  void getUserData(const std::string&, Success<platform::UserDataRecords>, Failure f) override { fail(f); }
-  void updateUserData(const platform::UserDataPairs&, platform::UserDataPermission, Done, Failure f) override {
-    fail(f);
-  }
-  void updateUserTitleDisplayName(const std::string&, Done, Failure f) override { fail(f); }
-  void getFriendsList(platform::FriendsScope, Success<std::vector<platform::FriendInfo>>, Failure f) override {
-    fail(f);
-  }
-  void removeFriend(const std::string&, Done, Failure f) override { fail(f); }
-  void getServerTime(Success<ServerTime>, Failure f) override { fail(f); }
-
- private:
-  static void fail(const Failure& f) {
-    if (f) f(platform::AccountError{0, "NotInThisTest", ""});
-  }
 };
 
 struct RoomScreen {
