@@ -10,7 +10,7 @@
 //               [--settings backend.toml] [--store postgresql://USER@HOST:PORT/DATABASE]
 //               [--admin 127.0.0.1:PORT] [--threads N]
 //               [--cluster redis://HOST:PORT [--advertise HOST:PORT]]
-//   ludo-server --data DIR --suspicious-claims     (lists flagged players)
+//   ludo-server --data DIR [--store URL] --suspicious-claims     (lists flagged players)
 // Prints one line "listening on HOST:PORT" once it accepts connections (and
 // "admin on HOST:PORT" for the metrics page);
 // SIGINT or SIGTERM stop it cleanly.
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
 
   if (listSuspicious) {
     std::string error;
-    const auto report = suspiciousClaimsReport(dataDir.empty() ? "ludo-server-data" : dataDir, error);
+    const auto report = suspiciousClaimsReport(dataDir.empty() ? "ludo-server-data" : dataDir, config.store, error);
     if (!report) {
       std::fprintf(stderr, "ludo-server: %s\n", error.c_str());
       return 1;

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <sstream>
 
-#include "server/store/SqliteStore.h"
+#include "server/store/OpenStore.h"
 
 namespace ludo::server {
 
@@ -24,14 +24,20 @@ std::string printable(std::string text) {
 }
 }  // namespace
 
-std::optional<std::string> suspiciousClaimsReport(const std::filesystem::path& dataDir, std::string& error) {
-  const auto file = dataDir / "backend.sqlite";
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    error = "no database at " + file.string();
-    return std::nullopt;
+std::optional<std::string> suspiciousClaimsReport(const std::filesystem::path& dataDir,
+                                                  const std::string& storeLocation, std::string& error) {
+  std::unique_ptr<Store> store;
+  if (storeLocation.empty()) {
+    const auto file = dataDir / "backend.sqlite";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      error = "no database at " + file.string();  // and none is made here
+      return std::nullopt;
+    }
+    store = SqliteStore::open(file.string(), Durability::Normal, error, 0);
+  } else {
+    store = openStore({storeLocation, {}, Durability::Normal, 1}, error);
   }
-  auto store = SqliteStore::open(file.string(), Durability::Normal, error, 0);
   if (!store) return std::nullopt;
   std::vector<SuspiciousClaims> rows;
   if (store->transact(TxKind::Read, [&](StoreTx& tx) {

@@ -2,11 +2,16 @@
 // fees and results for the same players at once, one is killed with SIGKILL
 // in the middle, and no acknowledged coin move is lost, no fee is taken
 // twice, and every balance equals its ledger. A database from a newer server
-// stops a node at start with a clear message.
+// stops a node at start with a clear message. The operator's list of flagged
+// players reads the nodes' database.
 #include <gtest/gtest.h>
 
 #include <pqxx/pqxx>
 
+#include <cstdio>
+#include <memory>
+
+#include "server/store/OpenStore.h"
 #include "tests/server/rest/BackendHarness.h"
 #include "tests/server/store/CoinLoadThroughAKill.h"
 #include "tests/server/store/PostgresServer.h"
@@ -50,6 +55,33 @@ TEST_F(PostgresNodes, ANodeRefusesADatabaseFromANewerServer) {
   ASSERT_TRUE(refused.exitCode()) << "the node is still running";
   EXPECT_NE(*refused.exitCode(), 0);
   EXPECT_NE(refused.output().find("newer ludo-server"), std::string::npos) << refused.output();
+}
+
+TEST_F(PostgresNodes, TheOperatorListsFlaggedPlayersFromTheNodesDatabase) {
+  std::string error;
+  auto store = openStore({url, {}, Durability::Normal, 1}, error);
+  ASSERT_TRUE(store) << error;
+  ASSERT_EQ(store->transact(TxKind::Write,
+                            [&](StoreTx& tx) {
+                              PlayerRow row;
+                              row.phone = "9000000007";
+                              row.name = "Ben";
+                              row.referralCode = "BEN7";
+                              const auto id = tx.insertPlayer(row);
+                              if (!id) return false;
+                              tx.countSuspiciousClaim(*id, ClaimFlag::TooEarly, 1000);
+                              return true;
+                            }),
+            TxOutcome::Committed);
+  const std::string command = std::string(LUDO_SERVER_PROGRAM) + " --suspicious-claims --data '" +
+                              (dir.path() / "none").string() + "' --store '" + url + "' 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  ASSERT_TRUE(pipe);
+  std::string out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
+  EXPECT_NE(out.find("\t1\t0\t"), std::string::npos) << out;
+  EXPECT_NE(out.find("9000000007\tBen"), std::string::npos) << out;
 }
 
 }  // namespace
