@@ -24,6 +24,25 @@ TEST(InMatchReconnection, DevicesThatLoseTheRoomMidMatchRejoinAndEveryBoardEndsT
   EXPECT_GT(drops, 0) << "the matches must lose some connections to show anything";
 }
 
+// A network fault on the service's side takes every device of the match out
+// of the room at the same moment. The room must keep their places while they
+// come back, or every device waits for a room that is gone.
+TEST(InMatchReconnection, EveryDeviceLosingTheRoomAtTheSameMomentRejoinsAndTheMatchEnds) {
+  int drops = 0;
+  for (uint64_t seed : {1, 3}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    test::DroppingMatchOptions options;
+    options.seed = seed;
+    options.dropsPerMinute = 2;
+    options.everyDeviceAtOnce = true;
+    options.maxGameSeconds = 900;
+    const auto result = test::playDroppingMatch(options);
+    EXPECT_EQ(result.failure, "");
+    drops += result.drops;
+  }
+  EXPECT_GT(drops, 0);
+}
+
 // Seed 125 plays to a board where the last move leaves nothing that could
 // ever move again. The other devices notice it when their die shows the roll
 // of that move; the mover's device must end the match too, or it waits for a
