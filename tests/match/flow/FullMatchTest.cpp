@@ -14,6 +14,7 @@
 #include "match/GameDiceController.h"
 #include "match/GameGUIController.h"
 #include "match/LudoGameController.h"
+#include "match/LudoPathObjectController.h"
 #include "match/LudoPawnController.h"
 #include "match/PlayerAvatarController.h"
 #include "match/PlayerObject.h"
@@ -206,6 +207,30 @@ TEST(PawnPositionCheck, TheSeatToPlaySendsEveryPawnAndReceiversMoveTheirsThere) 
     world.run(2.0);
     EXPECT_EQ(pawn->currentPosition, step.position) << step.from << " " << step.text;
   }
+
+  // A board that comes in while the pawn still walks to the last one's place
+  // (boards and moves replayed together after a rejoin): the pawn ends listed
+  // on its last field only, so no later arrival captures it where it was.
+  auto listings = [&] {
+    std::vector<int> fields;
+    for (size_t i = 0; i < pawn->path.size(); ++i)
+      if (pawn->path[i] != nullptr)
+        for (const auto* listed : pawn->path[i]->pawns)
+          if (listed == pawn) fields.push_back(static_cast<int>(i));
+    return fields;
+  };
+  world.on(0, [&] { room.deliverFrom("P2", 185, std::string("Yellow0,0;")); });
+  world.run(2.0);
+  world.on(0, [&] {
+    room.deliverFrom("P2", 185, std::string("Yellow0,3;"));
+    room.deliverFrom("P2", 185, std::string("Yellow0,5;"));
+  });
+  world.run(2.0);
+  EXPECT_EQ(pawn->currentPosition, 5);
+  EXPECT_EQ(listings(), std::vector<int>{5});
+  world.on(0, [&] { room.deliverFrom("P2", 185, std::string("Yellow0,8;")); });
+  world.run(2.0);
+  EXPECT_EQ(listings(), std::vector<int>{8});
 }
 
 // Offline against bots with the local player idle: every turn of the player
