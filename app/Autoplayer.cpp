@@ -84,6 +84,7 @@ bool Autoplayer::tap(engine::Object& target) {
   const auto point = reachablePoint(target, device().input());
   if (!point) return false;
   device().input().click(*point);
+  tappedBefore_ = true;
   return true;
 }
 
@@ -119,6 +120,17 @@ void Autoplayer::update() {
       tap(*leaveButton_);
       resultSeenAt_ = device().time().time() + 1e9;  // once
     }
+    return;
+  }
+  // A tap meant for the die lands on the leave button of the connection wait
+  // when the wait comes up between the tap and its delivery. The quit question
+  // that tap opened is answered "stay"; one opened otherwise is left alone.
+  engine::Object* stay = engine::Object::find("QuitPanel/QuitPopup/NoButton");
+  const bool quitAsked = stay != nullptr && stay->activeInHierarchy();
+  answeringQuit_ = quitAsked && (answeringQuit_ || tappedBefore_);
+  tappedBefore_ = false;
+  if (answeringQuit_) {
+    if (waitedFor(stay)) tap(*stay);
     return;
   }
   if (engine::Object* die = rollableDie()) {

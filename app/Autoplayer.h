@@ -1,8 +1,9 @@
 // Autoplayer: plays the local seats of a command-line match by itself through
 // the real input path — it taps the die when the die may be rolled and taps
 // the highlighted pawn the bot rule would choose (highest move score, first
-// in pawn order among equals) — and taps the result window's menu button a
-// while after the match ends. Also serves keyboard play (Space rolls, keys
+// in pawn order among equals) — answers "stay" to a quit question its own
+// tap opened by landing on a leave button, and taps the result window's menu
+// button a while after the match ends. Also serves keyboard play (Space rolls, keys
 // 1-4 pick among highlighted pawns). Depends on the engine's Input and the
 // match components.
 #pragma once
@@ -55,6 +56,8 @@ class Autoplayer : public engine::Component {
   const void* waitingFor_ = nullptr;
   double waitingSince_ = 0;
   double resultSeenAt_ = -1;
+  bool tappedBefore_ = false;   // a tap went out since the last frame's look at the quit question
+  bool answeringQuit_ = false;  // the quit question up is one of our taps opened
 };
 
 }  // namespace ludo

@@ -636,12 +636,17 @@ void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, in
       logRemoteFinish(*text);
       FinishGame(*text);
       return;
-    case eventCode(EnumPhoton::CheckPawnPosition):
+    case eventCode(EnumPhoton::CheckPawnPosition): {
       if (text == nullptr) return;
+      // The board a device sends comes back to it too. After a rejoin that
+      // copy arrives late, older than the moves made since, and would undo them.
+      const auto* snapshot = PlayFabManager::currentRoom();
+      if (snapshot != nullptr && sender == snapshot->localActor) return;
       if (!sentByCurrentPlayerOrMaster(sender))
         return ignoreEvent(code, sender, "only the current player or the master client sends the board");
       applyPawnPositions(*text);
       return;
+    }
     default: return;
   }
 }

@@ -184,7 +184,16 @@ engine::Coroutine LudoPawnController::stepAnimation(int delay, Vec2 from, Vec2 t
       });
 }
 
+void LudoPawnController::arriveNow() {
+  if (!walking_) return;
+  stopAllCoroutines();
+  device().scheduler().cancelTweens(this);
+  UpdatePosition(fieldPosition(currentPosition));
+  MoveFinished();
+}
+
 void LudoPawnController::GoToStartPosition() {
+  arriveNow();
   rect->setAsLastSibling();
   currentPosition = 0;
   walking_ = true;
@@ -194,6 +203,7 @@ void LudoPawnController::GoToStartPosition() {
 
 void LudoPawnController::MoveBySteps(int steps) {
   if (currentPosition < 0) return;
+  arriveNow();
   const int last = static_cast<int>(path.size()) - 1;
   // A walk past home or backwards would leave the pawn off every field for good.
   if (steps <= 0 || currentPosition + steps > last) {

@@ -98,6 +98,11 @@ class LudoPawnController : public engine::Component {
   void startMove(int steps);
   // Back to the yard without asking the kernel: the visible trip and the field list.
   void returnToYard();
+  // Ends a walk still under way at once, arrival included. A pawn sent on
+  // before its last walk arrived (moves replayed together after a rejoin, a
+  // board that came in meanwhile) otherwise arrives twice and stays listed on
+  // a field it left, where a later arrival would capture it.
+  void arriveNow();
   engine::Coroutine stepAnimation(int delay, engine::Vec2 from, engine::Vec2 to, float duration, bool last,
                                   bool withSound);
   void showJointTop(bool joint);

@@ -28,10 +28,12 @@ struct RoomSnapshot;
 
 class RoomManagerBase : public engine::Component, public platform::RoomListener {
  public:
-  static constexpr double kJoinPoll = 0.05;              // seconds between lobby checks of join and create
-  static constexpr double kWaitForPlayers = 10.0;        // Waitfor10
-  static constexpr uint32_t kPlayerTtlMs = 30000;        // a dropped player keeps the place this long
-  static constexpr uint32_t kPublicEmptyRoomTtlMs = 60;  // an empty public room goes at once
+  static constexpr double kJoinPoll = 0.05;        // seconds between lobby checks of join and create
+  static constexpr double kWaitForPlayers = 10.0;  // Waitfor10
+  static constexpr uint32_t kPlayerTtlMs = 30000;  // a dropped player keeps the place this long
+  // A public room whose players are all away at once (a fault on the service's
+  // side) keeps their places as long as each would be kept alone.
+  static constexpr uint32_t kPublicEmptyRoomTtlMs = kPlayerTtlMs;
 
   // [SECTION] State
   std::vector<SpriteRef> avatarSprites;  // the built-in avatars, by number

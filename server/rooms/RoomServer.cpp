@@ -427,6 +427,8 @@ void RoomServer::handle(Connection& c, const JoinRandomRoom& m, TimePoint now) {
     if (!o.visible || !o.open) continue;
     if (o.maxPlayers != 0 && room.players.size() >= o.maxPlayers) continue;
     if (m.maxPlayers != 0 && o.maxPlayers != m.maxPlayers) continue;
+    // Places held for dropped players keep a room alive, but nobody is there to play with.
+    if (room.emptySince) continue;
     bool matches = true;
     for (const auto& [key, expected] : m.expected) {
       auto p = o.customProperties.find(key);

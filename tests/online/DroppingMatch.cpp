@@ -128,13 +128,16 @@ DroppingMatchResult playDroppingMatch(const DroppingMatchOptions& options) {
     for (size_t d = 0; d < kDevices; ++d)
       if (matchOn(world, d)->FinishWindowActive) return false;  // no cuts once the results are out
     const size_t victim = anyDevice(random);
-    world.on(victim, [&] {
-      auto* client = dynamic_cast<server::LocalRoomClient*>(engine::Device::current().services().room.get());
-      if (client != nullptr && client->inRoom()) {
-        client->simulateConnectionLoss();
-        ++result.drops;
-      }
-    });
+    for (size_t d = 0; d < kDevices; ++d) {
+      if (d != victim && !options.everyDeviceAtOnce) continue;
+      world.on(d, [&] {
+        auto* client = dynamic_cast<server::LocalRoomClient*>(engine::Device::current().services().room.get());
+        if (client != nullptr && client->inRoom()) {
+          client->simulateConnectionLoss();
+          ++result.drops;
+        }
+      });
+    }
     return false;
   };
   const bool ended = backend.runUntil(over, options.maxGameSeconds);
@@ -144,6 +147,11 @@ DroppingMatchResult playDroppingMatch(const DroppingMatchOptions& options) {
     result.failure = "the match was still going after " + std::to_string(options.maxGameSeconds) + " s on device";
     for (size_t d = 0; d < kDevices; ++d)
       if (!matchOn(world, d)->FinishWindowActive) result.failure += " " + std::to_string(d);
+    for (size_t d = 0; d < kDevices; ++d)
+      world.on(d, [&] {
+        if (!engine::Device::current().services().room->inRoom())
+          result.failure += ", device " + std::to_string(d) + " out of the room";
+      });
     return result;
   }
   for (size_t d = 1; d < kDevices; ++d)

@@ -15,8 +15,9 @@ namespace ludo::test {
 
 struct DroppingMatchOptions {
   uint64_t seed = 1;
-  double dropsPerMinute = 3.0;   // of game time, over all devices together
-  double maxGameSeconds = 1500;  // a match still going after this counts as stuck
+  double dropsPerMinute = 3.0;     // of game time, over all devices together
+  bool everyDeviceAtOnce = false;  // each cut takes every device in the room, not one at random
+  double maxGameSeconds = 1500;    // a match still going after this counts as stuck
 };
 
 struct DroppingMatchResult {

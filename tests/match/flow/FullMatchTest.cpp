@@ -14,6 +14,7 @@
 #include "match/GameDiceController.h"
 #include "match/GameGUIController.h"
 #include "match/LudoGameController.h"
+#include "match/LudoPathObjectController.h"
 #include "match/LudoPawnController.h"
 #include "match/PlayerAvatarController.h"
 #include "match/PlayerObject.h"
@@ -161,7 +162,7 @@ TEST(PawnPositionCheck, TheSeatToPlaySendsEveryPawnAndReceiversMoveTheirsThere) 
   auto& room = test::FakeRoomClient::installOn(world.device());
   FullMatch match;
   world.on(0, [&] {
-    room.enterRoom("R", {"P1", "P2"}, "P1", "P1");
+    room.enterRoom("R", {"P1", "P2"}, "P1", "P2");
     room.echoAll = false;
     auto* manager = engine::Object::create("Online")->addComponent<PlayFabManager>();
     manager->PlayFabId = "P1";
@@ -185,23 +186,51 @@ TEST(PawnPositionCheck, TheSeatToPlaySendsEveryPawnAndReceiversMoveTheirsThere) 
   auto* pawn = pawnOf(match, 0, 0);  // the bottom seat is yellow on this device
   ASSERT_EQ(pawn->id, "Yellow0");
   struct Step {
+    const char* from;
     const char* text;
     int position;  // where the pawn stands afterwards
   };
   const Step steps[] = {
-      {"Yellow0,0;", 0},
-      {"Yellow0,5;Red1,3;", 5},
-      {"Yellow0,99;", 5},                     // beyond its path: ignored
-      {"Yellow7,9;Purple0,9;Yellow0;,;", 5},  // no such slot, no colour, no position
-      {"Yellow0,2;", 5},                      // behind it: no move can take it back there
-      {"Yellow0,-1;", -1},
+      {"P2", "Yellow0,0;", 0},
+      {"P2", "Yellow0,5;Red1,3;", 5},
+      {"P2", "Yellow0,99;", 5},                     // beyond its path: ignored
+      {"P2", "Yellow7,9;Purple0,9;Yellow0;,;", 5},  // no such slot, no colour, no position
+      {"P2", "Yellow0,2;", 5},                      // behind it: no move can take it back there
+      {"P2", "Yellow0,-1;", -1},
+      // This device's own board echoed back by the room tells it nothing; after
+      // a rejoin it comes late and would undo what the device did since.
+      {"P1", "Yellow0,0;", -1},
   };
   for (const auto& step : steps) {
-    // From the seat to play (here this device's own, echoed back by the room).
-    world.on(0, [&] { room.deliverFrom("P1", 185, std::string(step.text)); });
+    // From the master client (the other device here) or this device itself.
+    world.on(0, [&] { room.deliverFrom(step.from, 185, std::string(step.text)); });
     world.run(2.0);
-    EXPECT_EQ(pawn->currentPosition, step.position) << step.text;
+    EXPECT_EQ(pawn->currentPosition, step.position) << step.from << " " << step.text;
   }
+
+  // A board that comes in while the pawn still walks to the last one's place
+  // (boards and moves replayed together after a rejoin): the pawn ends listed
+  // on its last field only, so no later arrival captures it where it was.
+  auto listings = [&] {
+    std::vector<int> fields;
+    for (size_t i = 0; i < pawn->path.size(); ++i)
+      if (pawn->path[i] != nullptr)
+        for (const auto* listed : pawn->path[i]->pawns)
+          if (listed == pawn) fields.push_back(static_cast<int>(i));
+    return fields;
+  };
+  world.on(0, [&] { room.deliverFrom("P2", 185, std::string("Yellow0,0;")); });
+  world.run(2.0);
+  world.on(0, [&] {
+    room.deliverFrom("P2", 185, std::string("Yellow0,3;"));
+    room.deliverFrom("P2", 185, std::string("Yellow0,5;"));
+  });
+  world.run(2.0);
+  EXPECT_EQ(pawn->currentPosition, 5);
+  EXPECT_EQ(listings(), std::vector<int>{5});
+  world.on(0, [&] { room.deliverFrom("P2", 185, std::string("Yellow0,8;")); });
+  world.run(2.0);
+  EXPECT_EQ(listings(), std::vector<int>{8});
 }
 
 // Offline against bots with the local player idle: every turn of the player

@@ -136,13 +136,17 @@ TEST_F(RoomRules, RandomJoinMatchesEveryExpectedPropertyWithinTheSameAppVersion)
   }
 }
 
-TEST_F(RoomRules, RandomJoinSkipsFullClosedAndInvisibleRoomsAndFillsTheOldestFirst) {
+TEST_F(RoomRules, RandomJoinSkipsFullClosedInvisibleAndAbandonedRoomsAndFillsTheOldestFirst) {
   const Properties m{{"m", Value{std::string("QuickFourPlayer50")}}};
   const ConnectionId full = create("a", "full", publicRoom("QuickFourPlayer50", 1));
   const ConnectionId closed = create("b", "closed", publicRoom("QuickFourPlayer50"));
   send(closed, SetRoomProperties{{}, std::nullopt, false});
   const ConnectionId hidden = create("c", "hidden", publicRoom("QuickFourPlayer50"));
   send(hidden, SetRoomProperties{{}, false, std::nullopt});
+  // Its only player dropped: the room holds the place, but nobody is there.
+  RoomOptions held = publicRoom("QuickFourPlayer50");
+  held.emptyRoomTtlMs = 30'000;
+  drop(create("f", "abandoned", held));
   create("d", "older", publicRoom("QuickFourPlayer50"));
   create("e", "newer", publicRoom("QuickFourPlayer50"));
   (void)full;
