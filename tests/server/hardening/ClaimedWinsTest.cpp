@@ -4,11 +4,9 @@
 // operator's list of flagged players.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
-
 #include "server/store/Store.h"
 #include "tests/server/rest/BackendHarness.h"
+#include "tests/support/CommandOutput.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -168,11 +166,7 @@ TEST_F(ClaimedWins, TheOperatorListsFlaggedPlayersWithTheServerProgram) {
   result(ben, 1, 1);
   const std::string command =
       std::string(LUDO_SERVER_PROGRAM) + " --suspicious-claims --data '" + h.dataDir().string() + "/data' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  ASSERT_TRUE(pipe);
-  std::string out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
+  const std::string out = ludo::testing::outputOf(command).text;
   EXPECT_NE(out.find("\t1\t0\t"), std::string::npos) << out;
   EXPECT_NE(out.find("9876543211\tBen"), std::string::npos) << out;
 }

@@ -19,6 +19,7 @@
 
 #include "tests/server/net/PlainSocket.h"
 #include "tests/server/net/RawPeer.h"
+#include "tests/support/CommandOutput.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -295,12 +296,8 @@ TEST(ServerProcess, TheLoadGeneratorSeatsItsRoomsAndCountsEveryEvent) {
   const std::string command = std::string(LUDO_LOADGEN_BINARY) + " --server 127.0.0.1:" + port + " --secret-file " +
                               (dir / "data" / "realtime.secret").string() + " --admin " + admin +
                               " --rooms 25 --seconds 2 --threads 3 --json";
-  FILE* loadgen = popen(command.c_str(), "r");
-  ASSERT_NE(loadgen, nullptr);
-  std::string output;
-  char piece[512];
-  while (fgets(piece, sizeof piece, loadgen)) output += piece;
-  EXPECT_EQ(pclose(loadgen), 0) << output;
+  const auto [output, status] = ludo::testing::outputOf(command);
+  EXPECT_EQ(status, 0) << output;
   auto number = [&output](const std::string& field) {
     std::smatch found;
     if (!std::regex_search(output, found, std::regex("\"" + field + "\":([0-9.]+)"))) return -1.0;

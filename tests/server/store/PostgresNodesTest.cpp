@@ -8,13 +8,11 @@
 
 #include <pqxx/pqxx>
 
-#include <cstdio>
-#include <memory>
-
 #include "server/store/OpenStore.h"
 #include "tests/server/rest/BackendHarness.h"
 #include "tests/server/store/CoinLoadThroughAKill.h"
 #include "tests/server/store/PostgresServer.h"
+#include "tests/support/CommandOutput.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -75,11 +73,7 @@ TEST_F(PostgresNodes, TheOperatorListsFlaggedPlayersFromTheNodesDatabase) {
             TxOutcome::Committed);
   const std::string command = std::string(LUDO_SERVER_PROGRAM) + " --suspicious-claims --data '" +
                               (dir.path() / "none").string() + "' --store '" + url + "' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  ASSERT_TRUE(pipe);
-  std::string out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
+  const std::string out = ludo::testing::outputOf(command).text;
   EXPECT_NE(out.find("\t1\t0\t"), std::string::npos) << out;
   EXPECT_NE(out.find("9000000007\tBen"), std::string::npos) << out;
 }
