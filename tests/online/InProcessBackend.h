@@ -1,7 +1,7 @@
 // InProcessBackend: the services of one machine in this process, on a test
 // world's virtual clock — the real room core behind the in-process room
 // host, and the account service on a SQLite file — with each device's room
-// and account clients wired to them. Used by the online flow tests; depends
+// and account clients wired to them. Used by the online flow and friends tests; depends
 // on the server's cores, their in-process clients and the test World.
 #pragma once
 
@@ -48,10 +48,12 @@ class InProcessBackend {
     std::filesystem::remove_all(dir_, ignored);
   }
 
-  // Gives device `index` its room and account clients.
-  void connect(size_t index) {
+  // Gives device `index` its room and account clients, and a chat client when asked.
+  enum class Chat { Without, With };
+  void connect(size_t index, Chat chat = Chat::Without) {
     auto& device = world_->device(index);
     device.services().room.emplace<server::LocalRoomClient>(device.mainThread(), host_);
+    if (chat == Chat::With) device.services().chat.emplace<server::LocalChatClient>(device.mainThread(), host_);
     device.services().accounts.emplace<server::InProcessAccountClient>(*accounts_, device.mainThread(),
                                                                        config_.titleId);
   }

@@ -1,57 +1,25 @@
 #include "tests/social/SocialWorld.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "core/GameManager.h"
 #include "engine/Object.h"
 #include "online/PlayFabManager.h"
 #include "platform/services/Services.h"
 #include "scenes/MenuSceneBuilder.h"
-#include "server/inprocess/InProcessAccountClient.h"
-#include "server/inprocess/LocalClient.h"
 #include "social/FriendsChat.h"
 
 namespace ludo::test {
 
-SocialWorld::SocialWorld(const std::vector<std::string>& names)
-    : host_("in-process-secret", [this] { return now(); }), names_(names) {
-  char pattern[] = "/tmp/ludo-social-XXXXXX";
-  dir_ = ::mkdtemp(pattern);
-  std::string error;
-  store_ = server::SqliteStore::open((dir_ / "accounts.db").string(), server::Durability::Normal, error);
-  EXPECT_TRUE(store_) << error;
-  social_ = std::make_unique<server::SocialProvider>(config_.socialUsers);
-  accounts_ = std::make_unique<server::AccountService>(
-      *store_, *social_, config_,
-      [this](const std::string& account, const std::string&) { return host_.mintToken(account); },
-      [this] { return std::int64_t{1'800'000'000'000} + static_cast<std::int64_t>(world_->time() * 1000); });
+SocialWorld::SocialWorld(const std::vector<std::string>& names) : names_(names) {
   world_ = std::make_unique<World>(WorldOptions{static_cast<int>(names.size()), 1, Storage::TempDir});
+  backend_.attach(*world_);
   ids_.resize(names.size());
   for (size_t i = 0; i < names.size(); ++i) startApp(i);
 }
 
-SocialWorld::~SocialWorld() {
-  world_.reset();  // the devices' clients go before the cores they use
-  accounts_.reset();
-  store_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
-
-protocol::WallClock::time_point SocialWorld::now() const {
-  const double seconds = world_ != nullptr ? world_->time() : 0;
-  return protocol::WallClock::time_point(std::chrono::seconds(1'800'000'000)) +
-         std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
-}
-
 bool SocialWorld::runUntil(const std::function<bool()>& done, double seconds) {
-  return world_->runUntil(
-      [&] {
-        host_.tick();
-        return done();
-      },
-      seconds);
+  return backend_.runUntil(done, seconds);
 }
 
 void SocialWorld::run(double seconds) {
@@ -61,11 +29,8 @@ void SocialWorld::run(double seconds) {
 
 void SocialWorld::startApp(size_t i) {
   engine::Device& device = world_->device(i);
+  backend_.connect(i, InProcessBackend::Chat::With);
   world_->on(i, [&] {
-    device.services().room.emplace<server::LocalRoomClient>(device.mainThread(), host_);
-    device.services().chat.emplace<server::LocalChatClient>(device.mainThread(), host_);
-    device.services().accounts.emplace<server::InProcessAccountClient>(*accounts_, device.mainThread(),
-                                                                       config_.titleId);
     auto& session = GameManager::Instance();
     session.MyPlayerName = names_[i];
     session.nameMy = names_[i];

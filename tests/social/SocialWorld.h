@@ -11,11 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "server/accounts/AccountService.h"
-#include "server/config/BackendConfig.h"
-#include "server/inprocess/LocalRoomHost.h"
-#include "server/social/SocialProvider.h"
-#include "server/store/SqliteStore.h"
+#include "tests/online/InProcessBackend.h"
 #include "tests/support/World.h"
 
 namespace ludo::test {
@@ -24,7 +20,6 @@ class SocialWorld {
  public:
   // One device per name; each is signed in and connected to the chat service when this returns.
   explicit SocialWorld(const std::vector<std::string>& names);
-  ~SocialWorld();
 
   World& world() { return *world_; }
   // Frames until `done` holds, with the cores' timers; false after `seconds`.
@@ -38,15 +33,9 @@ class SocialWorld {
   void befriend(size_t a, size_t b);
 
  private:
-  protocol::WallClock::time_point now() const;
   void startApp(size_t i);
 
-  server::LocalRoomHost host_;
-  std::filesystem::path dir_;
-  server::BackendConfig config_ = server::BackendConfig::defaults();
-  std::unique_ptr<server::SqliteStore> store_;
-  std::unique_ptr<server::SocialProvider> social_;
-  std::unique_ptr<server::AccountService> accounts_;
+  InProcessBackend backend_;  // made before the world, so the devices' clients go before the services
   std::unique_ptr<World> world_;
   std::vector<std::string> names_, ids_;
 };

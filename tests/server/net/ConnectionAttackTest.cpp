@@ -7,11 +7,11 @@
 
 #include <filesystem>
 
-#include "protocol/RealtimeToken.h"
 #include "server/app/EmbeddedServer.h"
 #include "server/app/ServerApp.h"
 #include "tests/server/net/PlainSocket.h"
 #include "tests/server/net/RawPeer.h"
+#include "tests/server/net/RealtimeLogin.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -35,13 +35,7 @@ class ConnectionAttack : public ::testing::Test {
     server_.reset();
     std::filesystem::remove_all(dir_);
   }
-  Authenticate login(const std::string& user) {
-    return Authenticate{"app",
-                        "1.4",
-                        user,
-                        {{"Token", mintRealtimeToken(server_->app().realtimeSecret(), user, WallClock::now() + 1h)}},
-                        user};
-  }
+  Authenticate login(const std::string& user) { return realtimeLogin(server_->app().realtimeSecret(), user); }
   std::unique_ptr<RawPeer> player(const std::string& user) {
     auto peer = std::make_unique<RawPeer>(server_->realtimeUrl());
     EXPECT_TRUE(peer->waitOpen());

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "protocol/RealtimeToken.h"
 #include "server/app/EmbeddedServer.h"
 #include "server/app/ServerApp.h"
 #include "tests/server/net/RawPeer.h"
+#include "tests/server/net/RealtimeLogin.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -42,12 +42,7 @@ class RoomCapsAttack : public ::testing::Test {
   std::unique_ptr<RawPeer> player(const std::string& user, const std::string& app = "app") {
     auto peer = std::make_unique<RawPeer>(server_->realtimeUrl());
     EXPECT_TRUE(peer->waitOpen());
-    peer->send(
-        Authenticate{app,
-                     "1.4",
-                     user,
-                     {{"Token", mintRealtimeToken(server_->app().realtimeSecret(), user, WallClock::now() + 1h)}},
-                     user});
+    peer->send(realtimeLogin(server_->app().realtimeSecret(), user, app));
     EXPECT_EQ(peer->replies(1).size(), 1u);
     return peer;
   }

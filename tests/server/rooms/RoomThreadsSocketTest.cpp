@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "protocol/RealtimeToken.h"
 #include "server/app/EmbeddedServer.h"
 #include "server/app/ServerApp.h"
 #include "tests/server/net/RawPeer.h"
+#include "tests/server/net/RealtimeLogin.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -32,13 +32,7 @@ class RoomThreadsOnSockets : public ::testing::Test {
     server_.reset();
     std::filesystem::remove_all(dir_);
   }
-  Authenticate login(const std::string& user) {
-    return Authenticate{"app",
-                        "1.4",
-                        user,
-                        {{"Token", mintRealtimeToken(server_->app().realtimeSecret(), user, WallClock::now() + 1h)}},
-                        user};
-  }
+  Authenticate login(const std::string& user) { return realtimeLogin(server_->app().realtimeSecret(), user); }
   std::unique_ptr<RawPeer> peer(const std::string& url, const std::string& user) {
     auto p = std::make_unique<RawPeer>(url);
     EXPECT_TRUE(p->waitOpen());
