@@ -38,9 +38,8 @@ void EpollLoop::run() {
         static_cast<Watcher*>(ready[i].data.ptr)->onReady(ready[i].events);
       }
     }
-    retired_.clear();
     runDueTimers();
-    retired_.clear();
+    retired_.clear();  // no event read this turn points at them any more
   }
 }
 
