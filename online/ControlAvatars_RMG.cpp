@@ -13,6 +13,7 @@
 #include "online/PlayFabManager.h"
 #include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 
 namespace ludo {
 
@@ -114,7 +115,8 @@ void ControlAvatars_RMG::ShowJoinFailed(const std::string& message) {
 // [SECTION] Controls
 
 void ControlAvatars_RMG::CancelWaitingForPlayer() {
-  if (auto* room = PlayFabManager::room(); room != nullptr && room->inRoom()) (void)room->leaveRoom();
+  if (auto* room = PlayFabManager::room(); room != nullptr && room->inRoom())
+    platform::sentOrLogged(room->leaveRoom(), "Leaving the room");
 }
 
 void ControlAvatars_RMG::cancelMatching() {
@@ -122,7 +124,8 @@ void ControlAvatars_RMG::cancelMatching() {
   invoke("cancelMatching", kCancelDelay, [this] {
     const auto* room = PlayFabManager::currentRoom();
     if (foundPlayer || (room != nullptr && room->players.size() > 1)) return;
-    if (auto* client = PlayFabManager::room(); client != nullptr && client->inRoom()) (void)client->leaveRoom();
+    if (auto* client = PlayFabManager::room(); client != nullptr && client->inRoom())
+      platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
     show(matchPlayersCanvas, false);
     setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
   });
@@ -137,14 +140,15 @@ void ControlAvatars_RMG::startGame() {
   if (auto* online = PlayFabManager::instance()) online->imReady = true;
   auto* room = PlayFabManager::room();
   if (!session.offlineMode && room != nullptr && room->inRoom())
-    (void)room->raiseEvent(eventCode(RoomNotice::WaitingRoomMatchStart),
-                           std::to_string(session.cueIndex) + "-" + std::to_string(session.cueTime),
-                           protocol::Receivers::Others);
+    platform::sentOrLogged(room->raiseEvent(eventCode(RoomNotice::WaitingRoomMatchStart),
+                                            std::to_string(session.cueIndex) + "-" + std::to_string(session.cueTime),
+                                            protocol::Receivers::Others),
+                           "The match start");
   const auto* snapshot = PlayFabManager::currentRoom();
   if (snapshot != nullptr && snapshot->players.size() > 1) return;
   // The opponent is gone: leave and close the screen a little later, without a notice.
   cancelInvoke();
-  if (room != nullptr && room->inRoom()) (void)room->leaveRoom();
+  if (room != nullptr && room->inRoom()) platform::sentOrLogged(room->leaveRoom(), "Leaving the room");
   invoke("cancelGame", kOpponentGoneDelay, [this] { cancelGameInvoke(); });
 }
 
