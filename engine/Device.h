@@ -91,7 +91,9 @@ class Device {
   // Runs one frame that lasted `dt` unscaled seconds:
   // 1 time; 2 queued platform callbacks, then input; 3 start; 4 update;
   // 5 due calls, coroutines, tweens, animators; 6 scene load, destruction
-  // sweep, prefs flush, render, end-of-frame waiters.
+  // sweep, prefs flush, render, end-of-frame waiters. A call from inside a
+  // frame (a callback that ticks its own device) is refused and reported: a
+  // frame within a frame would run starts, updates and the sweep out of order.
   void tick(double dt);
 
   MainThreadQueue& mainThread() { return mainThread_; }
@@ -166,6 +168,7 @@ class Device {
   std::vector<Component*> updateList_;
   size_t objectCount_ = 0;
   bool paused_ = false;
+  bool inFrame_ = false;  // while tick() runs
   bool quitRequested_ = false;
   int exitCode_ = 0;
   int vibrations_ = 0;

@@ -242,5 +242,27 @@ TEST(Devices, AllDevicesOfAWorldShowTheSameWallClockAlsoAfterARestart) {
   EXPECT_NEAR(world.device(1).time().wallClock(), world.device(0).time().wallClock(), 1e-6);
 }
 
+// A component that runs a frame of its own device from inside a frame.
+struct TicksItsOwnDevice : engine::Component {
+  void update() override {
+    ++updates;
+    device().tick(1.0 / 60);
+  }
+  int updates = 0;
+};
+
+TEST(Devices, AFrameAskedForInsideAFrameIsRefusedAndTheOuterOneGoesOn) {
+  World world;
+  TicksItsOwnDevice* ticker = nullptr;
+  world.on(0, [&] { ticker = Object::create("Ticker")->addComponent<TicksItsOwnDevice>(); });
+  const auto before = world.device(0).time().frameCount();
+  ::testing::internal::CaptureStderr();
+  world.runFrames(2);
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(world.device(0).time().frameCount(), before + 2);
+  EXPECT_EQ(ticker->updates, 2) << "each nested frame was refused before it updated anything";
+  EXPECT_NE(report.find("Device::tick was called inside a frame"), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace ludo::test

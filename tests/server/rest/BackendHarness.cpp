@@ -165,6 +165,12 @@ Reply BackendHarness::game(const std::string& pathAndQuery, const std::string& a
 
 Reply BackendHarness::auth(const std::string& path, const nlohmann::json& body) { return post("/api/" + path, body); }
 
+Reply BackendHarness::account(const std::string& call, const nlohmann::json& body, const std::string& ticket) {
+  Headers headers;
+  if (!ticket.empty()) headers.emplace_back("X-Session-Ticket", ticket);
+  return post("/account/" + call, body, headers);
+}
+
 std::string BackendHarness::latestOtp(const std::string& phone) const {
   return latestOtpIn(services_->outbox().directory(), phone);
 }
@@ -292,6 +298,16 @@ std::string signUpAt(const std::string& baseUrl, const std::filesystem::path& ou
 Reply gameAt(const std::string& baseUrl, const std::string& target, const std::string& authorization) {
   return httpsRequest(baseUrl, "GET", "/api/" + target, "",
                       {{"Content-Type", "application/json"}, {"Authorization", authorization}});
+}
+
+std::optional<std::vector<BalanceAudit>> balanceMismatches(Store& store) {
+  std::vector<BalanceAudit> mismatches;
+  const TxOutcome outcome = store.transact(TxKind::Read, [&](StoreTx& tx) {
+    mismatches = tx.auditBalances();
+    return true;
+  });
+  if (outcome != TxOutcome::Committed) return std::nullopt;
+  return mismatches;
 }
 
 }  // namespace ludo::server::testing
