@@ -25,9 +25,11 @@ if [[ ! -x $root/usr/bin/apt-get ]]; then
 fi
 mount -t proc proc "$root/proc"
 mkdir -p "$root/tmp/packages"
-cp "$packages"/ludo_*.deb "$packages"/ludo-server_*.deb "$root/tmp/packages/"
+client=$(basename "$(ls "$packages"/ludo_*.deb)")
+server=$(basename "$(ls "$packages"/ludo-server_*.deb)")
+cp "$packages/$client" "$packages/$server" "$root/tmp/packages/"
 in_root apt-get update -qq
-in_root apt-get install -y -qq /tmp/packages/ludo-server_*.deb /tmp/packages/ludo_*.deb >/dev/null
+in_root apt-get install -y -qq "/tmp/packages/$server" "/tmp/packages/$client" >/dev/null
 
 echo "--- installed"
 in_root dpkg-query -W -f='${Package} ${Version} ${Section}\n' ludo ludo-server
@@ -60,7 +62,7 @@ wait "$server_pid"
 server_pid=
 
 echo "--- reinstall keeps the changed conffile, purge takes the data"
-in_root apt-get install -y -qq --reinstall -o Dpkg::Options::=--force-confold /tmp/packages/ludo-server_*.deb >/dev/null
+in_root apt-get install -y -qq --reinstall -o Dpkg::Options::=--force-confold "/tmp/packages/$server" >/dev/null
 grep -q '^listen = "127.0.0.1:0"' "$root/etc/ludo-server/ludo-server.toml" || { echo "the conffile was replaced"; exit 1; }
 in_root apt-get purge -y -qq ludo-server ludo >/dev/null
 [[ ! -e $root/var/lib/ludo-server ]] || { echo "purge left the data folder"; exit 1; }
