@@ -47,7 +47,8 @@ class LudoProgram : public ::testing::Test {
 
 TEST_F(LudoProgram, HeadlessRunWritesAScreenshotOfTheDemoScene) {
   const fs::path png = dir / "shot.png";
-  ASSERT_EQ(run("", "--demo --headless --seed 5 --run 2 --speed 2 --screenshot '" + png.string() + "'"), 0) << output;
+  ASSERT_EQ(run("", "--demo --headless --verbose --seed 5 --run 2 --speed 2 --screenshot '" + png.string() + "'"), 0)
+      << output;
   auto pixels = screenshot(png);
   ASSERT_TRUE(pixels) << output;
   EXPECT_EQ(pixels->width, 720);

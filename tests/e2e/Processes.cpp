@@ -121,17 +121,13 @@ ClientProcess::ClientProcess(const std::filesystem::path& folder, const std::str
       process_(
           LUDO_CLIENT_BINARY,
           [&] {
-            std::vector<std::string> args{"--headless",
-                                          "--server",
-                                          origin,
-                                          "--outbox",
-                                          (folder / "server" / "outbox").string(),
-                                          "--data",
-                                          (folder / name).string(),
-                                          "--log",
-                                          log_.string(),
-                                          "--seed",
-                                          std::to_string(seed)};
+            // Every line in the output: the private room code is read from it.
+            std::vector<std::string> args{"--headless", "--verbose",
+                                          "--server",   origin,
+                                          "--outbox",   (folder / "server" / "outbox").string(),
+                                          "--data",     (folder / name).string(),
+                                          "--log",      log_.string(),
+                                          "--seed",     std::to_string(seed)};
             args.insert(args.end(), matchArgs.begin(), matchArgs.end());
             return args;
           }(),
