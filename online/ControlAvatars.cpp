@@ -12,7 +12,8 @@
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
 
@@ -25,7 +26,7 @@ void play(engine::AudioSource* sound) {
 }
 
 void setBackgroundTimeout(float milliseconds) {
-  if (auto* room = PlayFabManager::room())
+  if (auto* room = roomClient())
     room->setBackgroundTimeout(std::chrono::milliseconds(static_cast<int64_t>(milliseconds)));
 }
 
@@ -41,7 +42,7 @@ void ControlAvatars::onDestroy() {
 }
 
 void ControlAvatars::onApplicationPause(bool) {
-  if (auto* room = PlayFabManager::room()) room->sendOutgoingCommands();
+  if (auto* room = roomClient()) room->sendOutgoingCommands();
 }
 
 bool ControlAvatars::privateCreator() const {
@@ -125,7 +126,7 @@ void ControlAvatars::PlayerJoined(int slot, const std::string& id) {
   showPrivateStart();
   auto* manager = PlayFabManager::instance();
   if (manager == nullptr) return;
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (session.currentPlayersCount < session.requiredPlayers) {
     if (room != nullptr && room->isMasterClient()) manager->WaitForNewPlayer();
   } else if (room == nullptr || !room->inRoom() || room->isMasterClient()) {
@@ -162,9 +163,9 @@ void ControlAvatars::CancelWaitingForPlayer() {
 void ControlAvatars::cancelMatching() {
   show(cancelGameButton, false);
   invoke("cancelMatching", kCancelDelay, [this] {
-    const auto* room = PlayFabManager::currentRoom();
+    const auto* room = currentRoom();
     if (foundPlayer || (room != nullptr && room->players.size() > 1)) return;
-    if (auto* client = PlayFabManager::room()) (void)client->leaveRoom();
+    if (auto* client = roomClient()) (void)client->leaveRoom();
     hideScreen();
     setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
     if (auto* manager = PlayFabManager::instance()) manager->imReady = false;
@@ -186,12 +187,12 @@ void ControlAvatars::ShareCode() {
 void ControlAvatars::startGame() {
   auto& session = GameManager::Instance();
   if (auto* manager = PlayFabManager::instance()) manager->imReady = true;
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (!session.offlineMode && room != nullptr)
     (void)room->raiseEvent(eventCode(RoomNotice::WaitingRoomMatchStart),
                            std::to_string(session.cueIndex) + "-" + std::to_string(session.cueTime),
                            protocol::Receivers::Others);
-  const auto* snapshot = PlayFabManager::currentRoom();
+  const auto* snapshot = currentRoom();
   if (snapshot == nullptr || snapshot->players.size() <= 1) opponentGone();
 }
 
@@ -200,7 +201,7 @@ void ControlAvatars::opponentGone() {
   show(rightCoins, false);
   show(leftcoins, false);
   show(cantPlayNowOppo, true);
-  if (auto* client = PlayFabManager::room()) (void)client->leaveRoom();
+  if (auto* client = roomClient()) (void)client->leaveRoom();
   invoke("cancelGame", kOpponentGoneDelay, [this] {
     show(cantPlayNowOppo, false);
     hideScreen();

@@ -4,21 +4,15 @@
 #include <algorithm>
 
 #include "engine/Device.h"
-#include "match/rules/BotScript.h"
-#include "online/RoomEventCodes.h"
+#include "room/CurrentRoom.h"
+#include "rules/BotScript.h"
+#include "room/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
 
 namespace ludo {
 
 // [SECTION] Lookups
-
-platform::RoomClient* RoomManagerBase::room() { return engine::Device::current().services().room.get(); }
-
-const protocol::RoomSnapshot* RoomManagerBase::currentRoom() {
-  auto* client = room();
-  return client != nullptr && client->inRoom() ? client->room() : nullptr;
-}
 
 std::string RoomManagerBase::matchPropertyOf(const SessionFields& session) {
   return std::string(toString(session.mode)) + std::string(toString(session.type)) +
@@ -36,7 +30,7 @@ int RoomManagerBase::firstFreeSlot(const SessionFields& session) {
 
 void RoomManagerBase::subscribe() {
   if (subscribed_ != nullptr) subscribed_->removeListener(*this);
-  subscribed_ = room();
+  subscribed_ = roomClient();
   if (subscribed_ != nullptr) subscribed_->addListener(*this);
 }
 
@@ -71,7 +65,7 @@ void RoomManagerBase::createPublicRoom(const SessionFields& session) {
   options.lobbyProperties = {"m", "v"};
   whenInLobby("CreateRoom", [this, options] {
     requestedName_.clear();
-    if (room() != nullptr) (void)room()->createRoom("", options);
+    if (roomClient() != nullptr) (void)roomClient()->createRoom("", options);
   });
 }
 
@@ -109,7 +103,7 @@ void RoomManagerBase::settleInJoinedRoom(SessionFields& session, const protocol:
 
 void RoomManagerBase::hideRoomWhenFull(const SessionFields& session) {
   if (const auto* snapshot = currentRoom())
-    if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) (void)room()->setRoomVisible(false);
+    if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) (void)roomClient()->setRoomVisible(false);
 }
 
 std::optional<int> RoomManagerBase::noteDeparture(SessionFields& session, const std::string& nickname) {
