@@ -5,7 +5,7 @@
 #include <string>
 
 #include "accounts/AccountBackend.h"
-#include "accounts/MyPlayerData.h"
+#include "core/MyPlayerData.h"
 #include "core/GameManager.h"
 
 namespace ludo {

@@ -20,7 +20,7 @@
 
 #include "core/MyGameMode.h"
 #include "core/MyGameType.h"
-#include "rest/Betting.h"
+#include "core/Betting.h"
 
 #include "engine/Component.h"
 #include "engine/Vec2.h"

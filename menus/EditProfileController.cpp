@@ -1,6 +1,6 @@
 #include "menus/EditProfileController.h"
 
-#include "accounts/MyPlayerData.h"
+#include "core/MyPlayerData.h"
 #include "core/GameManager.h"
 #include "core/StaticGameVariablesController.h"
 #include "core/TextChecks.h"

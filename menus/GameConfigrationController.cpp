@@ -15,6 +15,7 @@
 #include "online/PlayFabManager.h"
 #include "online/SetMyData.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
 
 namespace ludo {
 
@@ -172,7 +173,7 @@ void GameConfigrationController::HideThisScreen() { InitMenuScript::showPanel(sc
 
 void GameConfigrationController::startGame(int fromWhere) {
   GameManager& session = GameManager::Instance();
-  platform::RoomClient* room = PlayFabManager::room();
+  platform::RoomClient* room = roomClient();
   PlayFabManager& manager = FacebookManager::onlineManager();
   // Whatever the start has to wait for, the lobby's room list brings it back here.
   // Closing the setup meanwhile drops the start.

@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "accounts/MyPlayerData.h"
+#include "core/MyPlayerData.h"
 #include "core/GameManager.h"
 #include "core/StaticStrings.h"
 #include "core/TextChecks.h"

@@ -9,6 +9,7 @@
 #include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
 
 namespace ludo {
 
@@ -18,7 +19,7 @@ void startOnlineSearch(int seats) {
   // The waiting room counts its places by this number.
   GameConfigrationController::NumberOfPlayers() = static_cast<uint8_t>(seats);
   if (session.controlAvatars) session.controlAvatars->NumberOfPlayers = seats;
-  platform::RoomClient* room = PlayFabManager::room();
+  platform::RoomClient* room = roomClient();
   if (room == nullptr || !room->isConnected()) FacebookManager::onlineManager().Login();
   FacebookManager::current().startRandomGame();
 }

@@ -1,6 +1,6 @@
 #include "menus/ShopCards.h"
 
-#include "accounts/MyPlayerData.h"
+#include "core/MyPlayerData.h"
 #include "accounts/PlayerRecordOperations.h"
 #include "core/GameManager.h"
 #include "core/StaticGameVariablesController.h"

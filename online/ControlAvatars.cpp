@@ -12,10 +12,11 @@
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
@@ -26,7 +27,7 @@ void play(engine::AudioSource* sound) {
 }
 
 void setBackgroundTimeout(float milliseconds) {
-  if (auto* room = PlayFabManager::room())
+  if (auto* room = roomClient())
     room->setBackgroundTimeout(std::chrono::milliseconds(static_cast<int64_t>(milliseconds)));
 }
 
@@ -42,7 +43,7 @@ void ControlAvatars::onDestroy() {
 }
 
 void ControlAvatars::onApplicationPause(bool) {
-  if (auto* room = PlayFabManager::room()) room->sendOutgoingCommands();
+  if (auto* room = roomClient()) room->sendOutgoingCommands();
 }
 
 bool ControlAvatars::privateCreator() const {
@@ -126,7 +127,7 @@ void ControlAvatars::PlayerJoined(int slot, const std::string& id) {
   showPrivateStart();
   auto* manager = PlayFabManager::instance();
   if (manager == nullptr) return;
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (session.currentPlayersCount < session.requiredPlayers) {
     if (room != nullptr && room->isMasterClient()) manager->WaitForNewPlayer();
   } else if (room == nullptr || !room->inRoom() || room->isMasterClient()) {
@@ -163,9 +164,9 @@ void ControlAvatars::CancelWaitingForPlayer() {
 void ControlAvatars::cancelMatching() {
   show(cancelGameButton, false);
   invoke("cancelMatching", kCancelDelay, [this] {
-    const auto* room = PlayFabManager::currentRoom();
+    const auto* room = currentRoom();
     if (foundPlayer || (room != nullptr && room->players.size() > 1)) return;
-    if (auto* client = PlayFabManager::room()) platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
+    if (auto* client = roomClient()) platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
     hideScreen();
     setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
     if (auto* manager = PlayFabManager::instance()) manager->imReady = false;
@@ -187,13 +188,13 @@ void ControlAvatars::ShareCode() {
 void ControlAvatars::startGame() {
   auto& session = GameManager::Instance();
   if (auto* manager = PlayFabManager::instance()) manager->imReady = true;
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (!session.offlineMode && room != nullptr)
     platform::sentOrLogged(room->raiseEvent(eventCode(RoomNotice::WaitingRoomMatchStart),
                                             std::to_string(session.cueIndex) + "-" + std::to_string(session.cueTime),
                                             protocol::Receivers::Others),
                            "The match start");
-  const auto* snapshot = PlayFabManager::currentRoom();
+  const auto* snapshot = currentRoom();
   if (snapshot == nullptr || snapshot->players.size() <= 1) opponentGone();
 }
 
@@ -202,7 +203,7 @@ void ControlAvatars::opponentGone() {
   show(rightCoins, false);
   show(leftcoins, false);
   show(cantPlayNowOppo, true);
-  if (auto* client = PlayFabManager::room()) platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
+  if (auto* client = roomClient()) platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
   invoke("cancelGame", kOpponentGoneDelay, [this] {
     show(cantPlayNowOppo, false);
     hideScreen();

@@ -11,16 +11,17 @@
 #include "engine/Text.h"
 #include "online/PhotonNetworkManager_RMG.h"
 #include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
 namespace {
 
 void setBackgroundTimeout(float milliseconds) {
-  if (auto* room = PlayFabManager::room())
+  if (auto* room = roomClient())
     room->setBackgroundTimeout(std::chrono::milliseconds(static_cast<int64_t>(milliseconds)));
 }
 
@@ -89,7 +90,7 @@ void ControlAvatars_RMG::PlayerJoined(int slot, const std::string& id) {
   }
   auto* manager = roomManager();
   if (manager == nullptr) return;
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (session.currentPlayersCount < session.requiredPlayers) {
     if (room != nullptr && room->inRoom() && room->isMasterClient()) manager->WaitForNewPlayer();
   } else if (room == nullptr || !room->inRoom() || room->isMasterClient()) {
@@ -115,16 +116,16 @@ void ControlAvatars_RMG::ShowJoinFailed(const std::string& message) {
 // [SECTION] Controls
 
 void ControlAvatars_RMG::CancelWaitingForPlayer() {
-  if (auto* room = PlayFabManager::room(); room != nullptr && room->inRoom())
+  if (auto* room = roomClient(); room != nullptr && room->inRoom())
     platform::sentOrLogged(room->leaveRoom(), "Leaving the room");
 }
 
 void ControlAvatars_RMG::cancelMatching() {
   show(cancelGameButton, false);
   invoke("cancelMatching", kCancelDelay, [this] {
-    const auto* room = PlayFabManager::currentRoom();
+    const auto* room = currentRoom();
     if (foundPlayer || (room != nullptr && room->players.size() > 1)) return;
-    if (auto* client = PlayFabManager::room(); client != nullptr && client->inRoom())
+    if (auto* client = roomClient(); client != nullptr && client->inRoom())
       platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
     show(matchPlayersCanvas, false);
     setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
@@ -138,13 +139,13 @@ void ControlAvatars_RMG::StartGamePrivate() {
 void ControlAvatars_RMG::startGame() {
   const auto& session = GameManager_RMG::Instance();
   if (auto* online = PlayFabManager::instance()) online->imReady = true;
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (!session.offlineMode && room != nullptr && room->inRoom())
     platform::sentOrLogged(room->raiseEvent(eventCode(RoomNotice::WaitingRoomMatchStart),
                                             std::to_string(session.cueIndex) + "-" + std::to_string(session.cueTime),
                                             protocol::Receivers::Others),
                            "The match start");
-  const auto* snapshot = PlayFabManager::currentRoom();
+  const auto* snapshot = currentRoom();
   if (snapshot != nullptr && snapshot->players.size() > 1) return;
   // The opponent is gone: leave and close the screen a little later, without a notice.
   cancelInvoke();

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "accounts/MyPlayerData.h"
+#include "core/MyPlayerData.h"
 #include "accounts/PlayerRecordOperations.h"
 #include "core/GameManager.h"
 #include "core/TextChecks.h"

@@ -8,22 +8,23 @@
 #include "engine/SceneManager.h"
 #include "online/ControlAvatars.h"
 #include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
 #include "rest/APIManager.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
 namespace {
 
 bool isMaster() {
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   return room != nullptr && room->isMasterClient();
 }
 
 bool raise(uint8_t code, const protocol::Value& content, protocol::Receivers receivers) {
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   return room != nullptr && room->inRoom() && room->raiseEvent(code, content, receivers);
 }
 
@@ -77,7 +78,7 @@ void PlayFabManager::Waitfor10() {
 
 void PlayFabManager::CancelWaitingForPlayer() {
   StartCode = 1;
-  if (room() != nullptr && room()->isConnected()) room()->disconnect();
+  if (roomClient() != nullptr && roomClient()->isConnected()) roomClient()->disconnect();
 }
 
 // [SECTION] Bots
@@ -122,7 +123,8 @@ void PlayFabManager::AddBot(int slot) {
 
 void PlayFabManager::StartGame() {
   auto& session = GameManager::Instance();
-  if (room() != nullptr && room()->inRoom()) platform::sentOrLogged(room()->setRoomVisible(false), "Hiding the room");
+  if (roomClient() != nullptr && roomClient()->inRoom())
+    platform::sentOrLogged(roomClient()->setRoomVisible(false), "Hiding the room");
   if (session.currentPlayersCount > 1) {
     startGameScene();
     return;

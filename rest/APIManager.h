@@ -15,7 +15,7 @@
 
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
-#include "rest/Betting.h"
+#include "core/Betting.h"
 
 namespace ludo {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "rest/Betting.h"
+#include "core/Betting.h"
 
 namespace ludo {
 

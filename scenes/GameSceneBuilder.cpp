@@ -24,7 +24,7 @@
 #include "match/PlayerObject.h"
 #include "match/UIManagerGame.h"
 #include "match/UpdatePlayerTimer.h"
-#include "match/rules/BoardLayout.h"
+#include "rules/BoardLayout.h"
 #include "menus/PlayerInfoController.h"
 #include "menus/SettingsWindowController.h"
 #include "scenes/ArtLibrary.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "server/net/HttpExchange.h"
-#include "server/rest/BackendServices.h"
+#include "server/backend/BackendServices.h"
 
 namespace ludo::server::fuzzing {
 

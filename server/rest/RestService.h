@@ -13,7 +13,7 @@
 
 #include "server/net/HttpExchange.h"
 #include "server/rest/RateLimiter.h"
-#include "server/rest/RequestTarget.h"
+#include "server/net/RequestTarget.h"
 
 namespace ludo::server {
 

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "accounts/AccountBackend.h"
-#include "accounts/MyPlayerData.h"
+#include "core/MyPlayerData.h"
 #include "accounts/PlayerRecordOperations.h"
-#include "accounts/Ticks.h"
+#include "core/Ticks.h"
 #include "core/GameManager.h"
 #include "core/StaticGameVariablesController.h"
 #include "engine/Object.h"

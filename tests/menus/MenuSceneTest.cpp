@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "accounts/MyPlayerData.h"
+#include "core/MyPlayerData.h"
 #include "core/GameManager.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"

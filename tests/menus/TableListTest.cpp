@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "accounts/MyPlayerData.h"
+#include "core/MyPlayerData.h"
 #include "core/GameManager.h"
 #include "engine/Button.h"
 #include "engine/Device.h"

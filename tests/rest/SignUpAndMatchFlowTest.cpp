@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "accounts/MyPlayerData.h"
+#include "core/MyPlayerData.h"
 #include "core/GameManager.h"
 #include "engine/CredentialStore.h"
 #include "engine/Device.h"

@@ -2,7 +2,7 @@
 // window, leaving to the menu, and the result report to the REST backend.
 #include <gtest/gtest.h>
 
-#include "accounts/Ticks.h"
+#include "core/Ticks.h"
 #include "core/GameManager.h"
 #include "engine/Object.h"
 #include "engine/Text.h"

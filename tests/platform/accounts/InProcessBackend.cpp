@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "server/accounts/AccountService.h"
-#include "server/accounts/MailOutbox.h"
+#include "server/secrets/MailOutbox.h"
 #include "server/config/BackendConfig.h"
 #include "server/inprocess/InProcessAccountClient.h"
 #include "server/social/SocialProvider.h"
