@@ -325,6 +325,10 @@ void PhotonNetworkManager_RMG::Waitfor10() {
   }
 }
 
+void PhotonNetworkManager_RMG::CancelWaitingForPlayer() {
+  if (client() != nullptr && client()->inRoom()) (void)client()->leaveRoom();
+}
+
 void PhotonNetworkManager_RMG::StartGameWithBots() {
   if (isMaster() && playersInRoom() < GameManager_RMG::Instance().requiredPlayers) LoadBots();
 }
