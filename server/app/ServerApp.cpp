@@ -14,9 +14,9 @@
 #include "server/cluster/ClusterHeartbeat.h"
 #include "server/cluster/PresenceBridge.h"
 #include "server/cluster/RedisRateCounters.h"
-#include "server/rooms/CoreService.h"
 #include "server/net/Metrics.h"
 #include "server/net/ProcessMetrics.h"
+#include "server/rooms/CoreService.h"
 #include "server/rooms/RoomServer.h"
 #include "server/store/WorkerPool.h"
 

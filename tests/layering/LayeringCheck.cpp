@@ -32,10 +32,7 @@ const std::vector<Rule>& rules() {
   static const std::vector<Rule> table = {
       {"base/", {"base/"}, true, "base/, the contracts below every layer, includes only the standard library"},
       {"engine/", {"engine/"}, false, "the engine includes nothing of the game"},
-      {"rules/",
-       {"rules/"},
-       false,
-       "the rules kernel (rules/) includes neither the engine nor the platform"},
+      {"rules/", {"rules/"}, false, "the rules kernel (rules/) includes neither the engine nor the platform"},
       {"protocol/", {"protocol/"}, true, "protocol/ includes only the standard library and its codecs"},
       {"server/", {"server/", "protocol/"}, false, "the server includes protocol/ and nothing else of the client"},
       {"server/inprocess/",
