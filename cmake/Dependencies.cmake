@@ -14,6 +14,16 @@ find_package(fmt CONFIG REQUIRED)
 find_package(spdlog CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(tomlplusplus CONFIG REQUIRED)
+# The settings reader's TOML parser: the library, or in the fuzz build the
+# same parser compiled from its headers, so that the fuzzers' counters and
+# sanitizers see its branches.
+add_library(ludo_toml INTERFACE)
+if(LUDO_FUZZ)
+  target_include_directories(ludo_toml INTERFACE $<TARGET_PROPERTY:tomlplusplus::tomlplusplus,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(ludo_toml INTERFACE TOML_HEADER_ONLY=1)
+else()
+  target_link_libraries(ludo_toml INTERFACE tomlplusplus::tomlplusplus)
+endif()
 find_package(msgpack CONFIG REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(PNG REQUIRED)

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -71,12 +70,15 @@ class Device {
   };
 
   // The device's own instance of T, default-constructed on first use and
-  // destroyed with the device (in reverse order of creation).
+  // destroyed with the device (in reverse order of creation). Each type is
+  // known by the address of its own key variable, not by its typeid: a type
+  // in an anonymous namespace gets a key per file, while some compilers give
+  // two same-named ones in different files equal typeids.
   template <class T>
   T& statics() {
-    const std::type_index key(typeid(T));
+    const void* key = &staticsKey<T>;
     for (auto& entry : statics_)
-      if (entry.type == key) return *static_cast<T*>(entry.object.get());
+      if (entry.key == key) return *static_cast<T*>(entry.object.get());
     auto* object = new T();
     statics_.push_back(
         Static{key, std::unique_ptr<void, void (*)(void*)>(object, [](void* p) { delete static_cast<T*>(p); })});
@@ -140,8 +142,12 @@ class Device {
   void objectDeleted() { --objectCount_; }
 
  private:
+  // Never written; only its address counts. Not const, so that no linker
+  // folds two keys into one.
+  template <class T>
+  static inline char staticsKey = 0;
   struct Static {
-    std::type_index type;
+    const void* key;
     std::unique_ptr<void, void (*)(void*)> object;
   };
   using ServicesOwner = std::unique_ptr<platform::Services, void (*)(platform::Services*)>;

@@ -36,7 +36,7 @@ std::string PlayFabManager::matchProperty() { return matchPropertyOf(GameManager
 
 void PlayFabManager::JoinRoomAndStartGame() {
   const protocol::Properties expected{{"m", matchProperty()}};
-  whenInLobby("JoinRandom", [this, expected] {
+  whenInLobby("JoinRandom", [expected] {
     if (room() != nullptr) platform::sentOrLogged(room()->joinRandomRoom(expected, 0), "The random join");
   });
 }

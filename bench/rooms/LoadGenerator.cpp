@@ -328,11 +328,11 @@ class LoadGenerator {
   void startTraffic(Client& c) {
     std::mt19937 random(static_cast<uint32_t>(std::hash<std::string>{}(c.user)));
     c.samples.reserve(256);
-    for (const auto& [kind, period] : {std::pair{Traffic::Heartbeat, kHeartbeat}, std::pair{Traffic::Move, kMove},
-                                       std::pair{Traffic::Ping, kPing}}) {
+    for (const auto& [traffic, period] : {std::pair{Traffic::Heartbeat, kHeartbeat}, std::pair{Traffic::Move, kMove},
+                                          std::pair{Traffic::Ping, kPing}}) {
       const auto phase =
           std::chrono::milliseconds(std::uniform_int_distribution<int64_t>(0, period.count() - 1)(random));
-      c.loop->at(EpollLoop::Clock::now() + phase, [c = &c, kind] { c->generator->onTimer(*c, kind); });
+      c.loop->at(EpollLoop::Clock::now() + phase, [c = &c, kind = traffic] { c->generator->onTimer(*c, kind); });
     }
   }
 

@@ -10,8 +10,11 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <string>
 #include <type_traits>
 #include <variant>
+
+#include "server/config/TomlBareText.h"
 
 namespace ludo::server {
 
@@ -292,6 +295,10 @@ std::optional<BackendConfig> readConfig(const toml::table& root, std::string& er
 }  // namespace
 
 std::optional<BackendConfig> parseBackendConfig(const std::string& text, std::string& error) {
+  if (const auto line = firstNonAsciiBareLine(text)) {
+    error = "line " + std::to_string(*line) + ": a character outside ASCII stands outside a string or comment";
+    return std::nullopt;
+  }
   try {
     return readConfig(toml::parse(text), error);
   } catch (const toml::parse_error& e) {

@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Device.h"
 #include "engine/Object.h"
+#include "tests/engine/OtherFilesSlot.h"
 #include "tests/support/World.h"
 
 namespace ludo::test {
@@ -18,6 +20,11 @@ using engine::Object;
 
 struct SessionState {
   int coins = 0;
+};
+
+// Same name as the one in OtherFilesSlot.cpp, and as file-local.
+struct Slot {
+  std::string text = "this file's";
 };
 
 TEST(Devices, TwoDevicesInOneProcessShareNoState) {
@@ -53,6 +60,15 @@ TEST(Devices, TwoDevicesInOneProcessShareNoState) {
   EXPECT_EQ(b.scheduler().pendingCount(), 0u);
   world.frame();
   EXPECT_EQ(onA, 1);
+}
+
+TEST(Devices, FileLocalTypesOfOneNameAreSeparateStatics) {
+  Device device;
+  device.statics<Slot>().text = "mine";
+  otherFilesSlot(device) = 7;
+  EXPECT_EQ(device.statics<Slot>().text, "mine");
+  EXPECT_EQ(otherFilesSlot(device), 7);
+  EXPECT_NE(static_cast<void*>(&device.statics<Slot>()), static_cast<void*>(&otherFilesSlot(device)));
 }
 
 TEST(Devices, CodeRunningInAFrameSeesItsOwnDeviceAsCurrent) {

@@ -2,7 +2,6 @@
 
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "server/cluster/RedisConnection.h"
+#include "tests/support/ChildProcess.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -53,9 +53,10 @@ RedisServer::RedisServer() {
 
 bool RedisServer::launch() {
   const std::string port = std::to_string(port_), dir = dir_.string(), log = (dir_ / "redis.log").string();
+  const pid_t test = ::getpid();
   pid_ = ::fork();
   if (pid_ == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ludo::testing::dieWithTest(test);
     execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "", "--appendonly",
            "no", "--dir", dir.c_str(), "--logfile", log.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "server/net/HttpServer.h"
+#include "tests/support/ChildProcess.h"
 
 namespace ludo::server::testing {
 
@@ -237,8 +238,10 @@ LudoServerProcess::LudoServerProcess(const std::filesystem::path& dataDir, const
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  const pid_t test = ::getpid();
   pid_ = ::fork();
   if (pid_ == 0) {
+    ludo::testing::dieWithTest(test);
     const int out = ::open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
