@@ -161,7 +161,7 @@ TEST_F(LudoProgram, ClicksInARealWindowGoFromTheLoginThroughTheMenuIntoAMatchAnd
     const int display = 100 + (getpid() * 11 + attempt * 137) % 800;
     status = run("env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + std::to_string(display) +
                      " -s '-screen 0 800x1000x24'",
-                 "--autoplay --show quit --seed 2");
+                 "--autoplay --verbose --show quit --seed 2");
   }
   ASSERT_EQ(status, 0) << output;
   size_t at = 0;

@@ -47,7 +47,7 @@ TEST_F(WheelWindow, SpinsByClickCreditTheServersPrizesAndTheLastOneStartsTheCoun
     const int display = 100 + (getpid() * 13 + attempt * 151) % 800;
     status = run("env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + std::to_string(display) +
                      " -s '-screen 0 800x1000x24'",
-                 "--autoplay --show wheel-spent --seed 2 --run 30");
+                 "--autoplay --verbose --show wheel-spent --seed 2 --run 30");
   }
   ASSERT_EQ(status, 0) << output;
   int prizes = 0, spins = 0;
