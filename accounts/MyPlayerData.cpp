@@ -3,7 +3,10 @@
 // backend, the initial set of a new account and the bots' device-only records.
 #include "accounts/MyPlayerData.h"
 
+#include "accounts/AccountBackend.h"
+
 #include "accounts/Ticks.h"
+#include "core/ChosenName.h"
 #include "core/GameManager.h"
 #include "core/StaticGameVariablesController.h"
 #include "core/StaticStrings.h"
@@ -35,10 +38,16 @@ SpriteRef builtInAvatar(const std::string& index) {
 
 MyPlayerData::MyPlayerData(platform::UserDataRecords records, bool myData) : data(std::move(records)) {
   if (!myData) return;
+  // What the player changed while signed out goes over the loaded copy, and to the service.
+  platform::UserDataPairs pending = std::move(AccountBackend::current().pendingUserData);
+  AccountBackend::current().pendingUserData.clear();
+  for (const auto& [key, value] : pending) (*data)[key].Value = value;
+  if (!pending.empty()) UpdateUserData(pending);
   GameManager& session = GameManager::Instance();
   std::string avatar = GetAvatarIndex();
   session.avatarMy = avatar == "fb" ? session.facebookAvatar : builtInAvatar(avatar);
   session.nameMy = GetPlayerName();
+  applyChosenName();  // a rename of the player's outlives the record's copy
 }
 
 MyPlayerData MyPlayerData::BotData(engine::Random& random) {
@@ -115,20 +124,32 @@ std::string MyPlayerData::GetLastAdCount() { return readOrHeal(AdLastCount, "0")
 // [SECTION] Writers
 
 void MyPlayerData::UpdateUserData(const platform::UserDataPairs& pairs) {
-  if (data) {
-    for (const auto& [key, value] : pairs) {
-      auto it = data->find(key);
-      if (it != data->end()) it->second.Value = value;
-    }
-  }
+  // The local copy takes every pair at once, keys it did not hold yet too
+  // (and before any sign-in it starts with them).
+  if (!data) data.emplace();
+  for (const auto& [key, value] : pairs) (*data)[key].Value = value;
   platform::AccountClient* client = engine::Device::current().services().accounts.get();
   if (!client) {
     engine::debugLogWarning("User data not sent: no account backend on this device");
     return;
   }
+  // Not signed in (or the service forgot the session): the pairs wait for
+  // the next sign-in instead of being lost with the answer.
+  auto keep = [pairs] {
+    auto& pending = AccountBackend::current().pendingUserData;
+    pending.insert(pending.end(), pairs.begin(), pairs.end());
+  };
+  if (!client->isClientLoggedIn()) {
+    engine::debugLog("User data kept for the next sign-in");
+    keep();
+    return;
+  }
   client->updateUserData(
       pairs, platform::UserDataPermission::Public, [] { engine::debugLog("User data updated"); },
-      [](const platform::AccountError& error) { engine::debugLog("User data update error: " + error.errorMessage); });
+      [keep](const platform::AccountError& error) {
+        engine::debugLogWarning("User data update error: " + error.errorMessage + "; kept for the next sign-in");
+        keep();
+      });
 }
 
 platform::UserDataPairs MyPlayerData::InitialUserData(bool fb) {
