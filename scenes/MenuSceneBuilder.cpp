@@ -422,9 +422,10 @@ void buildShop(Object* root, InitMenuScript& menu) {
     shop->buttonText = buy->findChild("Text")->getComponent<engine::Text>();
     onClick(buy, [shop] { shop->buyChat(); });
     for (int j = 0; j < 6; ++j) {
-      Object* bubble = ui::make("Bubble" + std::to_string(j), card, {-250.0f + j * 100.0f, 26}, {94, 56});
+      // Three lines of the longest phrases ("Yes! Yes! You can do it!") stay inside the bubble.
+      Object* bubble = ui::make("Bubble" + std::to_string(j), card, {-250.0f + j * 100.0f, 28}, {96, 68});
       bubble->addComponent<engine::Image>(ArtLibrary::sprite(ArtId::ChatPhrase))->raycastTarget = false;
-      ui::textObject("Text", bubble, {0, 0}, {88, 52}, "", 13, ui::kInk);
+      ui::textObject("Text", bubble, {0, -2}, {90, 56}, "", 12, ui::kInk);
       shop->bubbles[static_cast<size_t>(j)] = bubble;
     }
     shop->fillData(i);

@@ -238,7 +238,7 @@ TEST_F(LoginSplash, ACodeTheServerSendsShowsAsATextOnlyWithTheGamesOwnServer) {
   if (!phone) GTEST_SKIP();
   const std::filesystem::path outbox = server->dataDir() / "outbox";
   upToTheCode("9000000105", "Asha");  // a first code, there before the notifier
-  for (const auto banner : {LocalCodeNotifier::Banner::Shown, LocalCodeNotifier::Banner::Hidden}) {
+  for (const auto banner : {LocalCodeNotifier::Banner::Hidden, LocalCodeNotifier::Banner::Shown}) {
     const bool shownBanner = banner == LocalCodeNotifier::Banner::Shown;
     SCOPED_TRACE(shownBanner ? "the game's own server" : "another server");
     LocalCodeNotifier* notifier = nullptr;
@@ -255,9 +255,19 @@ TEST_F(LoginSplash, ACodeTheServerSendsShowsAsATextOnlyWithTheGamesOwnServer) {
     ASSERT_TRUE(phone->runUntil([&] { return lastOtp() != before && notifier->lastCode() == lastOtp(); }));
     EXPECT_EQ(shown("LocalCodeNotification/Banner"), shownBanner);
     if (shownBanner) { EXPECT_EQ(text("LocalCodeNotification/Banner/Text"), "Your Ludo code is " + lastOtp()); }
-    engine::Device::Scope scope(*phone->device);
-    engine::Object::destroy(&notifier->gameObject());
-    phone->runFrames(2);
+    if (!shownBanner) {
+      engine::Device::Scope scope(*phone->device);
+      engine::Object::destroy(&notifier->gameObject());
+      phone->runFrames(2);
+      continue;
+    }
+    // Signed in with it, the code has done its work: the banner does not stay over the menu.
+    type("Canvas/otpPanel/Otp", lastOtp());
+    tap("Canvas/otpPanel/VerifyButton");
+    ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "MenuScene"; }));
+    phone->runFrames(3);
+    EXPECT_FALSE(shown("LocalCodeNotification/Banner"));
+    return;
   }
 }
 
