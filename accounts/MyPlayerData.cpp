@@ -124,31 +124,25 @@ std::string MyPlayerData::GetLastAdCount() { return readOrHeal(AdLastCount, "0")
 // [SECTION] Writers
 
 void MyPlayerData::UpdateUserData(const platform::UserDataPairs& pairs) {
-  // The local copy takes every pair at once, keys it did not hold yet too
-  // (and before any sign-in it starts with them).
-  if (!data) data.emplace();
-  for (const auto& [key, value] : pairs) (*data)[key].Value = value;
+  if (data) {
+    for (const auto& [key, value] : pairs) {
+      auto it = data->find(key);
+      if (it != data->end()) it->second.Value = value;
+    }
+  }
   platform::AccountClient* client = engine::Device::current().services().accounts.get();
   if (!client) {
     engine::debugLogWarning("User data not sent: no account backend on this device");
     return;
   }
-  // Not signed in (or the service forgot the session): the pairs wait for
-  // the next sign-in instead of being lost with the answer.
-  auto keep = [pairs] {
-    auto& pending = AccountBackend::current().pendingUserData;
-    pending.insert(pending.end(), pairs.begin(), pairs.end());
-  };
-  if (!client->isClientLoggedIn()) {
-    engine::debugLog("User data kept for the next sign-in");
-    keep();
-    return;
-  }
+  // Refused (not signed in, or the service forgot the session): the pairs
+  // wait for the next sign-in instead of being lost with the answer.
   client->updateUserData(
       pairs, platform::UserDataPermission::Public, [] { engine::debugLog("User data updated"); },
-      [keep](const platform::AccountError& error) {
-        engine::debugLogWarning("User data update error: " + error.errorMessage + "; kept for the next sign-in");
-        keep();
+      [pairs](const platform::AccountError& error) {
+        engine::debugLog("User data update error: " + error.errorMessage + " (kept for the next sign-in)");
+        auto& pending = AccountBackend::current().pendingUserData;
+        pending.insert(pending.end(), pairs.begin(), pairs.end());
       });
 }
 

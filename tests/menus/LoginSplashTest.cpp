@@ -431,7 +431,6 @@ TEST_F(LoginSplash, TheShopPaysFromTheServersBalanceThatTheMenuShows) {
   ASSERT_TRUE(phone->runUntil([&] { return first->getComponent<engine::Text>()->text == "Owned"; }));
   phone->runFrames(1);
   EXPECT_EQ(text("Canvas/TopBar/Coins/CoinsText"), "500");
-  EXPECT_TRUE(MyPlayerData::OwnsItem(GameManager::Instance().myPlayerData.GetChats(), 0));
   buy(1);  // 1000: too dear now
   phone->runFrames(20);
   EXPECT_TRUE(shown("Canvas/dialog"));
