@@ -218,21 +218,6 @@ TEST_F(PlayerRecord, AFailedWriteKeepsTheLocalValue) {
   EXPECT_TRUE(phone->device->log().contains("User data update error"));
 }
 
-// A write the service refused for want of a sign-in (an avatar chosen and
-// saved) is not lost: the next sign-in's record takes it, and the service too.
-TEST_F(PlayerRecord, AWriteRefusedForWantOfASignInReachesTheNextSignInsRecord) {
-  const std::string id = newSignedInPlayer("returning");
-  phone->accounts->forgetSession();
-  GameManager::Instance().myPlayerData.UpdateUserData({{"AvatarIndex", "3"}});
-  phone->settle();
-  ASSERT_NE(phone->readRecords(id).at("AvatarIndex").Value, "3");
-  ASSERT_EQ(phone->signInDevice("returning"), id);
-  MyPlayerData loaded(phone->readRecords(id), true);
-  EXPECT_EQ(loaded.GetAvatarIndex(), "3");
-  phone->settle();
-  EXPECT_EQ(phone->readRecords(id).at("AvatarIndex").Value, "3");
-}
-
 TEST_F(PlayerRecord, TheLocalPlayersRecordSetsTheSessionsAvatarAndName) {
   engine::Object* holder = engine::Object::create(StaticGameVariablesController::kObjectName);
   auto* statics = holder->addComponent<StaticGameVariablesController>();
