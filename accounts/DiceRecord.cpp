@@ -38,6 +38,8 @@ std::optional<DiceCounts> decode(const std::string& text) {
 
 }  // namespace
 
+std::string DiceRecord::storageKey(const std::string& playerId) { return keyOf(playerId); }
+
 void DiceRecord::add(engine::Prefs& prefs, const std::string& playerId, int face) {
   if (face < 1 || face > 6) return;
   DiceCounts counts = DiceRecord::counts(prefs, playerId);

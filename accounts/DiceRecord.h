@@ -24,6 +24,8 @@ struct DiceRecord {
 
   // Adds one roll of `face` (1..6; anything else is ignored) for `playerId`.
   static void add(engine::Prefs& prefs, const std::string& playerId, int face);
+  // The preference key that holds the counts of `playerId`.
+  static std::string storageKey(const std::string& playerId);
   // The counts kept for `playerId`; zeros when none are kept or the stored text is damaged.
   static DiceCounts counts(const engine::Prefs& prefs, const std::string& playerId);
 

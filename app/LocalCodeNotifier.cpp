@@ -73,10 +73,21 @@ void LocalCodeNotifier::poll(bool showNew) {
   lastCode_ = code;
   if (bannerText) bannerText->text = "Your Ludo code is " + code;
   if (banner) banner->setActive(true);
+  shownIn_ = device().scenes().activeScene();
   cancelInvoke("Hide");
   invoke("Hide", kShownSeconds, [this] {
     if (banner) banner->setActive(false);
   });
+}
+
+// Once the screen that asked for the code is gone (the login screen, signed
+// in) the code has done its work: the banner does not stay over the next
+// screen (the menu, the wheel's title) for the rest of its time.
+void LocalCodeNotifier::update() {
+  if (banner == nullptr || !banner->activeSelf()) return;
+  if (device().scenes().activeScene() == shownIn_) return;
+  cancelInvoke("Hide");
+  banner->setActive(false);
 }
 
 }  // namespace ludo

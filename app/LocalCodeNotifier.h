@@ -43,6 +43,7 @@ class LocalCodeNotifier : public engine::Component {
   engine::Text* bannerText = nullptr;
 
   void start() override;
+  void update() override;  // a code goes with the screen it came up over
 
  private:
   void poll(bool showNew);
@@ -50,6 +51,7 @@ class LocalCodeNotifier : public engine::Component {
   std::filesystem::path outbox_;
   std::set<std::string> seen_;
   std::string lastCode_;
+  std::string shownIn_;  // the scene the banner came up over
 };
 
 }  // namespace ludo

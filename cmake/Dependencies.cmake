@@ -36,3 +36,5 @@ pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
 pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 
 set(LUDO_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Where the DejaVu fonts are")
+set(LUDO_FALLBACK_FONT /usr/share/fonts/opentype/unifont/unifont.otf
+    CACHE FILEPATH "A font for the characters DejaVu lacks (fonts-unifont)")

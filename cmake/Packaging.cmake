@@ -80,7 +80,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME ludo)
 set(CPACK_DEBIAN_CLIENT_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS fonts-dejavu-core)
+set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-unifont")
 set(CPACK_COMPONENT_CLIENT_DESCRIPTION "board game for up to four players\nRace your four pawns home against the computer, with friends on one\ndevice, or online through a ludo-server.")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME ludo-server)

@@ -3,6 +3,7 @@
 // backend, the initial set of a new account and the bots' device-only records.
 #include "core/MyPlayerData.h"
 
+#include "core/ChosenName.h"
 #include "core/GameManager.h"
 #include "core/NumberText.h"
 #include "core/StaticGameVariablesController.h"
@@ -18,6 +19,14 @@ namespace ludo {
 // [SECTION] Construction
 
 namespace {
+
+// Writes made while not signed in (a saved avatar, a bought pack), newest
+// last: laid over the record the next sign-in loads, and sent again.
+struct PendingUserData {
+  platform::UserDataPairs pairs;
+};
+
+platform::UserDataPairs& pendingUserData() { return engine::Device::current().statics<PendingUserData>().pairs; }
 
 // The built-in avatar `index`, or null when the list has no such entry (the
 // profile then shows no picture rather than a wrong one).
@@ -35,10 +44,16 @@ SpriteRef builtInAvatar(const std::string& index) {
 
 MyPlayerData::MyPlayerData(platform::UserDataRecords records, bool myData) : data(std::move(records)) {
   if (!myData) return;
+  // What the player changed while signed out goes over the loaded copy, and to the service.
+  platform::UserDataPairs pending = std::move(pendingUserData());
+  pendingUserData().clear();
+  for (const auto& [key, value] : pending) (*data)[key].Value = value;
+  if (!pending.empty()) UpdateUserData(pending);
   GameManager& session = GameManager::Instance();
   std::string avatar = GetAvatarIndex();
   session.avatarMy = avatar == "fb" ? session.facebookAvatar : builtInAvatar(avatar);
   session.nameMy = GetPlayerName();
+  applyChosenName();  // a rename of the player's outlives the record's copy
 }
 
 MyPlayerData MyPlayerData::BotData(engine::Random& random) {
@@ -126,9 +141,15 @@ void MyPlayerData::UpdateUserData(const platform::UserDataPairs& pairs) {
     engine::debugLogWarning("User data not sent: no account backend on this device");
     return;
   }
+  // Refused (not signed in, or the service forgot the session): the pairs
+  // wait for the next sign-in instead of being lost with the answer.
   client->updateUserData(
       pairs, platform::UserDataPermission::Public, [] { engine::debugLog("User data updated"); },
-      [](const platform::AccountError& error) { engine::debugLog("User data update error: " + error.errorMessage); });
+      [pairs](const platform::AccountError& error) {
+        engine::debugLog("User data update error: " + error.errorMessage + " (kept for the next sign-in)");
+        auto& pending = pendingUserData();
+        pending.insert(pending.end(), pairs.begin(), pairs.end());
+      });
 }
 
 platform::UserDataPairs MyPlayerData::InitialUserData(bool fb) {

@@ -51,6 +51,17 @@ size_t utf8Length(std::string_view text) {
   return count;
 }
 
+std::string shortened(std::string_view text, size_t characters) {
+  if (utf8Length(text) <= characters) return std::string(text);
+  const size_t kept = characters > 3 ? characters - 3 : 0;
+  size_t at = 0;
+  for (size_t count = 0; at < text.size() && count < kept; ++count) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80) ++at;
+  }
+  return std::string(text.substr(0, at)) + "...";
+}
+
 std::optional<std::string> nameProblem(std::string_view name) {
   if (isBlank(name)) return "Name is too short";
   if (!isPrintableUtf8(name)) return "Name has characters that can't be used";

@@ -20,6 +20,9 @@ inline constexpr size_t kMaxRecoveryCodeBytes = 64;
 bool isPrintableUtf8(std::string_view text);
 // Characters (code points) in well-formed UTF-8.
 size_t utf8Length(std::string_view text);
+// `text` as it fits a label of `characters` characters: longer ones are cut
+// (between characters) and end in "...".
+std::string shortened(std::string_view text, size_t characters);
 
 // A display name: not blank, at most kMaxNameCharacters, printable UTF-8.
 std::optional<std::string> nameProblem(std::string_view name);

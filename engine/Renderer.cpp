@@ -57,11 +57,14 @@ struct Renderer::Impl {
   };
   std::unordered_map<std::string, TextTexture> texts;
   std::map<std::pair<int, bool>, TTF_Font*> fonts;
+  std::map<int, TTF_Font*> fallbackFonts;  // for texts with characters DejaVu has no glyph for
 
   ~Impl() {
     for (auto& [k, t] : sprites) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
     for (auto& [k, f] : fonts)
+      if (f) TTF_CloseFont(f);
+    for (auto& [k, f] : fallbackFonts)
       if (f) TTF_CloseFont(f);
     if (white) SDL_DestroyTexture(white);
     if (sdl) SDL_DestroyRenderer(sdl);
@@ -81,6 +84,32 @@ struct Renderer::Impl {
     }
     fonts[key] = f;
     return f;
+  }
+
+  // The font that covers the whole Basic Multilingual Plane, or null when it
+  // is not installed (the text is then drawn with DejaVu's boxes).
+  TTF_Font* fallbackFont(int size) {
+    size = std::clamp(size, 4, 400);
+    if (auto it = fallbackFonts.find(size); it != fallbackFonts.end()) return it->second;
+    TTF_Font* f = ttfReady ? TTF_OpenFont(LUDO_FALLBACK_FONT, size) : nullptr;
+    fallbackFonts[size] = f;
+    return f;
+  }
+
+  // True when `font` has a glyph for every character of `utf8` (a text of
+  // kaomoji and other scripts is drawn whole with the fallback font instead,
+  // so its characters keep one look).
+  static bool coversAll(TTF_Font* font, const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+      const auto lead = static_cast<unsigned char>(utf8[i]);
+      const size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+      uint32_t code = length == 1 ? lead : lead & (0xff >> (length + 1));
+      for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
+        code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
+      i += length;
+      if (code >= 0x20 && code != 0x7f && !TTF_GlyphIsProvided32(font, code)) return false;
+    }
+    return true;
   }
 
   SDL_Texture* spriteTexture(const std::shared_ptr<Sprite>& sprite) {
@@ -108,6 +137,8 @@ struct Renderer::Impl {
     }
     TTF_Font* f = font(text.fontSize, bold, log);
     if (!f) return nullptr;
+    if (!coversAll(f, text.text))
+      if (TTF_Font* wide = fallbackFont(text.fontSize)) f = wide;
     const int column = static_cast<int>(text.alignment) % 3;
     TTF_SetFontWrappedAlign(f, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                : column == 1 ? TTF_WRAPPED_ALIGN_CENTER

@@ -69,7 +69,7 @@ int GameDiceController::rosterIndex() const {
 // [SECTION] Rolling
 
 void GameDiceController::RollDice() {
-  engine::debugLog("WTf ");
+  device().log().logger().debug("WTf ");  // every tap on a die: chatter for --verbose only
   if (!isMyDice) return;
   GameManager& session = GameManager::Instance();
   if (LudoGameController* game = rules()) game->nextShotPossible = false;

@@ -2,6 +2,7 @@
 
 #include "bridge/TavoroEventManager.h"
 #include "core/GameManager.h"
+#include "core/TextChecks.h"
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
@@ -42,13 +43,13 @@ void GameFinishWindowController::showWindow(const std::vector<std::shared_ptr<Pl
     if (seat) fillRow(slot, *seat, online);
     ++slot;
   }
-  const bool severalUnplaced = otherPlayers.size() >= 2;
+  // The seats still playing come in the order they are given (how far they
+  // came), each with its place.
   for (const auto& seat : otherPlayers) {
     if (slot >= AvatarsMain.size()) break;
     if (seat) fillRow(slot, *seat, online);
     if (slot == 1) show(PrizeMainObjects[1], false);
-    // A single unplaced seat keeps its marker: it is simply last.
-    if (severalUnplaced) show(placeIndicators[slot], false);
+    show(placeIndicators[slot], true);
     ++slot;
   }
 }
@@ -56,8 +57,9 @@ void GameFinishWindowController::showWindow(const std::vector<std::shared_ptr<Pl
 void GameFinishWindowController::fillRow(size_t slot, const PlayerObject& seat, bool online) {
   show(AvatarsMain[slot], true);
   if (AvatarsImage[slot] != nullptr)
-    if (auto* image = AvatarsImage[slot]->getComponent<engine::Image>()) image->sprite = seat.avatar;
-  setText(Names[slot], seat.name);
+    if (auto* image = AvatarsImage[slot]->getComponent<engine::Image>())
+      if (seat.avatar) image->sprite = seat.avatar;  // no picture: the row keeps the one it has
+  setText(Names[slot], shortened(seat.name, 15));
   if (online && !localPlayerId.empty() && seat.id == localPlayerId) show(Backgrounds[slot], true);
 }
 

@@ -14,6 +14,7 @@
 #include <cctype>
 
 #include "core/GameManager.h"
+#include "core/OwnAvatar.h"
 #include "core/StaticGameVariablesController.h"
 #include "core/StaticStrings.h"
 #include "engine/AudioSource.h"
@@ -239,7 +240,7 @@ void GameGUIController::buildRoster() {
   // Each seat takes the name and avatar of its own opponent slot. (Dropping
   // the empty names first and pairing by position would hand a seat whose
   // player has no name the next player's name.)
-  avatars = {session.avatarMy};
+  avatars = {ownAvatar()};
   names = {session.nameMy};
   for (size_t slot = 0; slot < session.opponentsIDs.size(); ++slot) {
     if (session.opponentsIDs[slot].empty()) continue;
@@ -248,7 +249,7 @@ void GameGUIController::buildRoster() {
   }
   // The session's own lists change in place as before: the local player in
   // front, and no empty names.
-  session.opponentsAvatars.insert(session.opponentsAvatars.begin(), session.avatarMy);
+  session.opponentsAvatars.insert(session.opponentsAvatars.begin(), avatars.front());
   session.opponentsNames.insert(session.opponentsNames.begin(), session.nameMy);
   std::erase_if(session.opponentsNames, [](const std::string& name) { return name.empty(); });
 
@@ -275,7 +276,7 @@ void GameGUIController::buildRoster() {
       playerObjects.push_back(std::move(listed[static_cast<size_t>(i)]));
   }
   if (snapshot != nullptr && snapshot->players.size() == 3)
-    playerObjects.push_back(PlayerObject::create("00000000", "00000000", session.avatarMy));
+    playerObjects.push_back(PlayerObject::create("00000000", "00000000", ownAvatar()));
 }
 
 void GameGUIController::seatRoster() {
@@ -291,8 +292,10 @@ void GameGUIController::seatRoster() {
     show(Players[1], false);
     show(Players[3], false);
     ActivePlayers = {Players[0], Players[2]};
-    for (int seat : {1, 3})
+    for (int seat : {1, 3}) {
+      show(PlayersDices[seat], false);
       for (auto* pawn : PlayersPawns[seat]) show(pawn, false);
+    }
   } else {
     ActivePlayers.assign(Players.begin(), Players.end());
     // Seats nobody sits on (an offline match with two bots) are cleared from the board.

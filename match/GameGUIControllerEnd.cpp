@@ -42,6 +42,16 @@ namespace ludo {
 
 namespace {
 
+// How far a seat's pawns came: the fields walked, summed over its four (a
+// pawn in the yard has walked none).
+int progressOf(const PlayerObject& seat) {
+  int walked = 0;
+  for (engine::Object* pawn : seat.pawns)
+    if (pawn != nullptr)
+      if (auto* controller = pawn->getComponent<LudoPawnController>()) walked += controller->currentPosition + 1;
+  return walked;
+}
+
 constexpr double kDisconnectGrace = 2.0;  // a player back within this is never taken out
 constexpr int64_t kTicksPerSecond = 10'000'000;
 
@@ -93,7 +103,8 @@ void GameGUIController::computePrizes() {
   firstPlacePrize = session.offlineMode && !session.BotOnlineMode ? 0 : session.currentWinningAmount;
   secondPlacePrize = 0;
   show(FistPrize, true);
-  setText(FistPrizeValue, std::to_string(session.currentWinningAmount));
+  // The board's badge promises what this match pays: nothing in an offline match.
+  setText(FistPrizeValue, std::to_string(firstPlacePrize));
   setText(firstPrizeText, std::to_string(firstPlacePrize));
   setText(secondPrizeText, std::to_string(secondPlacePrize));
   show(SecondPrizeObject, false);
@@ -219,6 +230,9 @@ void GameGUIController::ShowGameFinishWindow() {
     const bool unsettled = avatar != nullptr ? avatar->Active && !avatar->finished : entry->isActive;
     if (unsettled) otherPlayers.push_back(entry);
   }
+  // Those still playing follow in the order of how far their pawns came.
+  std::stable_sort(otherPlayers.begin(), otherPlayers.end(),
+                   [](const auto& a, const auto& b) { return progressOf(*a) > progressOf(*b); });
   if (GameFinishWindow == nullptr) return;
   if (auto* window = GameFinishWindow->getComponent<GameFinishWindowController>()) {
     window->localPlayerId = myId;

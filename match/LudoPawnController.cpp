@@ -220,7 +220,7 @@ void LudoPawnController::MoveBySteps(int steps) {
     RepositionPawns(static_cast<int>(field->pawns.size()), currentPosition);
   }
   rect->setAsLastSibling();
-  engine::debugLog("Steps := " + std::to_string(steps));
+  device().log().logger().debug("Steps := " + std::to_string(steps));  // every move: for --verbose only
   walking_ = true;
   arrivalDeferred_ = false;
   for (int k = 0; k < steps; ++k) {

@@ -1,5 +1,7 @@
 #include "match/PlayerAvatarController.h"
 
+#include "core/TextChecks.h"
+
 #include "engine/AudioSource.h"
 #include "engine/Image.h"
 #include "engine/Object.h"
@@ -30,7 +32,9 @@ void PlayerAvatarController::ShowPlayer(const std::string& name, const std::shar
 
 void PlayerAvatarController::setName(const std::string& name) {
   if (Name == nullptr) return;
-  if (auto* text = Name->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive)) text->text = name;
+  // One line under the picture: a long name is cut rather than wrapped out of its frame.
+  if (auto* text = Name->getComponentInChildren<engine::Text>(engine::Search::IncludeInactive))
+    text->text = shortened(name, 13);
 }
 
 void PlayerAvatarController::showCrown() {

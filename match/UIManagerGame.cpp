@@ -43,6 +43,10 @@ void UIManagerGame::TogglePopup() {
 
 void UIManagerGame::update() {
   if (!device().input().backPressed()) return;
+  if (resultWindow != nullptr && resultWindow->activeInHierarchy() && leaveResults) {
+    leaveResults();
+    return;
+  }
   for (auto* panel : {alertPanel, helpPanel, settingPanel, exitPanel}) {
     if (isOpen(panel)) {
       panel->setActive(false);

@@ -7,7 +7,11 @@
 #include "menus/InitMenuScript.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 
+#include "accounts/DiceRecord.h"
+#include "core/ChosenName.h"
 #include "core/GameManager.h"
 #include "core/MyPlayerData.h"
 #include "core/StaticStrings.h"
@@ -22,6 +26,7 @@
 #include "menus/GameConfigrationController.h"
 #include "menus/OfflineGame.h"
 #include "menus/PlayerInfoController.h"
+#include "menus/SettingsWindowController.h"
 #include "menus/WindowTransitionController.h"
 #include "online/ControlAvatars.h"
 #include "online/Matchmaking.h"
@@ -37,12 +42,14 @@ namespace ludo {
 namespace {
 
 const std::string kMuted = "Muted";
-const std::string kGuestPlayerName = "GuestPlayerName";
 const std::string kGameRated = "GameRated";
 
 std::string storeListing() {
   return "https://play.google.com/store/apps/details?id=" + StaticStrings::AndroidPackageName;
 }
+
+// The top bar's name fits beside the avatar, above the coins, on one line.
+constexpr size_t kNameShown = 14;
 
 bool isShown(const engine::Object* o) { return o && o->activeSelf(); }
 
@@ -84,10 +91,10 @@ void InitMenuScript::start() {
 
   setText(videoRewardText, "+" + std::to_string(StaticStrings::rewardForVideoAd));
   setText(rewardDialogText, "1 Video = " + std::to_string(StaticStrings::rewardForVideoAd) + " Coins");
-  setText(playerName, session.nameMy);
+  setText(playerName, shortened(session.nameMy, kNameShown));
   setText(refferalCode, prefs.getString(RestStore::kReferralCode, ""));
   (void)prefs.save();
-  setText(coinsText, std::to_string(session.myPlayerData.GetCoins()));
+  setText(coinsText, std::to_string(session.coinsCount));
   if (avatarImage && session.avatarMy)
     if (auto* image = avatarImage->getComponent<engine::Image>()) image->sprite = session.avatarMy;
 
@@ -106,8 +113,8 @@ void InitMenuScript::update() {
   GameManager& session = GameManager::Instance();
   const std::string balance = device().prefs().getString(RestStore::kCoinUpdate, "");
   if (balance.empty()) {
-    // No server balance yet: the account record's coins, which the shop spends.
-    setText(coinsText, std::to_string(session.myPlayerData.GetCoins()));
+    // No server balance stored yet: the session's, which the shop spends too.
+    setText(coinsText, std::to_string(session.coinsCount));
     return;
   }
   try {
@@ -151,6 +158,7 @@ void InitMenuScript::OpenExitMenu() {
     if (ControlAvatars* screen = GameManager::Instance().controlAvatars) screen->cancelMatching();
     return;
   }
+  if (closeAddedWindow()) return;
   if (isShown(selectTableScene) && !isShown(dialog)) {
     backToMenuFromTableSelect();
     return;
@@ -171,6 +179,25 @@ void InitMenuScript::OpenExitMenu() {
   showPanel(ExitMenu, !isShown(ExitMenu));
 }
 
+void InitMenuScript::addBackClosable(engine::Object* window, std::function<void()> close) {
+  removeBackClosable(window);
+  backClosables_.push_back({window, std::move(close)});
+}
+
+void InitMenuScript::removeBackClosable(engine::Object* window) {
+  std::erase_if(backClosables_, [window](const BackClosable& entry) { return entry.window == window; });
+}
+
+bool InitMenuScript::closeAddedWindow() {
+  for (auto it = backClosables_.rbegin(); it != backClosables_.rend(); ++it)
+    if (it->window->activeInHierarchy()) {
+      const auto close = it->close;  // the close may add or remove windows
+      close();
+      return true;
+    }
+  return false;
+}
+
 void InitMenuScript::ExitApplication() { device().requestQuit(0); }
 
 // [SECTION] Account
@@ -181,8 +208,21 @@ void InitMenuScript::LogOut() {
   session.nameMy.clear();
   session.MyPlayerName.clear();
   session.avatarMy.reset();
-  device().prefs().deleteAll();
-  (void)device().prefs().save();
+  // The settings of this device and the dice rolled on it belong to the
+  // device, not to the account: they outlive the sign-out.
+  engine::Prefs& prefs = device().prefs();
+  std::vector<std::pair<std::string, int>> settings;
+  for (const std::string& key : {StaticStrings::SoundsKey, StaticStrings::VibrationsKey,
+                                 StaticStrings::NotificationsKey, StaticStrings::FriendsRequestesKey,
+                                 StaticStrings::PrivateRoomKey, SettingsWindowController::ColourSymbolsKey, kMuted})
+    if (prefs.hasKey(key)) settings.emplace_back(key, prefs.getInt(key));
+  const std::string diceKey = DiceRecord::storageKey(DiceRecord::kLocalPlayer);
+  const std::optional<std::string> dice =
+      prefs.hasKey(diceKey) ? std::optional<std::string>(prefs.getString(diceKey)) : std::nullopt;
+  prefs.deleteAll();
+  for (const auto& [key, value] : settings) prefs.setInt(key, value);
+  if (dice) prefs.setString(diceKey, *dice);
+  (void)prefs.save();
   // Signing out must leave nothing that still signs in: the REST and e-mail
   // credentials go with the preferences.
   (void)device().credentials().clear();
@@ -216,28 +256,26 @@ void InitMenuScript::changeUserName() {
     return;
   }
   showPanel(changeDialog, false);
-  // The name is the player's, whether or not this menu still shows when the answers come.
-  auto apply = [name] {
-    engine::Device& device = engine::Device::current();
-    device.prefs().setString(kGuestPlayerName, name);
-    (void)device.prefs().save();
-    GameManager::Instance().nameMy = name;
-    if (InitMenuScript* menu = Instance()) setText(menu->playerName, name);
-  };
-  platform::AccountClient* accounts = device().services().accounts.get();
+  // The name is the player's at once, and stays: the services' own copies
+  // (the phone profile, the account record) give way to it when they answer.
+  keepChosenName(name);
   GameManager& session = GameManager::Instance();
-  if (!accounts || !accounts->isClientLoggedIn() || !session.playfabManager) {
-    // Not signed in to the account backend (offline play): the name is this device's own.
-    apply();
-    return;
-  }
+  session.nameMy = name;
+  setText(playerName, shortened(name, kNameShown));
+  platform::AccountClient* accounts = device().services().accounts.get();
+  if (!accounts || !accounts->isClientLoggedIn() || !session.playfabManager) return;  // told at the next sign-in
   accounts->updateUserTitleDisplayName(
       session.playfabManager->PlayFabId,
-      [accounts, name, apply] {
-        accounts->updateUserData({{MyPlayerData::PlayerName, name}}, platform::UserDataPermission::Public, apply,
-                                 [](const platform::AccountError&) {});
+      [accounts, name] {
+        accounts->updateUserData(
+            {{MyPlayerData::PlayerName, name}}, platform::UserDataPermission::Public, [] {},
+            [](const platform::AccountError& error) {
+              engine::debugLogWarning("The new name was not stored: " + error.errorMessage);
+            });
       },
-      [](const platform::AccountError&) {});
+      [](const platform::AccountError& error) {
+        engine::debugLogWarning("The new display name was refused: " + error.errorMessage);
+      });
 }
 
 // [SECTION] Links and pages

@@ -29,6 +29,12 @@ class OfflineGame;
 class PlayerInfoController;
 
 class InitMenuScript : public engine::Component {
+  struct BackClosable {
+    engine::Object* window;
+    std::function<void()> close;
+  };
+  std::vector<BackClosable> backClosables_;
+
  public:
   static InitMenuScript*& Instance();  // the latest created on the current device
 
@@ -81,6 +87,11 @@ class InitMenuScript : public engine::Component {
   void ToggleSound();
   void VibrateToggleSound();
   void OpenExitMenu();  // the back key: closes the top window, else toggles the exit menu
+  // Windows other screens lay over the menu (the wheel, the account dialogs,
+  // the social login page), each with its own way out: the back key closes
+  // the last added of those that show, before any of the menu's own.
+  void addBackClosable(engine::Object* window, std::function<void()> close);
+  void removeBackClosable(engine::Object* window);
   void ExitApplication();
   void QuitApp();  // rate: opens the store page
   void LogOut();
@@ -128,6 +139,7 @@ class InitMenuScript : public engine::Component {
 
  private:
   void applySoundAndVibration();
+  bool closeAddedWindow();
   void openStaticPage(int pagetype, engine::Object* panel, engine::Text* text);
 };
 

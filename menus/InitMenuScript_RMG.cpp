@@ -7,6 +7,7 @@
 #include "engine/Device.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
+#include "engine/SceneManager.h"
 #include "engine/Text.h"
 #include "menus/GameConfigurationController_RMG.h"
 #include "rest/APIManager_RMG.h"
@@ -72,12 +73,19 @@ void InitMenuScript_RMG::ShowGameConfiguration(int index) {
 void InitMenuScript_RMG::SetContestCreation(bool creating) { isCreatingContest = creating; }
 
 void InitMenuScript_RMG::OnBack() {
-  const std::array<engine::Object*, 4> panels{confirmationPanel, createContestPanel, joinContestPanel, profilePanel};
+  // The waiting screen has its own cancel, which knows whether leaving is still allowed.
+  if (matchPlayers != nullptr && matchPlayers->activeSelf()) return;
+  engine::Object* setup = gameConfiguration != nullptr ? &gameConfiguration->gameObject() : nullptr;
+  const std::array<engine::Object*, 6> panels{noCoinsDialog,    confirmationPanel, createContestPanel,
+                                              joinContestPanel, profilePanel,      setup};
   for (engine::Object* panel : panels)
     if (panel != nullptr && panel->activeSelf()) {
       panel->setActive(false);
       return;
     }
+  BackToMenu();
 }
+
+void InitMenuScript_RMG::BackToMenu() { device().scenes().loadScene("MenuScene"); }
 
 }  // namespace ludo

@@ -2,7 +2,8 @@
 // from GameManager_RMG (back from a match, first takes the wallet from the
 // match's GameManager and clears the finished room state), loads the betting tables through APIManager_RMG and
 // opens the real-money setup screen for two or four players; the back key
-// closes the first open of its panels. Registered as
+// closes the first open of its panels and windows, and with none open goes
+// back to the standard menu. Registered as
 // GameManager_RMG.initMenuScript_RMG while it lives. Depends on the engine,
 // GameManager_RMG and rest/APIManager_RMG.
 #pragma once
@@ -33,6 +34,7 @@ class InitMenuScript_RMG : public engine::Component {
   engine::Object* joinContestPanel = nullptr;
   engine::Object* profilePanel = nullptr;
   engine::Object* matchPlayers = nullptr;  // the waiting screen
+  engine::Object* noCoinsDialog = nullptr;
   GameConfigurationController_RMG* gameConfiguration = nullptr;
   bool isCreatingContest = false;
 
@@ -43,7 +45,8 @@ class InitMenuScript_RMG : public engine::Component {
   // index 2: four players, 1: two players, both from the first table; others change nothing.
   void ShowGameConfiguration(int index);
   void SetContestCreation(bool creating);
-  void OnBack();  // closes the first open panel
+  void OnBack();      // closes the first open panel, else goes back to the menu
+  void BackToMenu();  // the standard menu ("MenuScene")
 
   void start() override;
   void update() override;

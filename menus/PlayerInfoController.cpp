@@ -5,6 +5,7 @@
 
 #include "accounts/DiceRecord.h"
 #include "core/GameManager.h"
+#include "core/OwnAvatar.h"
 #include "core/StaticStrings.h"
 #include "engine/Device.h"
 #include "engine/Image.h"
@@ -12,6 +13,7 @@
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "match/PlayerObject.h"
+#include "rest/ServerStats.h"
 
 namespace ludo {
 
@@ -19,6 +21,24 @@ namespace {
 
 // A record without a count reads as a negative number; the window shows 0.
 std::string count(int value) { return std::to_string(value < 0 ? 0 : value); }
+
+// The local player's record with the numbers the server keeps: its balance
+// (the one the menu shows) and, once it told them, the matches and wins.
+MyPlayerData ownRecord() {
+  const GameManager& session = GameManager::Instance();
+  MyPlayerData record = session.myPlayerData;
+  if (!record.data) record.data.emplace();
+  auto put = [&record](const std::string& key, int value) { (*record.data)[key].Value = std::to_string(value); };
+  put(MyPlayerData::CoinsKey, session.coinsCount);
+  const ServerStats& stats = ServerStats::current();
+  if (stats.known) {
+    put(MyPlayerData::GamesPlayedKey, stats.gamesPlayed);
+    put(MyPlayerData::TwoPlayerWinsKey, stats.twoPlayerWins);
+    put(MyPlayerData::FourPlayerWinsKey, stats.fourPlayerWins);
+    put(MyPlayerData::TotalEarningsKey, stats.totalEarnings);
+  }
+  return record;
+}
 
 void setText(engine::Object* o, const std::string& value) {
   if (!o) return;
@@ -44,7 +64,7 @@ void PlayerInfoController::ShowPlayerInfo(int seat) {
     show(addFriendButton, false);
     show(editProfileButton, true);
     recordId = DiceRecord::kLocalPlayer;
-    FillData(session.avatarMy, session.nameMy, session.myPlayerData);
+    FillData(ownAvatar(), session.nameMy, ownRecord());
     return;
   }
   show(addFriendButton, true);

@@ -7,9 +7,13 @@
 #include "core/StaticStrings.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "menus/InitMenuScript.h"
+#include "rest/AnswerModels.h"
+#include "rest/CoinBalance.h"
+#include "rest/RestClient.h"
 
 namespace ludo {
 
@@ -20,15 +24,42 @@ void own(engine::Button* button, engine::Text* caption) {
   if (caption) caption->text = "Owned";
 }
 
-// Not enough coins: the dialog, and nothing is taken. A balance equal to the price is enough.
+void showNoCoins() { InitMenuScript::showPanel(GameManager::Instance().dialog, true); }
+
+// Not enough coins: the dialog, and nothing is taken. A balance equal to the
+// price is enough. The balance is the server's, the one the menu shows.
 bool canPay(int price) {
-  GameManager& session = GameManager::Instance();
-  if (session.myPlayerData.GetCoins() >= price) return true;
-  InitMenuScript::showPanel(session.dialog, true);
+  if (GameManager::Instance().coinsCount >= price) return true;
+  showNoCoins();
   return false;
 }
 
 }  // namespace
+
+// The server takes the price from the balance; the pack is the player's once
+// it did. The button waits meanwhile, so a second tap cannot pay twice.
+void payForPack(const engine::Component& card, engine::Button* button, int price, const std::string& item,
+                std::function<void()> owned) {
+  if (!canPay(price)) return;
+  if (button) button->setInteractable(false);
+  RestClient::current().BuyShopItem(
+      price, item, card.guarded([button, owned = std::move(owned)](const Deduct& answer) {
+        for (const CoinDeduct& row : answer.result_push) {
+          if (auto balance = numberToInt(row.current_coin_balance)) storeServerBalance(*balance);
+          if (row.status == kDeductRowMarker) {
+            owned();
+            return;
+          }
+        }
+        if (button) button->setInteractable(true);
+        showNoCoins();
+      }),
+      card.guarded([button, item](const RestFailure& failure) {
+        engine::debugLogWarning("The shop could not sell " + item + ": " + failure.message);
+        if (button) button->setInteractable(true);
+        if (InitMenuScript* menu = InitMenuScript::Instance()) menu->showNotice("The shop did not answer: try again");
+      }));
+}
 
 std::string shopPriceText(int price) {
   std::string digits = std::to_string(price < 0 ? -price : price);
@@ -63,24 +94,22 @@ void ChatShopController::fillData(int i) {
   if (!owned.empty() && MyPlayerData::OwnsItem(owned, i)) own(button, buttonText);
 }
 
-bool ChatShopController::pay() {
-  if (!canPay(price)) return false;
-  PlayerRecordOperations::addCoinsRequest(-price);
-  return true;
-}
-
 void ChatShopController::markOwned() { own(button, buttonText); }
 
 void ChatShopController::buyChat() {
-  if (!pay()) return;
-  PlayerRecordOperations::updateBoughtChats(index);
-  markOwned();
+  const int pack = index;
+  payForPack(*this, button, price, "chat:" + std::to_string(pack), [this, pack] {
+    PlayerRecordOperations::updateBoughtChats(pack);
+    markOwned();
+  });
 }
 
 void ChatShopController::buyEmoji() {
-  if (!pay()) return;
-  PlayerRecordOperations::UpdateBoughtEmojis(index);
-  markOwned();
+  const int pack = index;
+  payForPack(*this, button, price, "emoji:" + std::to_string(pack), [this, pack] {
+    PlayerRecordOperations::UpdateBoughtEmojis(pack);
+    markOwned();
+  });
 }
 
 // [SECTION] Emoji pack card
@@ -108,10 +137,11 @@ void EmojiShopController::fillData(int i) {
 }
 
 void EmojiShopController::buyEmoji() {
-  if (!canPay(price)) return;
-  PlayerRecordOperations::addCoinsRequest(-price);
-  PlayerRecordOperations::UpdateBoughtEmojis(index);
-  own(button, buttonText);
+  const int pack = index;
+  payForPack(*this, button, price, "emoji:" + std::to_string(pack), [this, pack] {
+    PlayerRecordOperations::UpdateBoughtEmojis(pack);
+    own(button, buttonText);
+  });
 }
 
 // [SECTION] Tab bar

@@ -3,8 +3,9 @@
 // EmojiShopController (one emoji pack: price, its pictures, the buy button)
 // and ChangeStoreTabsColor (the selected tab takes the normal colour, the
 // others the other colour). The pack lists make one card per pack and call
-// fillData with its number. Buying takes the price from the player record
-// and records the pack as owned. Depends on the engine, the session state
+// fillData with its number. Buying pays the price from the server's balance
+// (the one the menu shows) and, once paid, records the pack as owned in the
+// player record. Depends on the engine, the session state, the REST client
 // and accounts' PlayerRecordOperations.
 #pragma once
 
@@ -26,6 +27,12 @@ class Button;
 class Sprite;
 }  // namespace engine
 
+// Pays `price` for the pack `item` ("chat:3") from the server's balance, `card`
+// guarding the answer; `owned` runs once the server took the coins. Too few
+// coins, or a refusal, show the not-enough-coins dialog.
+void payForPack(const engine::Component& card, engine::Button* button, int price, const std::string& item,
+                std::function<void()> owned);
+
 // Groups the digits by three with a space ("0,0" with the commas as spaces): 1500 reads "1 500".
 std::string shopPriceText(int price);
 
@@ -44,7 +51,6 @@ class ChatShopController : public engine::Component {
   void buyEmoji();  // the same, recorded in the owned emoji list
 
  private:
-  bool pay();
   void markOwned();
 };
 

@@ -41,9 +41,13 @@ void setShown(engine::Object* o, bool shown) {
   if (o) o->setActive(shown);
 }
 
-void say(engine::Text* line, const std::string& message) {
+// A refusal reads in the dialogs' red, good news (a mail sent, a password
+// changed) in green.
+enum class Tone { Refusal, Success };
+void say(engine::Text* line, const std::string& message, Tone tone = Tone::Refusal) {
   if (!line) return;
   line->text = message;
+  line->color = tone == Tone::Success ? engine::Color::hex(0x2e9e4f) : engine::Color::hex(0xd03a3a);
   line->gameObject().setActive(true);
 }
 
@@ -199,7 +203,7 @@ void PlayFabManager::resetPassword() {
   }
   accounts->sendAccountRecoveryEmail(email, guarded([] {
                                        FacebookManager& fb = FacebookManager::current();
-                                       say(fb.resetPasswordInformationText, FacebookManager::kResetSent);
+                                       say(fb.resetPasswordInformationText, FacebookManager::kResetSent, Tone::Success);
                                        setShown(fb.resetCodeStep, true);
                                      }),
                                      guarded([](const platform::AccountError& error) {
@@ -233,7 +237,7 @@ void PlayFabManager::setNewPassword() {
     FacebookManager& fb = FacebookManager::current();
     if (fb.resetPasswordCode) fb.resetPasswordCode->setText("");
     if (fb.resetNewPassword) fb.resetNewPassword->setText("");
-    say(fb.resetPasswordInformationText, FacebookManager::kPasswordChanged);
+    say(fb.resetPasswordInformationText, FacebookManager::kPasswordChanged, Tone::Success);
   };
   const auto refused = [](const platform::AccountError& error) {
     const std::string reason =

@@ -1,6 +1,7 @@
 #include "online/SetMyData.h"
 
 #include "core/GameManager.h"
+#include "core/OwnAvatar.h"
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
@@ -29,7 +30,8 @@ void SetMyData::onDestroy() {
 
 void SetMyData::MatchPlayer() {
   const auto& session = GameManager::Instance();
-  if (avatar != nullptr && session.avatarMy) avatar->sprite = session.avatarMy;
+  if (avatar != nullptr)
+    if (SpriteRef picture = ownAvatar()) avatar->sprite = picture;
   if (myName != nullptr) myName->text = session.nameMy;
   if (controlAvatars != nullptr) controlAvatars->reset();
 }

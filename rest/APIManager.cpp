@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/ChosenName.h"
 #include "core/GameManager.h"
 #include "core/NumberText.h"
 #include "core/StaticGameVariablesController.h"
@@ -27,6 +28,7 @@
 #include "rest/CoinBalance.h"
 #include "rest/OnlineSwitch.h"
 #include "rest/RestClient.h"
+#include "rest/ServerStats.h"
 #include "rest/optApiResponse.h"
 #include "room/CurrentRoom.h"
 
@@ -309,6 +311,12 @@ void APIManager::GetPlayerData() {
           showLoading(false);
           if (row.status != kRowMarker) continue;
           prefs.setString(RestStore::kReferralCode, row.refcode);
+          ServerStats& stats = ServerStats::current();
+          stats.known = true;
+          stats.gamesPlayed = row.game_played_count;
+          stats.twoPlayerWins = row.two_player_count;
+          stats.fourPlayerWins = row.four_player_count;
+          stats.totalEarnings = numberToInt(row.totalearning).value_or(stats.totalEarnings);
           setText(gamesWonTxt, std::to_string(row.game_played_count));
           setText(twoWonTxt, std::to_string(row.two_player_count));
           setText(fourWonTxt, std::to_string(row.four_player_count));
@@ -321,6 +329,7 @@ void APIManager::GetPlayerData() {
           session.winAmount = *winnings;
           session.nameMy = row.name;
           session.MyPlayerName = row.name;
+          applyChosenName();  // a rename of the player's outlives the profile's name
           show(SignupPanel, false);
 
           // A Facebook picture ("fb") has no number: the index stays 0 and the
@@ -416,6 +425,11 @@ void APIManager::UpdatePlayerStats(int mode, int gameStatus) {
           auto winnings = numberToInt(row.winammont);
           if (!winnings) return;
           session.winAmount = *winnings;
+          ServerStats& stats = ServerStats::current();
+          stats.known = true;
+          stats.gamesPlayed = row.game_played_count;
+          stats.twoPlayerWins = row.two_player_count;
+          stats.fourPlayerWins = row.four_player_count;
           setText(gamesWonTxt, std::to_string(row.game_played_count));
           setText(twoWonTxt, std::to_string(row.two_player_count));
         }

@@ -179,6 +179,11 @@ void RestClient::AddUserCoin(int amount, const std::string& identifier, Success<
       Auth::Header, Json::Header, reading(&readDeduct, std::move(onAnswer), onFailure, "Ludo/AddUserCoin"), onFailure);
 }
 
+void RestClient::BuyShopItem(int price, const std::string& item, Success<Deduct> onAnswer, Failure onFailure) const {
+  get(gameApi("Ludo/BuyShopItem?Amount=" + std::to_string(price) + "&item=" + queryValue(item)), Auth::Header,
+      Json::Header, reading(&readDeduct, std::move(onAnswer), onFailure, "Ludo/BuyShopItem"), onFailure);
+}
+
 void RestClient::GetStaticPages(int pagetype, Success<std::string> onAnswer, Failure onFailure) const {
   get(
       gameApi("Ludo/GetStaticPages?pagetype=" + std::to_string(pagetype)), Auth::None, Json::None,

@@ -71,6 +71,8 @@ class RestClient {
   void SpinWheel(Success<SpinWheelData> onAnswer, Failure onFailure) const;
   void AddSpinLife(Success<SpinWheelData> onAnswer, Failure onFailure) const;
   void AddUserCoin(int amount, const std::string& identifier, Success<Deduct> onAnswer, Failure onFailure) const;
+  // Pays `price` for a pack of the shop ("chat:3", "emoji:0") from the balance.
+  void BuyShopItem(int price, const std::string& item, Success<Deduct> onAnswer, Failure onFailure) const;
   // Plain text pages: 1 privacy policy, 2 about.
   void GetStaticPages(int pagetype, Success<std::string> onAnswer, Failure onFailure) const;
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core/StaticStrings.h"
 #include "engine/Component.h"
 
 namespace ludo {
@@ -21,7 +22,8 @@ class Object;
 
 class GoogleMobileAdsDemoScript : public engine::Component {
  public:
-  static constexpr int kCoinsPerVideo = 10;
+  // What the video window promises ("1 Video = 100 Coins") is what a video pays.
+  static constexpr int kCoinsPerVideo = StaticStrings::rewardForVideoAd;
 
   // The latest created on the current device, null when none lives.
   static GoogleMobileAdsDemoScript*& Instance();

@@ -50,6 +50,7 @@ void buildChoice(Object* root, FacebookManager& fb) {
       ui::button("LinkButton", panel, {0, 225}, {460, 70}, ArtId::ButtonRed, "LINK SOCIAL TO THIS ACCOUNT", 22);
   fb.menuLinkButton = link;
   onClick(link, [&fb] { fb.FBLinkAccount(); });
+  onClick(ui::iconButton("CloseButton", panel, {310 - 46, -350 + 46}, Icon::Close), [w] { w->setActive(false); });
 }
 
 void buildLogin(Object* root, FacebookManager& fb) {

@@ -3,11 +3,16 @@
 
 #include "core/InviteRewardTextScript.h"
 #include "engine/Button.h"
+#include "engine/Device.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
+#include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
+#include "platform/accounts/AccountClient.h"
+#include "platform/services/Services.h"
 #include "scenes/ArtLibrary.h"
 #include "scenes/GridLayout.h"
 #include "scenes/MenuWidgets.h"
@@ -90,8 +95,23 @@ FacebookFriendsMenu* buildFriendsScreen(Object* root) {
   Object* bar = root->findChild("TopBar");
   Object* button = ui::button("FriendsButton", bar != nullptr ? bar : root, {50, 10}, {64, 64}, ArtId::RoundButton, "");
   ui::textObject("Icon", button, {0, -2}, {60, 60}, "\u263A", 38);
-  onClick(button, [] {
-    if (auto* manager = PlayFabManager::instance()) manager->GetPlayfabFriends();
+  // Friends live on the account service: a player who has not been online
+  // in this run is signed in first, and the list fills in the open window
+  // once the chat service has them.
+  onClick(button, [menu] {
+    platform::AccountClient* accounts = engine::Device::current().services().accounts.get();
+    if (accounts == nullptr) {
+      engine::debugLogWarning("Friends: this game has no account service to ask");
+      return;
+    }
+    PlayFabManager& manager = FacebookManager::onlineManager();
+    if (accounts->isClientLoggedIn()) {
+      manager.GetPlayfabFriends();
+      return;
+    }
+    engine::debugLog("Friends: signing in to read the list");
+    menu->showScreen();
+    manager.Login();
   });
   return menu;
 }

@@ -273,6 +273,8 @@ void addScreenControls(GameSceneLayout& layout, GameGUIController& gui) {
   auto* back = ui->addComponent<UIManagerGame>();
   back->quitPanel = layout.quitPanel;
   back->quitPopup = layout.quitPopup;
+  back->resultWindow = layout.finishWindowBody;
+  back->leaveResults = [gui = &gui] { gui->LeaveGame(true); };
   auto& owner = back->lifetime();
   layout.backButton->getComponent<engine::Button>()->onClick.addListener(owner, [back] { back->TogglePopup(); });
   layout.waitingLeaveButton->getComponent<engine::Button>()->onClick.addListener(owner, [back] { back->OpenWindow(); });
@@ -311,11 +313,9 @@ void addPlayerInfo(GameSceneLayout& layout, GameGUIController& gui) {
   };
   gui.ShowPlayerInfo = [info, flow, friendCheck](const SpriteRef& avatar, const std::string& name,
                                                  const MyPlayerData& data) {
-    const GameManager& session = GameManager::Instance();
-    const auto& roster = session.playerObjects;
-    const bool own = !session.LocalMode && session.myPlayerIndex >= 0 &&
-                     session.myPlayerIndex < static_cast<int>(roster.size()) &&
-                     roster[static_cast<size_t>(session.myPlayerIndex)]->id == flow->CurrentPlayerID;
+    // The device's own seat is the one of its own id (the session's seat
+    // index is left on the last seat the seating walked).
+    const bool own = !GameManager::Instance().LocalMode && flow->CurrentPlayerID == flow->myId;
     info->recordId = own ? DiceRecord::kLocalPlayer : flow->CurrentPlayerID;
     info->ShowPlayerInfo(avatar, name, data);
     friendCheck->check(flow->CurrentPlayerID);

@@ -105,7 +105,8 @@ void buildBubble(GameSceneLayout& layout, int s) {
   seat.chatBubble = make("ChatBubble" + std::to_string(s), layout.root, kBubbleCentre[s], {200, 92});
   picture(seat.chatBubble, ArtLibrary::sprite(kBubbleArt[s]))->raycastTarget = false;
   const float bodyY = far ? 8.0f : -8.0f;
-  seat.chatBubbleText = textObject("Text", seat.chatBubble, {0, bodyY}, {184, 70}, "", 22, Color::hex(0x222244));
+  // The longest phrase of the packs ("Yes! Yes! You can do it!") takes two lines inside the body.
+  seat.chatBubbleText = textObject("Text", seat.chatBubble, {0, bodyY}, {180, 66}, "", 19, Color::hex(0x222244));
   seat.chatBubbleImage = decoration("Image", seat.chatBubble, {0, bodyY}, {60, 60}, ArtLibrary::emoji(10));
   seat.chatBubbleImage->setActive(false);
   SceneAnimations::addMessageBubble(*seat.chatBubble->addComponent<engine::Animator>(), *seat.chatBubble);

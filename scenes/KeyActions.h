@@ -41,6 +41,14 @@ class ReturnSubmits : public engine::Component {
       : submit_(std::move(submit)), fields_(std::move(fields)) {}
 
   bool leftToFocus = false;  // a KeyFocus over the screen takes the keys
+  // The field that takes the typing when the panel shows, and again whenever
+  // no shown field has it (after an error, a click on a button): the player
+  // never types into nothing, or into a field of a panel that went.
+  engine::InputField* startField = nullptr;
+
+  void onEnable() override {
+    if (!leftToFocus && startField) device().input().setFocus(startField);
+  }
 
   void submit() {
     if (submit_) submit_();
@@ -49,6 +57,7 @@ class ReturnSubmits : public engine::Component {
   void update() override {
     if (leftToFocus) return;
     engine::Input& input = device().input();
+    keepTyping(input);
     if (input.getKeyDown(engine::Key::Return) && submit_) {
       submit_();
       return;
@@ -63,8 +72,18 @@ class ReturnSubmits : public engine::Component {
   }
 
  private:
+  void keepTyping(engine::Input& input) {
+    engine::InputField* now = input.focused();
+    for (engine::InputField* field : fields_)
+      if (field == now) lastTyped_ = field;
+    if (!startField || (now && now->gameObject().activeInHierarchy())) return;
+    engine::InputField* back = lastTyped_ && lastTyped_->gameObject().activeInHierarchy() ? lastTyped_ : startField;
+    if (back->gameObject().activeInHierarchy()) input.setFocus(back);
+  }
+
   std::function<void()> submit_;
   std::vector<engine::InputField*> fields_;
+  engine::InputField* lastTyped_ = nullptr;
 };
 
 class DestroyHook : public engine::Component {

@@ -6,6 +6,8 @@
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "rest/APIManager.h"
@@ -39,6 +41,20 @@ Object* panel(const std::string& name, Object* root, float height, const std::st
   ui::textObject("Title", o, {0, -height / 2 + 54}, {600, 60}, title, 36, ui::kInk);
   o->setActive(false);
   return o;
+}
+
+// The referral code a new player without a friend's code can use: the
+// default of ludo-server's house code, offered on the profile panel.
+constexpr const char* kHouseReferralCode = "LUDO2024";
+
+// A phone number field keeps digits, with one leading '+'.
+void keepPhoneCharacters(engine::InputField* field) {
+  field->onValueChanged.addListener(field->lifetime(), [field](const std::string& typed) {
+    std::string kept;
+    for (char c : typed)
+      if ((c >= '0' && c <= '9') || (c == '+' && kept.empty())) kept += c;
+    if (kept != typed) field->setTextWithoutNotify(kept);
+  });
 }
 
 APIManager& restComponent() {
@@ -98,10 +114,12 @@ LoginSplashLayout LoginSplashBuilder::build() {
   ui::textObject("Caption", signup, {0, -90}, {560, 40}, "We send you a one-time code", 26, ui::kMuted);
   rest._mobileNumber =
       ui::input("MobileNumber", signup, {0, -20}, {520, 76}, "Mobile number", engine::ContentType::Standard, 16);
+  keepPhoneCharacters(rest._mobileNumber);
   rest.errorMsg = messageLine(signup, {0, 44});
   Object* send = ui::button("SendButton", signup, {0, 140}, {360, 90}, ArtId::ButtonGreen, "SEND CODE", 32);
   onClick(send, [&rest] { rest.OnRegisterBtnClick(); });
-  signup->addComponent<ReturnSubmits>([&rest] { rest.OnRegisterBtnClick(); }, std::vector{rest._mobileNumber});
+  signup->addComponent<ReturnSubmits>([&rest] { rest.OnRegisterBtnClick(); }, std::vector{rest._mobileNumber})
+      ->startField = rest._mobileNumber;
 
   // Profile for a new number.
   Object* profile = panel("ResetPanel", root, 640, "Create your profile");
@@ -109,18 +127,30 @@ LoginSplashLayout LoginSplashBuilder::build() {
   rest.ResetPanel = profile;
   rest._profileMobileNumber = ui::input("ProfileMobileNumber", profile, {0, -150}, {520, 72}, "Mobile number",
                                         engine::ContentType::Standard, 16);
+  keepPhoneCharacters(rest._profileMobileNumber);
   rest._profileName =
       ui::input("ProfileName", profile, {0, -60}, {520, 72}, "Your name", engine::ContentType::Standard, 24);
   rest._refferalCode =
-      ui::input("RefferalCode", profile, {0, 30}, {520, 72}, "Referral code", engine::ContentType::Alphanumeric, 16);
+      ui::input("RefferalCode", profile, {-90, 30}, {340, 72}, "Referral code", engine::ContentType::Alphanumeric, 16);
+  // No friend to ask: the house code is one tap away.
+  engine::InputField* referral = rest._refferalCode;
+  onClick(ui::button("HouseCodeButton", profile, {175, 30}, {170, 72}, ArtId::ButtonBlue, "HOUSE CODE", 22),
+          [referral] {
+            referral->setText(std::string(kHouseReferralCode));
+            engine::Device::current().input().setFocus(referral);
+          });
   Object* hint =
-      ui::textObject("ReferralHint", profile, {0, 88}, {560, 36}, "A friend's referral code", 22, ui::kMuted);
+      ui::textObject("ReferralHint", profile, {0, 88}, {560, 36},
+                     "A friend's code, or the house code " + std::string(kHouseReferralCode), 22, ui::kMuted);
   layout.referralHint = hint->getComponent<engine::Text>();
   rest.errorMsg3 = messageLine(profile, {0, 136});
   Object* create = ui::button("ContinueButton", profile, {0, 230}, {360, 90}, ArtId::ButtonGreen, "CONTINUE", 32);
   onClick(create, [&rest] { rest.OnResetPanelBtnClick(); });
-  profile->addComponent<ReturnSubmits>([&rest] { rest.OnResetPanelBtnClick(); },
-                                       std::vector{rest._profileMobileNumber, rest._profileName, rest._refferalCode});
+  // The number is filled in already: the name is what the player types first.
+  profile
+      ->addComponent<ReturnSubmits>([&rest] { rest.OnResetPanelBtnClick(); },
+                                    std::vector{rest._profileMobileNumber, rest._profileName, rest._refferalCode})
+      ->startField = rest._profileName;
 
   // One-time password.
   Object* otp = panel("otpPanel", root, 620, "Enter your code");
@@ -144,7 +174,7 @@ LoginSplashLayout LoginSplashBuilder::build() {
     otpPanel->setActive(false);
     rest.OpenLogin();
   });
-  otp->addComponent<ReturnSubmits>([&rest] { rest.OtpVerify(); }, std::vector{rest.Otp});
+  otp->addComponent<ReturnSubmits>([&rest] { rest.OtpVerify(); }, std::vector{rest.Otp})->startField = rest.Otp;
   // The resend button and the countdown share a place: only one shows at a time.
   rest.resendOtp->setLocalPosition({-150, 255});
 

@@ -27,6 +27,7 @@
 #include "menus/SettingsWindowController.h"
 #include "menus/ShopCards.h"
 #include "menus/WindowTransitionController.h"
+#include "online/FacebookManager.h"
 #include "rest/APIManager.h"
 #include "scenes/AccountDialogs.h"
 #include "scenes/ArtLibrary.h"
@@ -113,7 +114,9 @@ void buildMainButtons(Object* root, InitMenuScript& menu) {
           [&menu] { InitMenuScript::showPanel(menu.storeCanvas, true); });
   menu.guiSliders = video;
   ui::decoration("Coin", video, {-60, 0}, {44, 44}, ArtLibrary::sprite(ArtId::Coin));
-  menu.videoRewardText = caption(video, "Text", {30, -2}, {140, 60}, "", 30, Color::white());
+  // One line, the cooldown's "00:59:59" too.
+  menu.videoRewardText = caption(video, "Text", {26, -2}, {160, 60}, "", 26, Color::white());
+  menu.videoRewardText->wrap = engine::TextWrap::Overflow;
   onClick(video, [&menu] { InitMenuScript::showPanel(menu.DailyVideo, true); });
 
   Object* links = ui::make("Links", root, {360, 1190}, {720, 80});
@@ -281,14 +284,15 @@ void buildTableList(Object* root, InitMenuScript& menu) {
   auto* scroll = view->addComponent<engine::ScrollView>(list);
   scroll->thumb = ui::make("Thumb", view, {354, 0}, {8, 100});
   scroll->thumb->addComponent<engine::Image>(Color::hex(0xffffff, 0.45f))->raycastTarget = false;
-  Object* mill = ui::button("TheMillButton", scene, {0, 380}, {480, 96}, ArtId::ButtonRed, "THE MILL", 26);
+  // The mill's fee and prize fit on one line; the bottom buttons stay above the banner's strip.
+  Object* mill = ui::button("TheMillButton", scene, {0, 350}, {660, 90}, ArtId::ButtonRed, "THE MILL", 24);
   auto* millTable = mill->addComponent<SelectedTabluButtonClicked>();
   millTable->tableNumber = 4;
   menu.TheMillButton = mill;
   Object* vsComputer =
-      ui::button("PlayOfflineButton", scene, {-150, 490}, {280, 80}, ArtId::ButtonBlue, "VS COMPUTER", 24);
+      ui::button("PlayOfflineButton", scene, {-150, 455}, {280, 80}, ArtId::ButtonBlue, "VS COMPUTER", 24);
   onClick(vsComputer, [&menu] { menu.playOffline(); });
-  onClick(ui::button("BackButton", scene, {150, 490}, {280, 80}, ArtId::ButtonBlue, "BACK", 24),
+  onClick(ui::button("BackButton", scene, {150, 455}, {280, 80}, ArtId::ButtonBlue, "BACK", 24),
           [&menu] { menu.backToMenuFromTableSelect(); });
   menu.fillTableList = [&menu, list, mill, millTable, title, vsComputer] {
     const bool offline = GameManager::Instance().offlineMode;
@@ -419,9 +423,10 @@ void buildShop(Object* root, InitMenuScript& menu) {
     shop->buttonText = buy->findChild("Text")->getComponent<engine::Text>();
     onClick(buy, [shop] { shop->buyChat(); });
     for (int j = 0; j < 6; ++j) {
-      Object* bubble = ui::make("Bubble" + std::to_string(j), card, {-250.0f + j * 100.0f, 26}, {94, 56});
+      // Three lines of the longest phrases ("Yes! Yes! You can do it!") stay inside the bubble.
+      Object* bubble = ui::make("Bubble" + std::to_string(j), card, {-250.0f + j * 100.0f, 28}, {96, 68});
       bubble->addComponent<engine::Image>(ArtLibrary::sprite(ArtId::ChatPhrase))->raycastTarget = false;
-      ui::textObject("Text", bubble, {0, 0}, {88, 52}, "", 13, ui::kInk);
+      ui::textObject("Text", bubble, {0, -2}, {90, 56}, "", 12, ui::kInk);
       shop->bubbles[static_cast<size_t>(j)] = bubble;
     }
     shop->fillData(i);
@@ -514,6 +519,21 @@ void buildSmallWindows(Object* root, InitMenuScript& menu) {
   menu.updatePanel = update;
 }
 
+// The back key closes the windows laid over the menu the way their own close
+// or back buttons do, the top one first.
+void addBackClosables(InitMenuScript& menu, const MenuRewardsLayout& layout) {
+  if (Object* wheel = layout.wheelWindow)
+    if (Object* close = wheel->findChild("Panel/CloseButton"))
+      menu.addBackClosable(wheel, [close] {
+        if (auto* button = close->getComponent<engine::Button>()) button->onClick.invoke();
+      });
+  FacebookManager& fb = FacebookManager::current();
+  menu.addBackClosable(fb.loginCanvas, [&fb] { fb.loginCanvas->setActive(false); });
+  menu.addBackClosable(fb.idLoginDialog, [&fb] { fb.CloseLoginDialog(); });
+  menu.addBackClosable(fb.idRegisterDialog, [&fb] { fb.CloseRegisterDialog(); });
+  menu.addBackClosable(fb.forgetPasswordDialog, [&fb] { fb.CloseForgetPasswordDialog(); });
+}
+
 }  // namespace
 
 void MenuSceneBuilder::registerOn(engine::Device& device) {
@@ -542,8 +562,9 @@ MenuSceneLayout MenuSceneBuilder::build() {
   buildProfileEditor(root, *menu);
   buildShop(root, *menu);
   buildSmallWindows(root, *menu);
-  addMenuRewards(root, *menu);
+  const MenuRewardsLayout rewards = addMenuRewards(root, *menu);
   buildAccountDialogs(root);
+  addBackClosables(*menu, rewards);
   // The account button belongs to the menu's own row, under every window's veil.
   if (Object* account = root->findChild("AccountButton"))
     account->setSiblingIndex(menu->menuCanvas->siblingIndex() + 1);

@@ -34,6 +34,9 @@ void buildTopBar(Object* root, InitMenuScript_RMG& menu) {
   menu.playerName->alignment = engine::TextAlignment::MiddleLeft;
   ui::decoration("Coin", bar, {150, 0}, {48, 48}, ArtLibrary::sprite(ArtId::Coin));
   menu.coinsText = caption(bar, "Coins", {260, 0}, {160, 44}, "0", 30, Color::white());
+  // The way back to the standard menu, as the back key with nothing open.
+  onClick(ui::button("BackButton", root, {100, 160}, {160, 60}, ArtId::ButtonRed, "BACK", 26),
+          [&menu] { menu.BackToMenu(); });
   ui::textObject("Title", root, {360, 230}, {640, 80}, "Real-money tables", 44);
 }
 
@@ -167,6 +170,7 @@ MenuSceneLayout_RMG MenuSceneBuilder_RMG::build() {
   Object* noCoins = animatedWindow("dialog", root, {600, 380}, "Not enough coins");
   caption(body(noCoins), "Body", {0, 20}, {540, 90}, "Your balance does not cover this table's entry fee.", 26);
   layout.setup->dialog = noCoins;
+  layout.menu->noCoinsDialog = noCoins;
   return layout;
 }
 

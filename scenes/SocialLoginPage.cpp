@@ -4,6 +4,7 @@
 
 #include "core/TextChecks.h"
 #include "engine/Object.h"
+#include "menus/InitMenuScript.h"
 #include "scenes/KeyActions.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/UiKit.h"
@@ -46,7 +47,10 @@ void openSocialLoginPage(SocialSubmit submit, std::function<void()> cancel) {
   onClick(ui::button("LoginButton", panel, {0, 110}, {360, 90}, ArtId::ButtonBlue, "LOG IN", 32), logIn);
   onClick(ui::button("CancelButton", panel, {0, 220}, {220, 64}, ArtId::ButtonRed, "CANCEL", 24), cancelled);
   page->addComponent<ReturnSubmits>(logIn, std::vector{user, password});
-  page->addComponent<DestroyHook>([answer] {
+  // Over the menu the back key cancels the page, before anything of the menu's.
+  if (InitMenuScript* menu = InitMenuScript::Instance()) menu->addBackClosable(page, cancelled);
+  page->addComponent<DestroyHook>([answer, page] {
+    if (InitMenuScript* menu = InitMenuScript::Instance()) menu->removeBackClosable(page);
     if (answer->given) return;
     answer->given = true;
     if (answer->cancel) answer->cancel();

@@ -64,7 +64,7 @@ struct BackendConfig {
   std::int64_t wheelLifeSeconds = 3600;
   RateLimit addSpinLife{5, 3600};
   RateLimit addUserCoin{10, 3600};
-  std::int64_t maxCoinReward = 10;  // the largest amount one rewarded video may add
+  std::int64_t maxCoinReward = 100;  // the largest amount one rewarded video may add: the game's promise
 
   // [SECTION] Match results
   // A win is paid only this long after its fee: the shortest real match.

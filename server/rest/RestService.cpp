@@ -52,6 +52,7 @@ constexpr size_t kMaxBody = 64 * 1024;
 constexpr size_t kMaxName = 50;
 constexpr int kOtpDigits = 6;
 constexpr int kReferralCodeLength = 8;
+constexpr std::int64_t kMaxShopPrice = 1'000'000;  // far above every pack of the shop
 
 HttpResponse refusal(int status, int rs, const std::string& message) {
   return modelAnswer(status, rest::Refusal{rs, message});
@@ -224,6 +225,7 @@ HttpResponse RestService::handle(const HttpRequest& request) {
       {"Ludo/GetSpinLife", &RestService::getSpinLife},
       {"Ludo/SpinWheel", &RestService::spinWheel},
       {"Ludo/AddUserCoin", &RestService::addUserCoin},
+      {"Ludo/BuyShopItem", &RestService::buyShopItem},
   };
   const GameRoute* found = nullptr;
   for (const GameRoute& r : gameRoutes)
@@ -804,6 +806,46 @@ HttpResponse RestService::addUserCoin(std::int64_t playerId, const RequestTarget
     if (*amount <= config_.maxCoinReward) limiter_.giveBack(key);
     return storageFailure();
   }
+  return rows(row);
+}
+
+// A chat or emoji pack of the shop, paid from the balance. The pack and its
+// price are the game's catalogue; what the server keeps is that the coins
+// went, in the ledger under the pack's name, and never below zero.
+HttpResponse RestService::buyShopItem(std::int64_t playerId, const RequestTarget& target) {
+  const auto text = target.param("Amount");
+  const auto amount = text ? parseStrictInteger(*text) : std::nullopt;
+  const std::string item = target.param("item").value_or("");
+  if (!amount || *amount <= 0 || *amount > kMaxShopPrice)
+    return refusal(400, kInvalidRequest, "Amount must be a price of the shop");
+  const bool known = [&] {
+    const auto colon = item.find(':');
+    if (colon == std::string::npos) return false;
+    const std::string kind = item.substr(0, colon);
+    return (kind == "chat" || kind == "emoji") && parseStrictInteger(item.substr(colon + 1)).has_value();
+  }();
+  if (!known) return refusal(400, kInvalidRequest, "item names a chat or emoji pack");
+
+  rest::CoinDeduct row;
+  const TxOutcome outcome = store_.transact(TxKind::Write, [&](StoreTx& tx) {
+    auto player = tx.playerById(playerId);
+    if (!player) throw StoreFailure("token of a removed player");
+    row = refusedDeduct(player->coins);
+    if (player->coins < *amount) {
+      row.message = "The balance does not cover the price";
+      return false;
+    }
+    auto balance = tx.adjustBalance(playerId, -*amount, LedgerReason::Purchase, "shop:" + item, now_());
+    if (!balance) {
+      row.message = "The balance does not cover the price";
+      return false;
+    }
+    row.current_coin_balance = static_cast<double>(*balance);
+    row.status = rest::kDeductRowMarker;
+    row.message = "Bought";
+    return true;
+  });
+  if (outcome == TxOutcome::Failed) return storageFailure();
   return rows(row);
 }
 

@@ -54,6 +54,7 @@ class RestService {
   HttpResponse spinWheel(std::int64_t playerId, const RequestTarget& target);
   HttpResponse addSpinLife(std::int64_t playerId);
   HttpResponse addUserCoin(std::int64_t playerId, const RequestTarget& target);
+  HttpResponse buyShopItem(std::int64_t playerId, const RequestTarget& target);
   HttpResponse getStaticPage(const RequestTarget& target);
 
   // [SECTION] Confirming results

@@ -9,6 +9,7 @@ const char* ledgerReasonName(LedgerReason reason) {
     case LedgerReason::Prize: return "prize";
     case LedgerReason::Wheel: return "wheel";
     case LedgerReason::Reward: return "reward";
+    case LedgerReason::Purchase: return "purchase";
   }
   return "unknown";
 }

@@ -43,7 +43,7 @@ struct PlayerRow {
 };
 
 // Why a balance changed; stored as text in the ledger.
-enum class LedgerReason { SignUp, EntryFee, Prize, Wheel, Reward };
+enum class LedgerReason { SignUp, EntryFee, Prize, Wheel, Reward, Purchase };
 const char* ledgerReasonName(LedgerReason reason);
 
 enum class TicketState { Open, Won, Lost };

@@ -137,6 +137,32 @@ TEST_F(HeadlessScreenshot, SpritesTextAndDisabledButtonsDrawAsExpected) {
   EXPECT_GT(disabled.r, 0);
 }
 
+// Characters the game's font has no glyph for (the Thai letter and the
+// combining marks of the kaomoji packs) are drawn from the fallback font,
+// not as the empty boxes of a missing glyph.
+TEST_F(HeadlessScreenshot, CharactersTheMainFontLacksAreDrawnFromTheFallbackFontNotAsBoxes) {
+  const auto picture = [&](const std::string& text) {
+    world.on(0, [&] {
+      rect("Background", {360, 640}, {720, 1280}, Color::black());
+      Object* label = Object::create("Label");
+      label->setPosition({360, 640});
+      label->setSize({600, 200});
+      label->addComponent<engine::Text>(text, 120, Color::white());
+    });
+    const Pixels p = shot();
+    world.on(0, [] {
+      Object::destroy(Object::find("Label"));
+      Object::destroy(Object::find("Background"));
+    });
+    world.frame();
+    return p.rgba;
+  };
+  const auto box = picture("\xef\xbf\xbe");                    // U+FFFE, in no font: the missing glyph's box
+  for (const char* text : {"\xe0\xb8\x87", "\xef\xb9\x8f"}) {  // the Thai ngo ngu, a wavy low line
+    EXPECT_NE(picture(text), box) << text;
+  }
+}
+
 TEST_F(HeadlessScreenshot, CaptureEncodesToAPngThatDecodesToTheSamePixels) {
   world.on(0, [] { rect("Background", {360, 640}, {720, 1280}, Color::rgba8(12, 34, 56)); });
   const Pixels p = shot();

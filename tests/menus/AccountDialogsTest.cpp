@@ -276,12 +276,16 @@ TEST_F(AccountDialogs, EmailRegisterLoginAndResetKeepTheRightStateOverRestarts) 
   tap("Canvas/forgetPasswordDialog/Panel/SendButton");
   settle();
   EXPECT_EQ(text(info), "Account with specified email doesn't exist");
+  const engine::Color refusalColour = find(info)->getComponent<engine::Text>()->color;
   EXPECT_EQ(lastMail(), "");
   EXPECT_FALSE(shown("Canvas/forgetPasswordDialog/Panel/CodeStep"));  // no mail, no code to type
   type(re, "asha@example.com");
   tap("Canvas/forgetPasswordDialog/Panel/SendButton");
   settle();
   EXPECT_EQ(text(info), "Email sent to your address. Check your inbox");
+  const engine::Color successColour = find(info)->getComponent<engine::Text>()->color;
+  EXPECT_GT(successColour.g, successColour.r) << "good news reads green";
+  EXPECT_GT(refusalColour.r, refusalColour.g) << "a refusal reads red";
   ASSERT_TRUE(shown("Canvas/forgetPasswordDialog/Panel/CodeStep"));
   const std::string mail = lastMail();
   EXPECT_NE(mail.find("To: asha@example.com"), std::string::npos);

@@ -12,6 +12,7 @@
 #include "app/Autoplayer.h"
 #include "app/LocalCodeNotifier.h"
 #include "core/GameManager.h"
+#include "core/MyPlayerData.h"
 #include "engine/CredentialStore.h"
 #include "engine/Device.h"
 #include "engine/InputField.h"
@@ -113,7 +114,7 @@ TEST_F(LoginSplash, PhoneSignUpWrongCodeResendAndLogOutThenAnotherPlayer) {
   // Bad input in each field gets that screen's message and stores nothing.
   tap("Canvas/SignupPanel/SendButton");
   EXPECT_EQ(text("Canvas/SignupPanel/Message"), "Mobile Number Can't be Blank");
-  type("Canvas/SignupPanel/MobileNumber", "not\x01 a number");
+  type("Canvas/SignupPanel/MobileNumber", "no 12 \x01number");  // letters and the rest go, "12" stays
   tap("Canvas/SignupPanel/SendButton");
   EXPECT_EQ(text("Canvas/SignupPanel/Message"), "Please Enter Valid Mobile Number");
   EXPECT_FALSE(signedIn());
@@ -152,19 +153,24 @@ TEST_F(LoginSplash, PhoneSignUpWrongCodeResendAndLogOutThenAnotherPlayer) {
   EXPECT_FALSE(signedIn());
   EXPECT_FALSE(phone->device->credentials().has("UK"));
 
-  // The second player signs up by keyboard alone: Tab moves to the next field, Return submits.
-  key(engine::Key::Tab);
-  typeText("9000000102");
+  // The second player signs up by keyboard alone: each panel takes the typing
+  // as it shows, in the field to fill (the number of the profile is filled
+  // in already), a refused number keeps the typing, letters never reach a
+  // number, Tab moves to the next field and Return submits.
+  typeText("12");
+  key(engine::Key::Return);
+  EXPECT_EQ(text("Canvas/SignupPanel/Message"), "Please Enter Valid Mobile Number");
+  typeText("ab90000001");
+  EXPECT_EQ(find("Canvas/SignupPanel/MobileNumber")->getComponent<engine::InputField>()->text(), "1290000001");
   key(engine::Key::Return);
   ASSERT_TRUE(phone->runUntil([&] { return shown("Canvas/ResetPanel"); }));
-  key(engine::Key::Tab);  // the number, filled in already
-  key(engine::Key::Tab);
   typeText("Ravi");
   key(engine::Key::Tab);
   typeText("LUDO2024");
+  EXPECT_EQ(find("Canvas/ResetPanel/ProfileMobileNumber")->getComponent<engine::InputField>()->text(), "1290000001");
+  EXPECT_EQ(find("Canvas/ResetPanel/ProfileName")->getComponent<engine::InputField>()->text(), "Ravi");
   key(engine::Key::Return);
   ASSERT_TRUE(phone->runUntil([&] { return shown("Canvas/otpPanel"); }));
-  key(engine::Key::Tab);
   typeText(lastOtp());
   key(engine::Key::Return);
   ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "MenuScene"; }));
@@ -232,7 +238,7 @@ TEST_F(LoginSplash, ACodeTheServerSendsShowsAsATextOnlyWithTheGamesOwnServer) {
   if (!phone) GTEST_SKIP();
   const std::filesystem::path outbox = server->dataDir() / "outbox";
   upToTheCode("9000000105", "Asha");  // a first code, there before the notifier
-  for (const auto banner : {LocalCodeNotifier::Banner::Shown, LocalCodeNotifier::Banner::Hidden}) {
+  for (const auto banner : {LocalCodeNotifier::Banner::Hidden, LocalCodeNotifier::Banner::Shown}) {
     const bool shownBanner = banner == LocalCodeNotifier::Banner::Shown;
     SCOPED_TRACE(shownBanner ? "the game's own server" : "another server");
     LocalCodeNotifier* notifier = nullptr;
@@ -249,9 +255,19 @@ TEST_F(LoginSplash, ACodeTheServerSendsShowsAsATextOnlyWithTheGamesOwnServer) {
     ASSERT_TRUE(phone->runUntil([&] { return lastOtp() != before && notifier->lastCode() == lastOtp(); }));
     EXPECT_EQ(shown("LocalCodeNotification/Banner"), shownBanner);
     if (shownBanner) { EXPECT_EQ(text("LocalCodeNotification/Banner/Text"), "Your Ludo code is " + lastOtp()); }
-    engine::Device::Scope scope(*phone->device);
-    engine::Object::destroy(&notifier->gameObject());
-    phone->runFrames(2);
+    if (!shownBanner) {
+      engine::Device::Scope scope(*phone->device);
+      engine::Object::destroy(&notifier->gameObject());
+      phone->runFrames(2);
+      continue;
+    }
+    // Signed in with it, the code has done its work: the banner does not stay over the menu.
+    type("Canvas/otpPanel/Otp", lastOtp());
+    tap("Canvas/otpPanel/VerifyButton");
+    ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "MenuScene"; }));
+    phone->runFrames(3);
+    EXPECT_FALSE(shown("LocalCodeNotification/Banner"));
+    return;
   }
 }
 
@@ -268,15 +284,15 @@ TEST_F(LoginSplash, BadInputInEveryFieldGetsThePanelsMessageAndStoresNothing) {
   const Typed numbers[] = {
       {"", "Mobile Number Can't be Blank"},
       {"\xff\xfe", "Mobile Number Can't be Blank"},  // not UTF-8: nothing left
-      {"   ", invalidNumber},
+      {"   ", "Mobile Number Can't be Blank"},       // the field keeps digits and a leading '+' only
       {"+", invalidNumber},
       {"12345", invalidNumber},
       {"12345678901234567890", invalidNumber},  // cut at 16 digits, still too many
-      {"9876x43210", invalidNumber},
-      {"98765\x7f"
-       "43210",
-       invalidNumber},                                                      // a control character the field keeps
-      {"\xd9\xa9\xd9\xa8\xd9\xa7\xd9\xa6\xd9\xa5\xd9\xa4", invalidNumber},  // digits of another script
+      {"98x76", invalidNumber},                 // the letter goes, four digits stay
+      {"98\x7f"
+       "765",
+       invalidNumber},                                                                       // and a control character
+      {"\xd9\xa9\xd9\xa8\xd9\xa7\xd9\xa6\xd9\xa5\xd9\xa4", "Mobile Number Can't be Blank"},  // digits of another script
   };
   for (const Typed& t : numbers) {
     type("Canvas/SignupPanel/MobileNumber", t.text);
@@ -307,7 +323,7 @@ TEST_F(LoginSplash, BadInputInEveryFieldGetsThePanelsMessageAndStoresNothing) {
        code, "Name has characters that can't be used"},
       {number, "Asha\xc2\x85", code, "Name has characters that can't be used"},  // a C1 control
       {"", name, code, invalidNumber},
-      {"12ab56789", name, code, invalidNumber},
+      {"12ab5", name, code, invalidNumber},
   };
   for (const Profile& p : profiles) {
     type("Canvas/ResetPanel/ProfileMobileNumber", p.number);
@@ -350,7 +366,8 @@ TEST_F(LoginSplash, BadInputInEveryFieldGetsThePanelsMessageAndStoresNothing) {
   ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "MenuScene"; }));
   phone->runFrames(3);
   EXPECT_TRUE(signedIn());
-  EXPECT_EQ(text("Canvas/TopBar/PlayerName"), std::string(24, 'a'));
+  EXPECT_EQ(text("Canvas/TopBar/PlayerName"), std::string(11, 'a') + "...");  // one line above the coins
+  EXPECT_EQ(GameManager::Instance().nameMy, std::string(24, 'a'));
 }
 
 // The menu's coins follow the server's balance as each answer moves it: the
@@ -386,6 +403,42 @@ TEST_F(LoginSplash, TheMenusCoinsFollowTheEntryFeeAndThePrizeAsTheyArrive) {
     EXPECT_EQ(text("Canvas/TopBar/Coins/CoinsText"), std::to_string(step.balance));
     EXPECT_EQ(session.coinsCount, step.balance);
   }
+}
+
+// The shop pays from the balance the menu shows, the server's: a fresh
+// player's 1000 buy a pack of 500 (the menu then shows 500, on the server
+// too), a second pack of 1000 shows the not-enough-coins dialog.
+TEST_F(LoginSplash, TheShopPaysFromTheServersBalanceThatTheMenuShows) {
+  if (!phone) GTEST_SKIP();
+  upToTheCode("9000000109", "Asha");
+  type("Canvas/otpPanel/Otp", lastOtp());
+  tap("Canvas/otpPanel/VerifyButton");
+  ASSERT_TRUE(phone->runUntil([&] { return phone->device->scenes().activeScene() == "MenuScene"; }));
+  phone->runFrames(3);
+  EXPECT_EQ(text("Canvas/TopBar/Coins/CoinsText"), "1000");
+  tap("Canvas/menuCanvas/ShopButton");
+  phone->runFrames(30);
+  const std::string card = "Canvas/storeCanvas/Panel/ChatsPage/List/";
+  engine::Object* list = find("Canvas/storeCanvas/Panel/ChatsPage/List");
+  ASSERT_NE(list, nullptr);
+  const auto buy = [&](size_t pack) {
+    engine::Object* button = list->child(pack)->findChild("BuyButton");
+    phone->device->input().click(button->position());
+    phone->runFrames(3);
+    return button->findChild("Text");
+  };
+  engine::Object* first = buy(0);  // 500
+  ASSERT_TRUE(phone->runUntil([&] { return first->getComponent<engine::Text>()->text == "Owned"; }));
+  phone->runFrames(1);
+  EXPECT_EQ(text("Canvas/TopBar/Coins/CoinsText"), "500");
+  buy(1);  // 1000: too dear now
+  phone->runFrames(20);
+  EXPECT_TRUE(shown("Canvas/dialog"));
+  EXPECT_EQ(text("Canvas/TopBar/Coins/CoinsText"), "500");
+  // The server agrees: the next start shows the same balance.
+  restart();
+  phone->runFrames(10);
+  EXPECT_EQ(text("Canvas/TopBar/Coins/CoinsText"), "500");
 }
 
 }  // namespace

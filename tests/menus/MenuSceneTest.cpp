@@ -27,6 +27,7 @@
 #include "platform/services/Services.h"
 #include "scenes/KeyFocus.h"
 #include "scenes/MenuSceneBuilder.h"
+#include "scenes/SocialLoginPage.h"
 #include "tests/support/World.h"
 
 namespace ludo {
@@ -265,15 +266,22 @@ TEST_F(MenuScene, BadNamesGetTheirMessageAndChangeNothingStored) {
   }
   ASSERT_TRUE(world.click("Canvas/Links/RenameButton"));
   world.run(0.3);
-  world.find("Canvas/changeDialog/Panel/inputNewName")->getComponent<engine::InputField>()->setText("Ravi");
+  world.find("Canvas/changeDialog/Panel/inputNewName")->getComponent<engine::InputField>()->setText("Ravi Kumar");
   world.pressKey(engine::Key::Return);
   world.run(0.3);
   EXPECT_FALSE(shown("Canvas/changeDialog"));
-  EXPECT_EQ(device().prefs().getString("GuestPlayerName"), "Ravi");
-  EXPECT_EQ(text("Canvas/TopBar/PlayerName"), "Ravi");
+  EXPECT_EQ(device().prefs().getString("GuestPlayerName"), "Ravi Kumar");
+  EXPECT_EQ(text("Canvas/TopBar/PlayerName"), "Ravi Kumar");
+  // The next sign-in hands back the account record with the old name: the rename stays.
+  world.on(0, [] {
+    platform::UserDataRecords records;
+    records[MyPlayerData::PlayerName].Value = "Asha";
+    MyPlayerData record(records, true);
+    EXPECT_EQ(GameManager::Instance().nameMy, "Ravi Kumar");
+  });
 }
 
-TEST_F(MenuScene, ShareAndRateGoThroughThePlatformAndLogOutForgetsEverything) {
+TEST_F(MenuScene, ShareAndRateGoThroughThePlatformAndLogOutForgetsTheAccountButNotTheDevicesSettings) {
   ASSERT_TRUE(world.click("Canvas/Links/ShareButton"));
   ASSERT_EQ(shares->shares.size(), 1u);
   EXPECT_EQ(shares->shares[0].subject, "Game Link");
@@ -284,6 +292,10 @@ TEST_F(MenuScene, ShareAndRateGoThroughThePlatformAndLogOutForgetsEverything) {
   EXPECT_EQ(device().prefs().getInt("GameRated"), 1);
 
   ASSERT_EQ(device().credentials().set("Auth", "Bearer t"), engine::StoreResult::Stored);
+  // The device's own settings and dice are not the account's: they stay.
+  device().prefs().setInt("ColourSymbols", 1);
+  device().prefs().setInt("EnableSounds", 1);
+  device().prefs().setString("DiceFaces:me", "1,2,3,4,5,6");
   ASSERT_TRUE(world.click("Canvas/Links/LogOutButton"));
   world.run(0.3);
   ASSERT_TRUE(world.click("Canvas/LogoutMenu/Panel/YesButton"));
@@ -293,6 +305,9 @@ TEST_F(MenuScene, ShareAndRateGoThroughThePlatformAndLogOutForgetsEverything) {
   EXPECT_FALSE(device().prefs().hasKey("GameRated"));
   EXPECT_FALSE(device().credentials().has("Auth"));
   world.on(0, [] { EXPECT_EQ(GameManager::Instance().nameMy, ""); });
+  EXPECT_EQ(device().prefs().getInt("ColourSymbols"), 1);
+  EXPECT_EQ(device().prefs().getInt("EnableSounds"), 1);
+  EXPECT_EQ(device().prefs().getString("DiceFaces:me"), "1,2,3,4,5,6");
 }
 
 TEST(ShopPrices, GroupDigitsByThreeWithASpace) {
@@ -303,13 +318,19 @@ TEST(ShopPrices, GroupDigitsByThreeWithASpace) {
   EXPECT_EQ(shopPriceText(1234567), "1 234 567");
 }
 
-TEST_F(MenuScene, APackCostingTheWholeBalanceIsBoughtAndADearerOneShowsTheNoCoinsDialog) {
+// The shop reads the balance the menu shows (the server's): a pack dearer
+// than it shows the dialog and asks nothing of the server, whatever the
+// account record holds. (Buying itself is the login screen's test, against
+// a real server.)
+TEST_F(MenuScene, APackDearerThanTheShownBalanceShowsTheNoCoinsDialogWhateverTheRecordHolds) {
   world.on(0, [] {
     platform::UserDataRecords records;
-    records[MyPlayerData::CoinsKey].Value = "500";
+    records[MyPlayerData::CoinsKey].Value = "99999";
     records[MyPlayerData::ChatsKey].Value = "";
     GameManager::Instance().myPlayerData.data = records;
   });
+  device().prefs().setString("CoinUpdate", "999");
+  world.frame();
   ASSERT_TRUE(world.click("Canvas/menuCanvas/ShopButton"));
   world.run(0.5);
   engine::Object* list = world.find("Canvas/storeCanvas/Panel/ChatsPage/List");
@@ -317,24 +338,54 @@ TEST_F(MenuScene, APackCostingTheWholeBalanceIsBoughtAndADearerOneShowsTheNoCoin
   auto price = [&](size_t card) { return list->child(card)->findChild("Price")->getComponent<engine::Text>()->text; };
   EXPECT_EQ(price(0), "500");
   EXPECT_EQ(price(2), "1 500");
-  auto buy = [&](size_t card) {
-    engine::Input& input = device().input();
-    input.click(list->child(card)->findChild("BuyButton")->position());
-    world.frame();
-    return list->child(card)->findChild("BuyButton/Text")->getComponent<engine::Text>()->text;
-  };
-  EXPECT_EQ(buy(1), "BUY");  // 1 000 coins: too dear
+  device().input().click(list->child(1)->findChild("BuyButton")->position());  // 1 000 coins: too dear
+  world.frame();
+  EXPECT_EQ(list->child(1)->findChild("BuyButton/Text")->getComponent<engine::Text>()->text, "BUY");
   world.run(0.3);
   EXPECT_TRUE(shown("Canvas/dialog"));
-  world.on(0, [] { EXPECT_EQ(GameManager::Instance().myPlayerData.GetCoins(), 500); });
+  EXPECT_EQ(text("Canvas/TopBar/Coins/CoinsText"), "999");
+}
+
+}  // namespace
+}  // namespace ludo
+
+namespace ludo {
+namespace {
+
+// Windows laid over the menu by other screens go with the back key like the
+// menu's own, the top one first, and the exit question stays away meanwhile.
+TEST_F(MenuScene, TheBackKeyClosesTheWheelTheAccountWindowAndTheSocialLoginBeforeAskingToLeave) {
+  struct Case {
+    const char* opens;   // clicked to open, or null for the social login page
+    const char* window;  // what the back key must close
+  };
+  for (const Case c : {Case{"Canvas/WheelButton", "Canvas/Spin"}, Case{"Canvas/AccountButton", "Canvas/loginCanvas"},
+                       Case{nullptr, "socialLoginPage"}}) {
+    if (c.opens) {
+      ASSERT_TRUE(world.click(c.opens)) << c.opens;
+    } else {
+      world.on(0, [] { scenes::openSocialLoginPage([](const std::string&, const std::string&) {}, [] {}); });
+    }
+    world.run(0.5);
+    ASSERT_TRUE(shown(c.window)) << c.window;
+    world.pressBack();
+    world.run(0.5);
+    EXPECT_FALSE(shown(c.window)) << c.window;
+    EXPECT_FALSE(shown("Canvas/ExitMenu")) << c.window;
+  }
+  // Over the account window the social login goes first, then the window.
+  ASSERT_TRUE(world.click("Canvas/AccountButton"));
+  world.on(0, [] { scenes::openSocialLoginPage([](const std::string&, const std::string&) {}, [] {}); });
+  world.run(0.5);
   world.pressBack();
-  world.run(0.3);
-  EXPECT_EQ(buy(0), "Owned");  // exactly the balance
-  world.on(0, [] {
-    const MyPlayerData& record = GameManager::Instance().myPlayerData;
-    EXPECT_EQ(record.GetCoins(), 0);
-    EXPECT_TRUE(MyPlayerData::OwnsItem(record.GetChats(), 0));
-  });
+  world.run(0.5);
+  EXPECT_FALSE(shown("socialLoginPage"));
+  EXPECT_TRUE(shown("Canvas/loginCanvas"));
+  ASSERT_TRUE(world.click("Canvas/loginCanvas/Panel/CloseButton"));  // the window's own close control
+  EXPECT_FALSE(shown("Canvas/loginCanvas"));
+  world.pressBack();
+  world.run(0.5);
+  EXPECT_TRUE(shown("Canvas/ExitMenu"));
 }
 
 }  // namespace

@@ -81,12 +81,31 @@ TEST_F(RealMoneyMenu, TooFewCoinsForTheTableShowTheDialogAndEnoughOpenTheWaiting
   EXPECT_EQ(session().requiredPlayers, 4);
 }
 
-TEST_F(RealMoneyMenu, TheBackKeyClosesTheJoinByCodePanel) {
+// The back key closes what is open, one window at a time, and then leads
+// back to the standard menu, as the BACK button does at any time.
+TEST_F(RealMoneyMenu, TheBackKeyClosesEachWindowAndThenGoesBackToTheMenuAsTheBackButtonDoes) {
+  world.on(0, [] { engine::Device::current().scenes().registerScene("MenuScene", [] {}); });
   ASSERT_TRUE(world.click("Canvas/JoinContest"));
   world.run(0.5);
   EXPECT_TRUE(shown("Canvas/joinContestPanel"));
   world.pressBack();
   EXPECT_FALSE(shown("Canvas/joinContestPanel"));
+  ASSERT_TRUE(world.click("Canvas/TwoPlayers"));
+  world.run(0.5);
+  EXPECT_TRUE(shown("Canvas/GameConfiguration_RMG"));
+  world.pressBack();
+  world.run(0.5);
+  EXPECT_FALSE(shown("Canvas/GameConfiguration_RMG"));
+  EXPECT_EQ(world.device().scenes().activeScene(), "MenuScene_RMG");
+  world.pressBack();
+  world.run(0.1);
+  EXPECT_EQ(world.device().scenes().activeScene(), "MenuScene");
+
+  world.on(0, [] { engine::Device::current().scenes().loadScene("MenuScene_RMG"); });
+  world.run(0.5);
+  ASSERT_TRUE(world.click("Canvas/BackButton"));
+  world.run(0.1);
+  EXPECT_EQ(world.device().scenes().activeScene(), "MenuScene");
 }
 
 TEST(RealMoneyWayIn, TheStandardMenusButtonStartsTheRealMoneySignIn) {

@@ -67,5 +67,25 @@ TEST(DiceRecord, CountsFacesAndTellsAFairDieFromAnUnusualOne) {
   EXPECT_NEAR(DiceRecord::chiSquare({60, 60, 60, 60, 60, 120}), 3000.0 / 70.0, 1e-9);
 }
 
+// Names shown on one line: a long one is cut between characters and ends in
+// "...", the label's width in characters at most.
+TEST(ShortenedText, LongNamesAreCutBetweenCharactersToTheLabelsWidth) {
+  struct Case {
+    std::string text;
+    size_t characters;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Asha", 14, "Asha"},
+      {"Abcdefghijklmn", 14, "Abcdefghijklmn"},  // exactly the width
+      {std::string(36, 'W'), 14, std::string(11, 'W') + "..."},
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 5, "\xc3\xa9\xc3\xa9..."},  // two-byte characters stay whole
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shortened(c.text, c.characters), c.shown) << c.text;
+    EXPECT_LE(utf8Length(shortened(c.text, c.characters)), c.characters) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace ludo

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/NumberText.h"
+#include "core/StaticStrings.h"
 #include "rest/RestClient.h"
 #include "tests/accounts/support/ServerPhoneTest.h"
 
@@ -65,11 +66,14 @@ TEST_F(RewardRequests, WheelLivesAndCoinRewardsAnswerWithMarkedRows) {
   EXPECT_EQ(lives.value->result_push[0].status, "TRUE");
   EXPECT_EQ(numberToInt(lives.value->result_push[0].current_coin_balance), 1000);
 
-  auto coins = await<Deduct>([](RestClient rest, auto ok, auto fail) { rest.AddUserCoin(10, "giftButton", ok, fail); });
+  // A video pays what the video window promises.
+  auto coins = await<Deduct>([](RestClient rest, auto ok, auto fail) {
+    rest.AddUserCoin(StaticStrings::rewardForVideoAd, "giftButton", ok, fail);
+  });
   ASSERT_TRUE(coins.value) << coins.failure->message;
   ASSERT_FALSE(coins.value->result_push.empty());
   EXPECT_EQ(coins.value->result_push[0].status, "True");
-  EXPECT_EQ(numberToInt(coins.value->result_push[0].current_coin_balance), 1010);
+  EXPECT_EQ(numberToInt(coins.value->result_push[0].current_coin_balance), 1000 + StaticStrings::rewardForVideoAd);
 }
 
 TEST_F(RewardRequests, ABadTokenIsAnHttp401Failure) {

@@ -3,15 +3,18 @@
 // pieces are wired to the components that drive them.
 #include <gtest/gtest.h>
 
+#include "accounts/DiceRecord.h"
 #include "core/GameManager.h"
 #include "engine/Animator.h"
 #include "engine/Device.h"
 #include "engine/Object.h"
+#include "engine/Text.h"
 #include "match/GameDiceController.h"
 #include "match/GameGUIController.h"
 #include "match/LudoGameController.h"
 #include "match/LudoPathObjectController.h"
 #include "match/LudoPawnController.h"
+#include "match/PlayerObject.h"
 #include "rules/BoardLayout.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneLayout.h"
@@ -98,6 +101,29 @@ TEST_F(GameSceneBuilderTest, PawnsStartInTheirYardAndDiceCarryTheirRollAnimation
   ASSERT_NE(rules, nullptr);
   EXPECT_EQ(rules->dice.size(), 4u);
   EXPECT_EQ(rules->Pawns4.size(), 4u);
+}
+
+// An opponent's card shows the dice that opponent rolled on this device, the
+// player's own card the player's: whichever seat the opponent sits on.
+TEST(MatchPlayerCards, EachSeatsCardShowsThatSeatsDiceNotTheViewers) {
+  engine::Device device;
+  engine::Device::Scope scope{device};
+  GameManager::Instance().offlineMode = true;
+  GameGUIController::offlinePlayer() = 3;
+  for (int n = 0; n < 40; ++n) DiceRecord::add(device.prefs(), DiceRecord::kLocalPlayer, 1 + n % 6);
+  GameSceneLayout layout;
+  GameSceneBuilder::registerOn(device, [&](GameSceneLayout& built) { layout = built; });
+  device.scenes().loadScene(GameSceneBuilder::kSceneName);
+  for (int f = 0; f < 30; ++f) device.tick(1.0 / 60);
+  auto* gui = engine::Object::find("Canvas/GameGui")->getComponent<GameGUIController>();
+  ASSERT_EQ(gui->playerObjects.size(), 4u);
+  const std::string faces = "Canvas/PlayerInfoWindow/Panel/DiceFaces";
+  for (size_t seat = 1; seat < 4; ++seat) {
+    gui->ButtonClick(gui->playerObjects[seat]->id);
+    EXPECT_EQ(engine::Object::find(faces)->getComponent<engine::Text>()->text,
+              "1: 0   2: 0   3: 0   4: 0   5: 0   6: 0")
+        << "seat " << seat;
+  }
 }
 
 }  // namespace

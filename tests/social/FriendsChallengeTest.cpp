@@ -153,6 +153,27 @@ TEST(Friends, ARemovalOnOneDeviceTakesTheRowOffTheOthersScreen) {
   EXPECT_TRUE(bea.on([] { return GameManager::Instance().friendsIDForStatus.empty(); }));
 }
 
+// A player who has not been online in this run (no online manager, not
+// signed in) taps the friends button: the window opens, the game signs in,
+// and the list fills in the open window.
+TEST(Friends, TheButtonSignsInAPlayerWhoHasNotBeenOnlineAndFillsTheOpenWindow) {
+  test::SocialWorld w({"Ann", "Bea"});
+  w.befriend(0, 1);
+  Device bea{w, 1};
+  bea.on([] {
+    auto& services = engine::Device::current().services();
+    services.chat->disconnect();
+    services.accounts->forgetSession();
+    engine::Object::destroy(&PlayFabManager::instance()->gameObject());
+    return true;
+  });
+  w.run(0.5);
+  ASSERT_TRUE(bea.on([] { return PlayFabManager::instance() == nullptr; }));
+  ASSERT_TRUE(bea.click("Canvas/TopBar/FriendsButton"));
+  EXPECT_TRUE(w.world().find("Canvas/FriendsMenu", 1)->activeSelf());
+  EXPECT_TRUE(w.runUntil([&] { return bea.text(kRow + "FriendName") == "Ann"; }));
+}
+
 TEST(Presence, FriendsSeeAwayOfflineOnARestartAndOnlineOnReturn) {
   test::SocialWorld w({"Ann", "Bea"});
   w.befriend(0, 1);

@@ -35,6 +35,7 @@ struct FlowSeat {
   engine::Object* bubbleText = nullptr;
   engine::Object* bubbleImage = nullptr;
   engine::Image* diceBackground = nullptr;
+  engine::Object* die = nullptr;  // the seat's die, beside its frame as on the match screen
   engine::Object* homeLock = nullptr;
   std::array<engine::Image*, 4> pawnTops{};
 };
@@ -46,6 +47,7 @@ struct FlowScreen {
   Pause* pause = nullptr;
   engine::Object* waiting = nullptr;
   engine::Object* tipButton = nullptr;
+  engine::Object* prizeBadge = nullptr;  // the board's trophy with the prize
   std::array<FlowSeat, 4> seats;
   std::array<engine::Object*, 4> resultRows{};
   std::array<engine::Object*, 4> resultNames{};
@@ -125,6 +127,7 @@ inline FlowScreen buildFlowScreen() {
     seat.bubbleImage->addComponent<engine::Image>();
     auto* dice = child("DiceBackground", seat.frame);
     seat.diceBackground = dice->addComponent<engine::Image>();
+    seat.die = child(("Die" + std::to_string(s)).c_str(), screen.root);
     seat.homeLock = child("HomeLock", seat.frame, false);
     for (int m = 0; m < 4; ++m) seat.pawnTops[m] = child("PawnTop", seat.frame)->addComponent<engine::Image>();
 
@@ -137,6 +140,7 @@ inline FlowScreen buildFlowScreen() {
     gui->PlayersAvatarsButton[s] = avatarButton->addComponent<engine::Button>();
     gui->HomeLockObjects[s] = seat.homeLock;
     gui->diceBackgrounds[s] = seat.diceBackground;
+    gui->PlayersDices[s] = seat.die;
     gui->playersPawnsColors[s].assign(seat.pawnTops.begin(), seat.pawnTops.end());
   }
 
@@ -163,6 +167,9 @@ inline FlowScreen buildFlowScreen() {
   gui->GameFinishWindow = finish;
   screen.tipButton = child("TipButton", screen.root, false);
   gui->TIPButtonObject = screen.tipButton;
+  screen.prizeBadge = labelled("PrizeBadge", screen.root);
+  gui->FistPrize = screen.prizeBadge;
+  gui->FistPrizeValue = screen.prizeBadge->getComponent<engine::Text>();
   gui->Waitings = screen.waiting;
 
   screen.pause = gameGui->addComponent<Pause>();

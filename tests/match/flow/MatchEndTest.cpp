@@ -2,10 +2,14 @@
 // window, leaving to the menu, and the result report to the REST backend.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "core/GameManager.h"
 #include "core/Ticks.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
+#include "match/LudoPawnController.h"
 #include "online/PlayFabManager.h"
 #include "platform/device/RecordingConnectivity.h"
 #include "platform/services/Services.h"
@@ -75,14 +79,40 @@ TEST(MatchEnd, OfflineABotFinishingFirstEndsTheMatchWithEveryoneElseUnplaced) {
   ASSERT_EQ(gui.playersFinished.size(), 1u);
   EXPECT_EQ(gui.playersFinished[0]->id, "_BOT1");
   EXPECT_EQ(match.screen.resultName(0), gui.playerObjects[2]->name);
-  // The others follow in roster order; with several unplaced nobody gets a place marker.
+  // The others follow in roster order when none of them came any further, each with its place.
   EXPECT_EQ(match.screen.resultName(1), gui.playerObjects[0]->name);
   EXPECT_EQ(match.screen.resultName(2), gui.playerObjects[1]->name);
   EXPECT_EQ(match.screen.resultName(3), gui.playerObjects[3]->name);
-  EXPECT_TRUE(match.screen.placeIndicators[0]->activeSelf());
-  for (int slot = 1; slot < 4; ++slot) EXPECT_FALSE(match.screen.placeIndicators[slot]->activeSelf());
+  for (int slot = 0; slot < 4; ++slot) EXPECT_TRUE(match.screen.placeIndicators[slot]->activeSelf()) << slot;
   EXPECT_TRUE(match.screen.seats[2].avatar->Crown->activeSelf());
   EXPECT_EQ(reportedResult(match.backend), "");  // the player did not finish: nothing to report
+}
+
+// Those still playing when the match ends are listed by how far their pawns
+// came, each with its place: none out is last, three home come first.
+TEST(MatchEnd, TheSeatsStillPlayingAreListedByProgressWithTheirPlaces) {
+  World world;
+  auto match = startAgainstBots(world, 3);
+  auto& gui = *match.screen.gui;
+  // Fields walked per seat: the player has none out, bot 0 a pawn just out, bot 2 three home.
+  const std::array<std::vector<int>, 4> positions{
+      std::vector<int>{-1, -1, -1, -1}, std::vector<int>{0, -1, -1, -1}, {}, std::vector<int>{56, 56, 56, -1}};
+  world.on(0, [&] {
+    for (size_t seat = 0; seat < 4; ++seat)
+      for (int at : positions[seat]) {
+        auto* pawn = test::child("Pawn", match.screen.root)->addComponent<LudoPawnController>();
+        pawn->currentPosition = at;
+        gui.playerObjects[seat]->pawns.push_back(&pawn->gameObject());
+      }
+  });
+  giveTurnTo(world, gui, 2);
+  world.on(0, [&] { gui.FinishedGame(); });
+  ASSERT_TRUE(gui.FinishWindowActive);
+  EXPECT_EQ(match.screen.resultName(0), gui.playerObjects[2]->name);
+  EXPECT_EQ(match.screen.resultName(1), gui.playerObjects[3]->name);
+  EXPECT_EQ(match.screen.resultName(2), gui.playerObjects[1]->name);
+  EXPECT_EQ(match.screen.resultName(3), gui.playerObjects[0]->name);
+  for (int slot = 0; slot < 4; ++slot) EXPECT_TRUE(match.screen.placeIndicators[slot]->activeSelf()) << slot;
 }
 
 TEST(MatchEnd, OfflineThePlayerFinishingFirstWinsWithoutPrizeAndTheResultIsReported) {
@@ -94,6 +124,7 @@ TEST(MatchEnd, OfflineThePlayerFinishingFirstWinsWithoutPrizeAndTheResultIsRepor
   ASSERT_FALSE(gui.playersFinished.empty());
   EXPECT_EQ(gui.playersFinished[0]->id, "Player0");
   EXPECT_EQ(gui.firstPlacePrize, 0);  // an offline match pays no prize
+  EXPECT_EQ(match.screen.prizeBadge->getComponent<engine::Text>()->text, "0") << "and its trophy promises none";
   EXPECT_EQ(match.screen.prizeText[0]->getComponent<engine::Text>()->text, "0");
   EXPECT_FALSE(match.screen.prizeMain[1]->activeSelf());
   EXPECT_EQ(reportedResult(match.backend), "GameMode=7&GameStats=1");

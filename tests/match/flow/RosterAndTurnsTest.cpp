@@ -54,8 +54,10 @@ TEST(MatchRoster, OfflineSeatsTheBotsAfterThePlayerAndUsesTheDiagonalForOneBot) 
     World world;
     auto screen = startOffline(world, c.bots, Opponents::Bots);
     EXPECT_EQ(rosterIds(*screen.gui), c.ids);
-    for (int s = 0; s < 4; ++s)
+    for (int s = 0; s < 4; ++s) {
       EXPECT_EQ(screen.seats[s].frame->activeSelf(), c.framesShown[s]) << c.bots << " bots, seat " << s;
+      EXPECT_EQ(screen.seats[s].die->activeSelf(), c.framesShown[s]) << c.bots << " bots, the die of seat " << s;
+    }
     // The second seat of a two-seat match sits across the board.
     const int secondSeat = c.bots == 1 ? 2 : 1;
     EXPECT_EQ(screen.gui->playerObjects[1]->AvatarObject, screen.seats[secondSeat].frame);
@@ -272,6 +274,13 @@ TEST(TurnRotation, ARoomTurnEventOnlyCountsForTheSeatWhoseTurnItIs) {
   // A duplicate of the same 172 arriving late is dropped.
   world.on(0, [&] { room.deliver(172, int32_t{0}); });
   EXPECT_EQ(screen.gui->currentPlayerIndex, 1);
+}
+
+// Two people across the board: the empty seats show no die either.
+TEST(PassAndPlay, TwoPeopleAcrossTheBoardLeaveTheEmptySeatsWithoutADie) {
+  World world;
+  auto screen = startOffline(world, 1, Opponents::People);
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(screen.seats[s].die->activeSelf(), s % 2 == 0) << "seat " << s;
 }
 
 TEST(PassAndPlay, TheDevicesSeatMovesToThePersonWhoseTurnItIs) {
