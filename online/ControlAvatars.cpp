@@ -167,7 +167,10 @@ void ControlAvatars::cancelMatching() {
     if (auto* client = PlayFabManager::room()) (void)client->leaveRoom();
     hideScreen();
     setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
-    if (auto* manager = PlayFabManager::instance()) manager->imReady = false;
+    if (auto* manager = PlayFabManager::instance()) {
+      manager->imReady = false;
+      manager->stopSearch();
+    }
   });
 }
 

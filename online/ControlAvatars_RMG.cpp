@@ -125,6 +125,7 @@ void ControlAvatars_RMG::cancelMatching() {
     if (auto* client = PlayFabManager::room(); client != nullptr && client->inRoom()) (void)client->leaveRoom();
     show(matchPlayersCanvas, false);
     setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
+    if (auto* manager = roomManager()) manager->stopSearch();
   });
 }
 

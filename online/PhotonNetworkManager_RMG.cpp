@@ -138,7 +138,7 @@ void PhotonNetworkManager_RMG::JoinRoomAndStartGame() {
 }
 
 void PhotonNetworkManager_RMG::onJoinRandomFailed(protocol::ErrorCode, const std::string&) {
-  createPublicRoom(GameManager_RMG::Instance());
+  noRoomToJoin(GameManager_RMG::Instance(), [this] { JoinRoomAndStartGame(); });
 }
 
 void PhotonNetworkManager_RMG::CreatePrivateRoom() {
@@ -147,6 +147,7 @@ void PhotonNetworkManager_RMG::CreatePrivateRoom() {
   protocol::RoomOptions options;
   options.maxPlayers = kPrivateSeats;
   options.playerTtlMs = kPlayerTtlMs;
+  options.emptyRoomTtlMs = kPrivateEmptyRoomTtlMs;
   options.customProperties = {{"pc", int32_t{session.payoutCoins}}};
   options.lobbyProperties = {"pc"};
   showMeToOthers();
@@ -281,6 +282,7 @@ void PhotonNetworkManager_RMG::applySeatOrder(const protocol::Value& content) {
   const SeatOrder order = seatOrderFor(std::get<protocol::TextArray>(content), me, session.opponentsIDs);
   PlayFabManager::colourRotation() = order.rotation;
   if (isMaster()) return;
+  session.currentPlayersCount = order.seats;  // the master's count, as at the public tables
   swapSeats(session, order);
 }
 
@@ -360,6 +362,7 @@ void PhotonNetworkManager_RMG::AddBot(int slot) {
 }
 
 void PhotonNetworkManager_RMG::playerJoined(int slot, const std::string& id) {
+  if (GameManager_RMG::Instance().gameSceneStarted) return;  // a late record: the match keeps the master's count
   if (auto* screen = waitingScreen()) {
     screen->PlayerJoined(slot, id);
     return;

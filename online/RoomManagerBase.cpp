@@ -57,6 +57,16 @@ void RoomManagerBase::whenInLobby(const std::string& name, std::function<void()>
   invoke(name, kJoinPoll, [this, name, action = std::move(action)]() mutable { whenInLobby(name, std::move(action)); });
 }
 
+void RoomManagerBase::noRoomToJoin(const SessionFields& session, std::function<void()> lookAgain) {
+  if (lookedAgain_) {
+    lookedAgain_ = false;
+    createPublicRoom(session);
+    return;
+  }
+  lookedAgain_ = true;
+  invoke("LookAgain", device().random().range(kLookAgainMin, kLookAgainMax), std::move(lookAgain));
+}
+
 void RoomManagerBase::createPublicRoom(const SessionFields& session) {
   protocol::RoomOptions options;
   options.maxPlayers = static_cast<uint32_t>(std::max(session.requiredPlayers, 2));
@@ -78,6 +88,7 @@ void RoomManagerBase::createPublicRoom(const SessionFields& session) {
 // [SECTION] Room steps
 
 std::string RoomManagerBase::takeCreatedRoom(SessionFields& session) {
+  searchSettled();
   roomOwner = true;
   session.roomOwner = true;
   session.currentPlayersCount = 1;
@@ -87,6 +98,7 @@ std::string RoomManagerBase::takeCreatedRoom(SessionFields& session) {
 }
 
 void RoomManagerBase::settleInJoinedRoom(SessionFields& session, const protocol::RoomSnapshot& snapshot) {
+  searchSettled();
   const auto& props = snapshot.options.customProperties;
   if (auto bt = props.find("bt"); bt != props.end())
     if (const auto* text = std::get_if<std::string>(&bt->second)) {
