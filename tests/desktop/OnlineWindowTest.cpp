@@ -50,10 +50,26 @@ void signUpBoth(const TempFolder& folder, const std::string& origin) {
   ASSERT_TRUE(b.get()) << "b signs up";
 }
 
+// The end of a long output, without the per-turn chatter.
+std::string tail(const std::string& output) {
+  std::string kept;
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    const std::string line = output.substr(start, end - start);
+    if (line.find("Steps :=") == std::string::npos && line.find("WTf") == std::string::npos &&
+        line.find("Ad network") == std::string::npos)
+      kept += line + "\n";
+    start = end + 1;
+  }
+  return kept.size() > 6000 ? kept.substr(kept.size() - 6000) : kept;
+}
+
 void expectBothPlayToTheResult(WindowPlayer& a, WindowPlayer& b, const std::string& scenes) {
   const auto exitA = a.process().wait(seconds(240));
   const auto exitB = b.process().wait(seconds(240));
-  ASSERT_TRUE(exitA && exitB) << a.process().output().substr(0, 4000);
+  ASSERT_TRUE(exitA && exitB) << tail(a.process().output()) << "\n----\n" << tail(b.process().output());
   ASSERT_NE(*exitA, 3) << "no window: run this test under xvfb-run -a";
   EXPECT_EQ(*exitA, 0) << a.process().output();
   EXPECT_EQ(*exitB, 0) << b.process().output();

@@ -10,7 +10,7 @@
 // room's code). Prints "At the menu", the lines of the game's log and, at
 // the end, the scenes it went through.
 //
-//   desktop_window_player --server URL --data DIR --log FILE --go FILE --speed X --seed N
+//   desktop_window_player --server URL --data DIR --log FILE --go FILE [--speed X] [--seed N] [--wall S]
 //                         public|create-private|join-private|real-money
 #include <cstdio>
 #include <filesystem>
@@ -23,13 +23,13 @@
 #include "app/App.h"
 #include "app/Autoplayer.h"
 #include "app/StartFlowRun.h"
+#include "core/GameManager_RMG.h"
 #include "engine/Device.h"
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
 #include "menus/InitMenuScript.h"
 #include "menus/InitMenuScript_RMG.h"
 #include "online/PhotonNetworkManager_RMG.h"
-#include "online/PlayFabManager.h"
 #include "tests/desktop/WindowWalk.h"
 
 namespace {
@@ -43,6 +43,7 @@ struct Arguments {
   std::string server, plan;
   fs::path data, log, go;
   double speed = 1;
+  double wallSeconds = 300;  // the run ends after this long, done or not
   int seed = 1;
 };
 
@@ -62,6 +63,8 @@ bool parse(int argc, char** argv, Arguments& a) {
       a.speed = std::stod(argv[++i]);
     else if (flag == "--seed" && valued)
       a.seed = std::stoi(argv[++i]);
+    else if (flag == "--wall" && valued)
+      a.wallSeconds = std::stod(argv[++i]);
     else if (flag.rfind("--", 0) != 0)
       a.plan = flag;
     else
@@ -72,12 +75,6 @@ bool parse(int argc, char** argv, Arguments& a) {
 }
 
 std::string scene() { return ludo::engine::Device::current().scenes().activeScene(); }
-
-// The online manager is signed in and in the lobby: a tap on play goes through.
-bool inLobby() {
-  auto* manager = ludo::PlayFabManager::instance();
-  return manager != nullptr && manager->isInLobby && manager->isInMaster;
-}
 
 bool inRealMoneyLobby() {
   ludo::engine::Object* o = ludo::engine::Object::find("Canvas/PhotonNetworkManager_RMG");
@@ -122,19 +119,24 @@ void planSteps(WindowWalk& w, const Arguments& a, std::shared_ptr<std::string> c
   if (realMoney) {
     w.click("Canvas/RealMoneyButton");
     w.click("Canvas/TwoPlayers", [] { return scene() == "MenuScene_RMG" && inRealMoneyLobby(); });
-    w.click("Canvas/GameConfiguration_RMG/Panel/startbutton");
+    // Once the real-money profile is in, the balance covers the table's fee.
+    w.click("Canvas/GameConfiguration_RMG/Panel/startbutton", [] {
+      const auto& session = ludo::GameManager_RMG::Instance();
+      return session.currentBetAmount > 0 && session.coinsCount + session.winAmount >= session.currentBetAmount;
+    });
   } else {
     w.click("Canvas/menuCanvas/PlayOnlineButton");
     w.click(setup + (a.plan == "public" ? "TwoPlayers" : "PrivateRoom"));
     w.click(setup + "ModeQuick");
     if (a.plan == "join-private") {
-      w.click(setup + "JoinWithCode", inLobby);
+      w.click(setup + "JoinWithCode");
       const std::string dialog = "Canvas/EnterPrivateCodeDialog/Panel/";
       w.click(dialog + "inputField");
       w.typeInto(dialog + "inputField", [code] { return *code; });
       w.click(dialog + "JoinButton", [dialog, code] { return fieldText(dialog + "inputField") == *code; });
     } else {
-      w.click(setup + "startbutton", inLobby);
+      // Not signed in to the rooms yet, the tap signs in and goes on once in the lobby.
+      w.click(setup + "startbutton");
     }
     // The creator starts once its guest is in.
     if (a.plan == "create-private") w.click("Canvas/WaitingRoom/MatchPlayers/StartButton");
@@ -146,6 +148,12 @@ void planSteps(WindowWalk& w, const Arguments& a, std::shared_ptr<std::string> c
   w.waitFor("the result", resultShown);
   w.steps.push_back({"say so", [] { return true; }, [] { say("Result window"); }});
   w.waitFor("back in the menu", [menuScene] { return scene() == menuScene; });
+  // Each step says when it is done, so a stuck run shows where.
+  for (auto& step : w.steps)
+    step.act = [what = step.what, act = std::move(step.act)] {
+      act();
+      say("Done: " + what);
+    };
 }
 
 }  // namespace
@@ -154,7 +162,7 @@ int main(int argc, char** argv) {
   Arguments a;
   if (!parse(argc, argv, a)) {
     std::fprintf(stderr,
-                 "usage: desktop_window_player --server URL --data DIR --log FILE --go FILE [--speed X] [--seed N] "
+                 "usage: desktop_window_player --server URL --data DIR --log FILE --go FILE [--speed X] [--seed N] [--wall S] "
                  "public|create-private|join-private|real-money\n");
     return 2;
   }
@@ -162,7 +170,7 @@ int main(int argc, char** argv) {
   options.headless = false;
   options.seed = static_cast<uint64_t>(a.seed);
   options.speed = a.speed;
-  options.runSeconds = 600 * a.speed;  // game seconds: ten minutes of the wall clock at most
+  options.runSeconds = a.wallSeconds * a.speed;  // in game seconds
   options.dataDir = a.data;
   ludo::App app(options);
   WindowWalk* walk = nullptr;
