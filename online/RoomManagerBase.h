@@ -57,6 +57,11 @@ class RoomManagerBase : public engine::Component, public platform::RoomListener 
   virtual void StartGame() = 0;
   virtual void CancelWaitingForPlayer() = 0;
 
+  // Fills the free opponent slots of the manager's session with bots, one
+  // after another (AddBot); nothing while the room already holds the players
+  // the session wants. The master tells the room (StartWithBots) first.
+  void AddBots();
+
  protected:
   // Listens to the device's current room client instead of the one before.
   void subscribe();
@@ -86,6 +91,16 @@ class RoomManagerBase : public engine::Component, public platform::RoomListener 
   static void applyPlayerCount(SessionFields& session, uint8_t code);
   // Puts the session's opponent slots (ids, names, pictures) into seat order.
   static void swapSeats(SessionFields& session, const SeatOrder& order);
+
+  // The session this manager seats its players and bots in.
+  virtual SessionFields& session() const = 0;
+  // Seats bot `slot` after slot + up to 0.9 seconds: any built-in avatar but
+  // the last, the id "_BOT<slot>" and botName(slot); then botArrived.
+  void AddBot(int slot);
+  // The name bot `slot` shows: each manager's own rule.
+  virtual std::string botName(int slot) = 0;
+  // A bot took its place: the waiting room counts it, or the manager does.
+  virtual void botArrived(int slot, const std::string& id) = 0;
 
   platform::RoomClient* subscribed_ = nullptr;  // the client we listen to
   std::string requestedName_;                   // the name of the room last asked for (empty: the service names it)
