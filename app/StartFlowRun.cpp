@@ -33,7 +33,6 @@
 #include "platform/services/Services.h"
 #include "rest/RestStore.h"
 #include "scenes/GameSceneBuilder.h"
-#include "scenes/GameSceneBuilder_RMG.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/LoginSplashBuilder.h"
 #include "scenes/MenuSceneBuilder.h"
@@ -106,7 +105,7 @@ int StartFlowRun::run() {
                                           layout.finishLeaveButton);
   };
   scenes::GameSceneBuilder::registerOn(device, attach);
-  scenes::GameSceneBuilder_RMG::registerOn(device, attach);
+  scenes::GameSceneBuilder::registerRealMoneyOn(device, attach);
   scenes::MenuSceneBuilder_RMG::registerOn(device, [this](scenes::MenuSceneLayout_RMG& layout) {
     // A real-money game of the command line picks its table on the way in;
     // back from the match the walker ends the run.

@@ -12,8 +12,8 @@
 #include "engine/Object.h"
 #include "engine/Prefs.h"
 #include "engine/Text.h"
+#include "online/Matchmaking.h"
 #include "online/PlayFabManager.h"
-#include "online/SetMyData.h"
 #include "platform/services/Services.h"
 #include "platform/social/SocialAnswers.h"
 
@@ -93,14 +93,7 @@ void FacebookManager::initSession() {
   // "Guest" or nothing: the device signs in at its first online game.
 }
 
-void FacebookManager::startRandomGame() {
-  if (device().scenes().activeScene() == "GameScene") return;
-  if (SetMyData* screen = SetMyData::current()) {
-    screen->MatchPlayer();
-    screen->setBackButton(true);
-  }
-  onlineManager().JoinRoomAndStartGame();
-}
+void FacebookManager::startRandomGame() { Matchmaking::current().startRandomGame(); }
 
 // [SECTION] Social login
 

@@ -324,6 +324,10 @@ void PhotonNetworkManager_RMG::Waitfor10() {
   }
 }
 
+void PhotonNetworkManager_RMG::CancelWaitingForPlayer() {
+  if (client() != nullptr && client()->inRoom()) (void)client()->leaveRoom();
+}
+
 void PhotonNetworkManager_RMG::StartGameWithBots() {
   if (isMaster() && playersInRoom() < GameManager_RMG::Instance().requiredPlayers) LoadBots();
 }
@@ -335,31 +339,13 @@ void PhotonNetworkManager_RMG::LoadBots() {
     AddBots();
 }
 
-void PhotonNetworkManager_RMG::AddBots() {
-  auto& session = GameManager_RMG::Instance();
-  session.BotOnlineMode = true;
-  if (currentRoom() != nullptr && playersInRoom() >= session.requiredPlayers) return;
-  if (isMaster()) raise(EnumPhoton::StartWithBots, protocol::Value{}, protocol::Receivers::Others);
-  for (int slot = 0; slot < session.requiredPlayers - 1 && slot < 3; ++slot)
-    if (session.opponentsIDs[static_cast<size_t>(slot)].empty()) AddBot(slot);
+SessionFields& PhotonNetworkManager_RMG::session() const { return GameManager_RMG::Instance(); }
+
+std::string PhotonNetworkManager_RMG::botName(int) {
+  return "Guest" + std::to_string(device().random().range(100000, 999999));
 }
 
-void PhotonNetworkManager_RMG::AddBot(int slot) {
-  const double delay = slot + device().random().range(0.0f, 0.9f);
-  invoke("AddBot" + std::to_string(slot), delay, [this, slot] {
-    auto& session = GameManager_RMG::Instance();
-    const size_t at = static_cast<size_t>(slot);
-    if (!avatarSprites.empty()) {
-      const int count = std::max(1, static_cast<int>(avatarSprites.size()) - 1);  // any but the last
-      session.opponentsAvatars[at] = avatarSprites[static_cast<size_t>(device().random().range(0, count))];
-    }
-    const std::string id = "_BOT" + std::to_string(slot);
-    session.opponentsIDs[at] = id;
-    // Real-money bots never take the names the entry-fee answer stored.
-    session.opponentsNames[at] = "Guest" + std::to_string(device().random().range(100000, 999999));
-    playerJoined(slot, id);
-  });
-}
+void PhotonNetworkManager_RMG::botArrived(int slot, const std::string& id) { playerJoined(slot, id); }
 
 void PhotonNetworkManager_RMG::playerJoined(int slot, const std::string& id) {
   if (GameManager_RMG::Instance().gameSceneStarted) return;  // a late record: the match keeps the master's count

@@ -49,8 +49,8 @@ void PlayFabManager::Waitfor10() {
   if (!isMaster()) return;
   auto& session = GameManager::Instance();
   if (session.gameSceneStarted) return;
-  const int wanted =
-      session.controlAvatars != nullptr ? session.controlAvatars->NumberOfPlayers : session.requiredPlayers;
+  // The table's seats when a waiting room searches for it; without one, the count asked for.
+  const int wanted = session.controlAvatars != nullptr ? session.NumberOfPlayers : session.requiredPlayers;
   switch (session.currentPlayersCount) {
     case 1:
       if (session.controlAvatars != nullptr)
@@ -81,40 +81,23 @@ void PlayFabManager::CancelWaitingForPlayer() {
 
 // [SECTION] Bots
 
-void PlayFabManager::AddBots() {
-  auto& session = GameManager::Instance();
-  session.BotOnlineMode = true;
-  const auto* snapshot = currentRoom();
-  if (snapshot != nullptr && static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) return;
-  if (isMaster()) raise(eventCode(EnumPhoton::StartWithBots), protocol::Value{}, protocol::Receivers::Others);
-  for (int slot = 0; slot < session.requiredPlayers - 1 && slot < 3; ++slot)
-    if (session.opponentsIDs[static_cast<size_t>(slot)].empty()) AddBot(slot);
+SessionFields& PlayFabManager::session() const { return GameManager::Instance(); }
+
+std::string PlayFabManager::botName(int slot) {
+  const std::string key = "OpponentName" + std::to_string(slot);
+  auto& prefs = device().prefs();
+  return prefs.hasKey(key) ? prefs.getString(key) : "Guest" + std::to_string(device().random().range(100000, 999999));
 }
 
-void PlayFabManager::AddBot(int slot) {
-  const double delay = slot + device().random().range(0.0f, 0.9f);
-  invoke("AddBot" + std::to_string(slot), delay, [this, slot] {
-    auto& session = GameManager::Instance();
-    const size_t at = static_cast<size_t>(slot);
-    if (!avatarSprites.empty()) {
-      // Any built-in avatar but the last.
-      const int count = std::max(1, static_cast<int>(avatarSprites.size()) - 1);
-      session.opponentsAvatars[at] = avatarSprites[static_cast<size_t>(device().random().range(0, count))];
-    }
-    const std::string id = "_BOT" + std::to_string(slot);
-    session.opponentsIDs[at] = id;
-    const std::string key = "OpponentName" + std::to_string(slot);
-    auto& prefs = device().prefs();
-    session.opponentsNames[at] =
-        prefs.hasKey(key) ? prefs.getString(key) : "Guest" + std::to_string(device().random().range(100000, 999999));
-    if (session.controlAvatars != nullptr) {
-      session.controlAvatars->PlayerJoined(slot, id);
-    } else {
-      // Without a waiting screen the arrivals are counted here.
-      session.currentPlayersCount += 1;
-      if (session.currentPlayersCount >= session.requiredPlayers) StartGame();
-    }
-  });
+void PlayFabManager::botArrived(int slot, const std::string& id) {
+  auto& session = GameManager::Instance();
+  if (session.controlAvatars != nullptr) {
+    session.controlAvatars->PlayerJoined(slot, id);
+  } else {
+    // Without a waiting screen the arrivals are counted here.
+    session.currentPlayersCount += 1;
+    if (session.currentPlayersCount >= session.requiredPlayers) StartGame();
+  }
 }
 
 // [SECTION] Start and scene load
@@ -154,13 +137,26 @@ void PlayFabManager::LoadGameScene() {
   if (session.gameSceneStarted) return;
   cancelInvoke("Waitfor10");
   cancelInvoke("StartGameWithBots");
-  // The menu's REST component takes the fee and, at the end, the result.
-  if (apiManager == nullptr) apiManager = APIManager::instance();
-  if (!session.offlineMode && session.coinsCount >= session.currentBetAmount && apiManager != nullptr &&
-      session.currentBetting)
-    apiManager->DeductCoins(session.currentBetAmount, session.currentBetting->id);
+  takeEntryFee(this);
   device().scenes().loadScene("GameScene");
   session.gameSceneStarted = true;
+}
+
+void PlayFabManager::takeEntryFee(PlayFabManager* online) {
+  const auto& session = GameManager::Instance();
+  // The menu's REST component takes the fee and, at the end, the result.
+  if (online != nullptr && online->apiManager == nullptr) online->apiManager = APIManager::instance();
+  if (session.offlineMode || !session.currentBetting) return;
+  if (session.coinsCount < session.currentBetAmount) {
+    engine::debugLog("The coins do not cover the entry fee; the match is played without it");
+    return;
+  }
+  APIManager* api = online != nullptr ? online->apiManager : nullptr;
+  if (api == nullptr) {
+    engine::debugLog("No REST client on this device: the entry fee is not taken");
+    return;
+  }
+  api->DeductCoins(session.currentBetAmount, session.currentBetting->id);
 }
 
 }  // namespace ludo

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/Device.h"
+#include "engine/Random.h"
 #include "match/rules/BotScript.h"
 #include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
@@ -147,6 +148,36 @@ void RoomManagerBase::applyPlayerCount(SessionFields& session, uint8_t code) {
   } else if (code == eventCode(EnumPhoton::Threeplayergame)) {
     session.requiredPlayers = 3;
   }
+}
+
+// [SECTION] Bots
+
+void RoomManagerBase::AddBots() {
+  auto& session = this->session();
+  session.BotOnlineMode = true;
+  const auto* snapshot = currentRoom();
+  if (snapshot != nullptr && static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) return;
+  auto* client = room();
+  if (client != nullptr && client->inRoom() && client->isMasterClient())
+    (void)client->raiseEvent(eventCode(EnumPhoton::StartWithBots), protocol::Value{}, protocol::Receivers::Others);
+  for (int slot = 0; slot < session.requiredPlayers - 1 && slot < 3; ++slot)
+    if (session.opponentsIDs[static_cast<size_t>(slot)].empty()) AddBot(slot);
+}
+
+void RoomManagerBase::AddBot(int slot) {
+  const double delay = slot + device().random().range(0.0f, 0.9f);
+  invoke("AddBot" + std::to_string(slot), delay, [this, slot] {
+    auto& session = this->session();
+    const size_t at = static_cast<size_t>(slot);
+    if (!avatarSprites.empty()) {
+      const int count = std::max(1, static_cast<int>(avatarSprites.size()) - 1);  // any but the last
+      session.opponentsAvatars[at] = avatarSprites[static_cast<size_t>(device().random().range(0, count))];
+    }
+    const std::string id = "_BOT" + std::to_string(slot);
+    session.opponentsIDs[at] = id;
+    session.opponentsNames[at] = botName(slot);
+    botArrived(slot, id);
+  });
 }
 
 void RoomManagerBase::swapSeats(SessionFields& session, const SeatOrder& order) {

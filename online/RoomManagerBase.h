@@ -57,8 +57,17 @@ class RoomManagerBase : public engine::Component, public platform::RoomListener 
   // The lowest opponent slot of `session` without an id; 0 when all are taken.
   static int firstFreeSlot(const SessionFields& session);
 
-  // Starts the waits for more players on the master client: each manager's own.
+  // What the waiting room asks of its manager, each manager its own way:
+  // the waits for more players on the master client, the match start, and
+  // the end of a lonely wait.
   virtual void WaitForNewPlayer() = 0;
+  virtual void StartGame() = 0;
+  virtual void CancelWaitingForPlayer() = 0;
+
+  // Fills the free opponent slots of the manager's session with bots, one
+  // after another (AddBot); nothing while the room already holds the players
+  // the session wants. The master tells the room (StartWithBots) first.
+  void AddBots();
   // The player cancelled the search: a join still waiting for the lobby, or
   // a second look pending, is dropped.
   void stopSearch() {
@@ -104,6 +113,16 @@ class RoomManagerBase : public engine::Component, public platform::RoomListener 
   static void applyPlayerCount(SessionFields& session, uint8_t code);
   // Puts the session's opponent slots (ids, names, pictures) into seat order.
   static void swapSeats(SessionFields& session, const SeatOrder& order);
+
+  // The session this manager seats its players and bots in.
+  virtual SessionFields& session() const = 0;
+  // Seats bot `slot` after slot + up to 0.9 seconds: any built-in avatar but
+  // the last, the id "_BOT<slot>" and botName(slot); then botArrived.
+  void AddBot(int slot);
+  // The name bot `slot` shows: each manager's own rule.
+  virtual std::string botName(int slot) = 0;
+  // A bot took its place: the waiting room counts it, or the manager does.
+  virtual void botArrived(int slot, const std::string& id) = 0;
 
   platform::RoomClient* subscribed_ = nullptr;  // the client we listen to
   std::string requestedName_;                   // the name of the room last asked for (empty: the service names it)
