@@ -119,10 +119,21 @@ void planSteps(WindowWalk& w, const Arguments& a, std::shared_ptr<std::string> c
   if (realMoney) {
     w.click("Canvas/RealMoneyButton");
     w.click("Canvas/TwoPlayers", [] { return scene() == "MenuScene_RMG" && inRealMoneyLobby(); });
-    // Once the real-money profile is in, the balance covers the table's fee.
-    w.click("Canvas/GameConfiguration_RMG/Panel/startbutton", [] {
+    // Once the real-money profile is in, the balance covers the table's fee;
+    // a tap that lands while the window still opens is tapped again, as a player would.
+    auto nextTap = std::make_shared<double>(0);
+    w.waitFor("the real-money search", [&w, nextTap] {
+      if (shownObject("Canvas/MatchPlayers_RMG")) return true;
       const auto& session = ludo::GameManager_RMG::Instance();
-      return session.currentBetAmount > 0 && session.coinsCount + session.winAmount >= session.currentBetAmount;
+      const bool covered =
+          session.currentBetAmount > 0 && session.coinsCount + session.winAmount >= session.currentBetAmount;
+      const auto point = w.reachable("Canvas/GameConfiguration_RMG/Panel/startbutton");
+      ludo::engine::Device& device = ludo::engine::Device::current();
+      if (covered && point && device.time().unscaledTime() >= *nextTap) {
+        ludo::pushWindowClick(device.renderer()->window(), *point);
+        *nextTap = device.time().unscaledTime() + 1.0;
+      }
+      return false;
     });
   } else {
     w.click("Canvas/menuCanvas/PlayOnlineButton");
