@@ -15,6 +15,7 @@
 #include "online/RoomEventCodes.h"
 #include "online/RoomManagerBase.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
 
 namespace ludo {
@@ -180,7 +181,7 @@ void ControlAvatars::cancelMatching() {
   invoke("cancelMatching", kCancelDelay, [this] {
     const auto* room = PlayFabManager::currentRoom();
     if (foundPlayer || (room != nullptr && room->players.size() > 1)) return;
-    if (auto* client = PlayFabManager::room()) (void)client->leaveRoom();
+    if (auto* client = PlayFabManager::room()) platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
     hideScreen();
     setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
     if (RoomManagerBase* manager = roomManager()) manager->stopSearch();
@@ -205,9 +206,10 @@ void ControlAvatars::startGame() {
   if (auto* manager = PlayFabManager::instance()) manager->imReady = true;
   auto* room = PlayFabManager::room();
   if (!session.offlineMode && room != nullptr)
-    (void)room->raiseEvent(eventCode(RoomNotice::WaitingRoomMatchStart),
-                           std::to_string(session.cueIndex) + "-" + std::to_string(session.cueTime),
-                           protocol::Receivers::Others);
+    platform::sentOrLogged(room->raiseEvent(eventCode(RoomNotice::WaitingRoomMatchStart),
+                                            std::to_string(session.cueIndex) + "-" + std::to_string(session.cueTime),
+                                            protocol::Receivers::Others),
+                           "The match start");
   const auto* snapshot = PlayFabManager::currentRoom();
   if (snapshot == nullptr || snapshot->players.size() <= 1) opponentGone();
 }
@@ -217,7 +219,7 @@ void ControlAvatars::opponentGone() {
   show(rightCoins, false);
   show(leftcoins, false);
   show(cantPlayNowOppo, true);
-  if (auto* client = PlayFabManager::room()) (void)client->leaveRoom();
+  if (auto* client = PlayFabManager::room()) platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
   invoke("cancelGame", kOpponentGoneDelay, [this] { cancelGame(); });
 }
 
