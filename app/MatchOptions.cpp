@@ -33,11 +33,10 @@ void MatchOptions::addTo(CLI::App& cli, const std::vector<std::string>& startScr
   cli.add_flag("--autoplay", autoplay, "The local seats play by themselves, through taps on the die and pawns");
   cli.add_flag("--until-result", untilResult, "Stop once the result window has been open for a second");
   cli.add_option("--log", logFile, "Write the match log (JSON Lines) to FILE");
-  cli.add_option(
-      "--show", show,
-      "For screenshots: in a match, open a window shortly before the run ends (chat or quit); "
-      "otherwise stop the start flow at that screen (" +
-          screens + ")");
+  cli.add_option("--show", show,
+                 "For screenshots: in a match, open a window shortly before the run ends (chat or quit); "
+                 "otherwise stop the start flow at that screen (" +
+                     screens + ")");
 }
 
 std::optional<std::string> MatchOptions::validate(bool runLengthGiven) const {

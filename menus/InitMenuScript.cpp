@@ -160,8 +160,8 @@ void InitMenuScript::OpenExitMenu() {
     return;
   }
   const std::array<engine::Object*, 13> windows{
-      aboutUsPanel,        policyPanel, settingsPanel, profilePanel,     GameConfigurationScreen,
-      LocalAndOfflinePage, dialog,      storeCanvas,   playerInfoWindow, changeDialog,
+      aboutUsPanel,        policyPanel, settingsPanel,   profilePanel,     GameConfigurationScreen,
+      LocalAndOfflinePage, dialog,      storeCanvas,     playerInfoWindow, changeDialog,
       LogoutMenu,          DailyVideo,  quickStartDialog};
   for (engine::Object* window : windows)
     if (isShown(window)) {

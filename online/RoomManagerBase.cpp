@@ -2,6 +2,7 @@
 #include "online/RoomManagerBase.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/Device.h"
 #include "engine/Random.h"
@@ -66,7 +67,9 @@ void RoomManagerBase::noRoomToJoin(const SessionFields& session, std::function<v
     return;
   }
   lookedAgain_ = true;
-  invoke("LookAgain", device().random().range(kLookAgainMin, kLookAgainMax), std::move(lookAgain));
+  const float share =
+      static_cast<float>(std::hash<uint64_t>{}(device().options().seed * 0x9E3779B97F4A7C15ull) % 1000) / 1000.0f;
+  invoke("LookAgain", kLookAgainMin + share * (kLookAgainMax - kLookAgainMin), std::move(lookAgain));
 }
 
 void RoomManagerBase::createPublicRoom(const SessionFields& session) {

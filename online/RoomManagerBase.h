@@ -90,8 +90,10 @@ class RoomManagerBase : public engine::Component, public platform::RoomListener 
   // A random join found no room. Two players who search at the same moment
   // both get that answer; were both to make a room, each would wait alone
   // and play bots. So the first such answer of a search runs `lookAgain`
-  // after a random pause (the one who looks later finds the other's room),
-  // and only the second makes the room.
+  // after a pause of its own (the one who looks later finds the other's
+  // room), and only the second makes the room. The pause follows from the
+  // device's seed, so two devices wait differently while the device's random
+  // source, which the match draws from, is left alone.
   void noRoomToJoin(const SessionFields& session, std::function<void()> lookAgain);
   // A search that ended in a room: the next one looks again first.
   void searchSettled() { lookedAgain_ = false; }

@@ -495,8 +495,8 @@ void buildSmallWindows(Object* root, InitMenuScript& menu) {
   Object* switchButton =
       ui::button("SwitchUserButton", body(menu.LogoutMenu), {0, 175}, {300, 64}, ArtId::ButtonBlue, "SWITCH USER", 22);
   onClick(switchButton, [&menu] { menu.switchUser(); });
-  menu.quickStartDialog = confirmWindow(root, "QuickStartDialog", "Play online now?", "", "PLAY",
-                                        [&menu] { menu.startQuickGame(); });
+  menu.quickStartDialog =
+      confirmWindow(root, "QuickStartDialog", "Play online now?", "", "PLAY", [&menu] { menu.startQuickGame(); });
   menu.quickStartText = body(menu.quickStartDialog)->findChild("Body")->getComponent<engine::Text>();
   menu.ExitMenu = confirmWindow(root, "ExitMenu", "Leave the game?", "Your coins and settings are kept.", "EXIT",
                                 [&menu] { menu.ExitApplication(); });

@@ -35,9 +35,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ludo::testing::WindowWalk;
 using ludo::testing::fieldText;
 using ludo::testing::shownObject;
+using ludo::testing::WindowWalk;
 
 struct Arguments {
   std::string server, plan;
@@ -92,8 +92,8 @@ ludo::Autoplayer* matchAutoplayer() {
 
 bool resultShown() {
   ludo::engine::Object* canvas = matchAutoplayer() ? ludo::engine::Object::find("Canvas") : nullptr;
-  auto* gui = canvas ? canvas->getComponentInChildren<ludo::GameGUIController>(ludo::engine::Search::IncludeInactive)
-                     : nullptr;
+  auto* gui =
+      canvas ? canvas->getComponentInChildren<ludo::GameGUIController>(ludo::engine::Search::IncludeInactive) : nullptr;
   return gui && gui->FinishWindowActive;
 }
 
@@ -172,15 +172,17 @@ void planSteps(WindowWalk& w, const Arguments& a, std::shared_ptr<std::string> c
 int main(int argc, char** argv) {
   Arguments a;
   if (!parse(argc, argv, a)) {
-    std::fprintf(stderr,
-                 "usage: desktop_window_player --server URL --data DIR --log FILE --go FILE [--speed X] [--seed N] [--wall S] "
-                 "public|create-private|join-private|real-money\n");
+    std::fprintf(
+        stderr,
+        "usage: desktop_window_player --server URL --data DIR --log FILE --go FILE [--speed X] [--seed N] [--wall S] "
+        "public|create-private|join-private|real-money\n");
     return 2;
   }
   ludo::AppOptions options;
   options.headless = false;
   options.seed = static_cast<uint64_t>(a.seed);
   options.speed = a.speed;
+  options.verbose = true;  // the test reads the game's log lines ("Joined room", the private code)
   options.runSeconds = a.wallSeconds * a.speed;  // in game seconds
   options.dataDir = a.data;
   ludo::App app(options);

@@ -72,11 +72,12 @@ class LateRecordsAccountClient : public platform::AccountClient {
   void updateUserTitleDisplayName(const std::string& name, Done s, Failure f) override {
     inner_->updateUserTitleDisplayName(name, std::move(s), std::move(f));
   }
-  void getFriendsList(platform::FriendsScope scope, Success<std::vector<platform::FriendInfo>> s,
-                      Failure f) override {
+  void getFriendsList(platform::FriendsScope scope, Success<std::vector<platform::FriendInfo>> s, Failure f) override {
     inner_->getFriendsList(scope, std::move(s), std::move(f));
   }
-  void addFriend(const std::string& id, Done s, Failure f) override { inner_->addFriend(id, std::move(s), std::move(f)); }
+  void addFriend(const std::string& id, Done s, Failure f) override {
+    inner_->addFriend(id, std::move(s), std::move(f));
+  }
   void removeFriend(const std::string& id, Done s, Failure f) override {
     inner_->removeFriend(id, std::move(s), std::move(f));
   }
