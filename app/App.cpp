@@ -183,7 +183,8 @@ int App::run(const std::string& firstScene) {
     const auto frameStart = std::chrono::steady_clock::now();
     if (!options_.headless) pollWindowEvents();
     if (options_.headless && frameGate_) frameGate_();
-    const double dt = options_.headless ? clock.nextDelta() * options_.speed : clock.nextDelta();
+    // --speed runs the game's clock faster in a window too (the tests' real windows play at it).
+    const double dt = clock.nextDelta() * options_.speed;
     device.tick(dt);
     virtualElapsed += dt;
     if (options_.headless && options_.paced) {

@@ -5,7 +5,7 @@ namespace ludo {
 void AppOptions::addTo(CLI::App& cli) {
   cli.add_flag("--headless", headless, "Run without a window, on a virtual clock");
   cli.add_option("--seed", seed, "Seed of the device's random source");
-  cli.add_option("--speed", speed, "Headless: each frame advances X/60 s of game time (default 1)")
+  cli.add_option("--speed", speed, "Game time runs X times as fast (headless: each frame advances X/60 s; default 1)")
       ->check(CLI::PositiveNumber);
   cli.add_option("--run", runSeconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
   cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to this file");

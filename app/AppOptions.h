@@ -15,7 +15,7 @@ namespace ludo {
 struct AppOptions {
   bool headless = false;
   std::optional<uint64_t> seed;      // unset: a seed from the system
-  double speed = 1.0;                // headless: virtual seconds per 1/60 s frame, times this
+  double speed = 1.0;                // game time per real (window) or 1/60 s (headless) of a frame, times this
   std::optional<double> runSeconds;  // stop after this much game time
   std::filesystem::path screenshot;  // PNG written at the end when set
   std::filesystem::path dataDir;     // every file of the game in one folder; default: by role (DataFolders)

@@ -31,6 +31,10 @@ class Autoplayer : public engine::Component {
   enum class Mode { Autoplay, KeysOnly };
   Autoplayer(Mode mode, engine::Object* leaveButton) : mode_(mode), leaveButton_(leaveButton) {}
 
+  // Switches between playing by itself and serving keys only (a test's
+  // player may leave the rolling to it once the match is under way).
+  void setMode(Mode mode) { mode_ = mode; }
+
   void update() override;
 
   // [SECTION] What a human seat may do right now (also used by key presses)

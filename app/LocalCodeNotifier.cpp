@@ -14,11 +14,11 @@
 
 namespace ludo {
 
-LocalCodeNotifier* LocalCodeNotifier::install(const std::filesystem::path& outbox, Banner shown) {
+LocalCodeNotifier* LocalCodeNotifier::install(const std::filesystem::path& outbox, Banner shown, OwnNumber ownNumber) {
   engine::Object* root = engine::Object::create("LocalCodeNotification");
   root->dontDestroyOnLoad();
   root->setSortingOrder(100);  // above every scene
-  auto* notifier = root->addComponent<LocalCodeNotifier>(outbox);
+  auto* notifier = root->addComponent<LocalCodeNotifier>(outbox, std::move(ownNumber));
   if (shown == Banner::Hidden) return notifier;
   engine::Object* banner = engine::Object::create("Banner", root);
   banner->setLocalPosition({360, 70});
@@ -51,6 +51,20 @@ std::string LocalCodeNotifier::codeIn(const std::string& body) {
   return digits;
 }
 
+bool LocalCodeNotifier::sentTo(const std::string& message, const std::string& number) {
+  const auto digitsOf = [](const std::string& text) {
+    std::string kept;
+    for (char c : text)
+      if (c != ' ' && c != '-') kept += c;
+    return kept;
+  };
+  const std::string marker = "To: ";
+  if (!message.starts_with(marker)) return false;
+  const size_t end = message.find('\n');
+  const std::string recipient = message.substr(marker.size(), end == std::string::npos ? end : end - marker.size());
+  return !number.empty() && digitsOf(recipient) == digitsOf(number);
+}
+
 void LocalCodeNotifier::start() {
   poll(false);
   invokeRepeating("Poll", kPollSeconds, kPollSeconds, [this] { poll(true); });
@@ -66,9 +80,12 @@ void LocalCodeNotifier::poll(bool showNew) {
   }
   if (!showNew || fresh.empty()) return;
   std::sort(fresh.begin(), fresh.end());  // names start with the time of writing
-  const auto text = engine::readWholeFile(fresh.back());
-  if (!text) return;
-  const std::string code = codeIn(*text);
+  const std::string number = ownNumber_ ? ownNumber_() : std::string();
+  std::string code;
+  for (auto path = fresh.rbegin(); path != fresh.rend() && code.empty(); ++path) {
+    const auto text = engine::readWholeFile(*path);
+    if (text && sentTo(*text, number)) code = codeIn(*text);
+  }
   if (code.empty()) return;
   lastCode_ = code;
   if (bannerText) bannerText->text = "Your Ludo code is " + code;

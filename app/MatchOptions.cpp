@@ -13,7 +13,9 @@
 
 namespace ludo {
 
-void MatchOptions::addTo(CLI::App& cli) {
+void MatchOptions::addTo(CLI::App& cli, const std::vector<std::string>& startScreens) {
+  std::string screens;
+  for (const std::string& name : startScreens) screens += (screens.empty() ? "" : ", ") + name;
   cli.add_option("--offline", offlineBots, "Play offline against N bots (1-3)")->check(CLI::Range(1, 3));
   cli.add_option("--local", localSeats, "Pass-and-play with N seats on this device (2-4)")->check(CLI::Range(2, 4));
   cli.add_option("--online", onlinePlayers, "Play online at a public table of N seats (2 or 4)")
@@ -31,13 +33,10 @@ void MatchOptions::addTo(CLI::App& cli) {
   cli.add_flag("--autoplay", autoplay, "The local seats play by themselves, through taps on the die and pawns");
   cli.add_flag("--until-result", untilResult, "Stop once the result window has been open for a second");
   cli.add_option("--log", logFile, "Write the match log (JSON Lines) to FILE");
-  cli.add_option(
-      "--show", show,
-      "For screenshots: in a match, open a window shortly before the run ends (chat or quit); "
-      "otherwise stop the start flow at that screen (signup, profile, otp, menu, settings, online, waiting, "
-      "waiting-private, join-code, "
-      "offline, tables, local, playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, "
-      "wheel, video, quit)");
+  cli.add_option("--show", show,
+                 "For screenshots: in a match, open a window shortly before the run ends (chat or quit); "
+                 "otherwise stop the start flow at that screen (" +
+                     screens + ")");
 }
 
 std::optional<std::string> MatchOptions::validate(bool runLengthGiven) const {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/MyGameMode.h"
 
@@ -26,7 +27,8 @@ class MatchOptions {
   enum class Kind { None, Offline, Local, Online };
 
   // Adds the match options to `cli`; the values land in this object.
-  void addTo(CLI::App& cli);
+  // `startScreens`: the screens the start flow can stop at, for --show's help.
+  void addTo(CLI::App& cli, const std::vector<std::string>& startScreens);
 
   // A message saying what is wrong with the options, or nothing.
   // `runLengthGiven`: the run has a --run length.

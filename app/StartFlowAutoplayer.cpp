@@ -1,5 +1,7 @@
 #include "app/StartFlowAutoplayer.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include <utility>
@@ -87,10 +89,15 @@ engine::Object* findShown(const std::string& path) {
 }  // namespace
 
 bool StartFlowAutoplayer::knownScreen(const std::string& show) {
-  if (show == "signup" || show == "profile" || show == "otp" || show == "quit") return true;
-  for (const auto& [name, taps] : menuScreens())
-    if (name == show) return true;
-  return false;
+  const auto names = screens();
+  return std::find(names.begin(), names.end(), show) != names.end();
+}
+
+std::vector<std::string> StartFlowAutoplayer::screens() {
+  std::vector<std::string> names{"signup", "profile", "otp"};
+  for (const auto& [name, taps] : menuScreens()) names.push_back(name);
+  names.push_back("quit");
+  return names;
 }
 
 bool StartFlowAutoplayer::shown(const std::string& path) const { return findShown(path) != nullptr; }

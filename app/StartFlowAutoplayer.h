@@ -82,6 +82,8 @@ class StartFlowAutoplayer : public engine::Component {
 
   // True for the names `show` accepts.
   static bool knownScreen(const std::string& show);
+  // Every name `show` accepts, the login's screens first, then the menu's.
+  static std::vector<std::string> screens();
 
   void update() override;
 

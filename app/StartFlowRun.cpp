@@ -31,6 +31,7 @@
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/rooms/NetworkRoomClient.h"
 #include "platform/services/Services.h"
+#include "rest/RestStore.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/LoginSplashBuilder.h"
@@ -46,13 +47,9 @@ StartFlowRun::~StartFlowRun() = default;
 
 int StartFlowRun::run() {
   if (!options_.show.empty() && !StartFlowAutoplayer::knownScreen(options_.show)) {
-    std::fprintf(stderr,
-                 "--show %s: no such screen (signup, profile, otp, menu, settings, online, waiting, waiting-private, "
-                 "join-code, offline, tables, local, "
-                 "playerinfo, editprofile, rename, logout, exit, about, privacy, shop, shop-emoji, wheel, wheel-spent, "
-                 "video, account, email-login, "
-                 "email-register, password-reset, password-code, quit)\n",
-                 options_.show.c_str());
+    std::string screens;
+    for (const std::string& name : StartFlowAutoplayer::screens()) screens += (screens.empty() ? "" : ", ") + name;
+    std::fprintf(stderr, "--show %s: no such screen (%s)\n", options_.show.c_str(), screens.c_str());
     return 1;
   }
   engine::Device& device = app_.device();
@@ -79,19 +76,18 @@ int StartFlowRun::run() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
   }
-  if (options_.online()) {
-    if (services_.httpOrigin.empty()) {
-      std::fprintf(stderr, "An online game needs a server: give --server URL or let the embedded one start\n");
-      return 1;
-    }
-    // The holder of this device's place in the room order, for the match's heartbeats.
-    engine::Object::create("ReferenceHolder")->addComponent<ReferenceHolder>();
-    if (auto* network = dynamic_cast<platform::NetworkRoomClient*>(device.services().room.get())) {
-      ConnectionFault::install();
-      engine::Object* fault = engine::Object::create("ConnectionFault");
-      fault->dontDestroyOnLoad();
-      fault->addComponent<ConnectionFault>(*network);
-    }
+  if (options_.online() && services_.httpOrigin.empty()) {
+    std::fprintf(stderr, "An online game needs a server: give --server URL or let the embedded one start\n");
+    return 1;
+  }
+  // Every online match reads this device's place in the room order for its
+  // heartbeats, however it was started: from the menu's buttons or the command line.
+  engine::Object::create("ReferenceHolder")->addComponent<ReferenceHolder>();
+  if (auto* network = dynamic_cast<platform::NetworkRoomClient*>(device.services().room.get())) {
+    ConnectionFault::install();
+    engine::Object* fault = engine::Object::create("ConnectionFault");
+    fault->dontDestroyOnLoad();
+    fault->addComponent<ConnectionFault>(*network);
   }
   if (!options_.logFile.empty() && !MatchLogRecorder::Instance().open(options_.logFile)) {
     std::fprintf(stderr, "Cannot write the match log to %s: check that its folder exists and is writable\n",
@@ -122,7 +118,8 @@ int StartFlowRun::run() {
   LocalCodeNotifier* notifier = nullptr;
   if (!services_.outbox.empty())
     notifier = LocalCodeNotifier::install(
-        services_.outbox, services_.embedded ? LocalCodeNotifier::Banner::Shown : LocalCodeNotifier::Banner::Hidden);
+        services_.outbox, services_.embedded ? LocalCodeNotifier::Banner::Shown : LocalCodeNotifier::Banner::Hidden,
+        [&device] { return device.prefs().getString(RestStore::kMob, ""); });
   if (options_.autoplay || !options_.show.empty() || options_.online()) {
     engine::Object* walker = engine::Object::create("StartFlowAutoplayer");
     walker->dontDestroyOnLoad();

@@ -14,6 +14,7 @@
 #include "app/DemoScene.h"
 #include "app/MatchRun.h"
 #include "app/OnlineServices.h"
+#include "app/StartFlowAutoplayer.h"
 #include "app/StartFlowRun.h"
 #include "app/sim/SimCommand.h"
 #include "protocol/BuildInfo.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   options.addTo(cli);
   ludo::addSimCommand(cli);
   ludo::MatchOptions match;  // --offline, --local, --mode, --autoplay, --until-result, --log, --show
-  match.addTo(cli);
+  match.addTo(cli, ludo::StartFlowAutoplayer::screens());
   bool embeddedServer = false;
   cli.add_flag("--embedded-server", embeddedServer,
                "Run the game's services (rooms, chat, accounts, REST) in this process on a free loopback port, "

@@ -8,6 +8,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/Text.h"
 #include "match/GameGUIController.h"
 #include "match/UpdatePlayerTimer.h"
 #include "platform/rooms/RoomClient.h"
@@ -19,7 +20,6 @@ namespace ludo {
 
 namespace {
 constexpr float kHeartbeatPeriod = 0.5f;
-constexpr float kConnectivityPeriod = 1.0f;
 
 struct Statics {
   bool setPlayerCorrectly = false;
@@ -51,6 +51,33 @@ void Pause::sendPlayerOrder() {
     room->raiseEvent(eventCode(EnumPhoton::SetIndex), playerOrderText(), protocol::Receivers::All);
 }
 
+void Pause::awake() {
+  room_ = roomClient();
+  if (room_ != nullptr) room_->addListener(*this);
+}
+
+void Pause::onDestroy() {
+  if (room_ != nullptr) room_->removeListener(*this);
+  room_ = nullptr;
+}
+
+void Pause::onJoinRoomFailed(protocol::ErrorCode code, const std::string& message) {
+  using protocol::ErrorCode;
+  if (playsWithoutRoom() || roomGone_) return;
+  // Only a refusal that stays one: a room that is gone, closed or full, or a place that expired.
+  if (code != ErrorCode::RoomNotFound && code != ErrorCode::RoomClosed && code != ErrorCode::RoomFull &&
+      code != ErrorCode::UserNotInactive)
+    return;
+  roomGone_ = true;
+  engine::debugLogWarning("The match's room will not take this device back: " + message);
+  showOverlay(true);
+  if (WaitingCanvas != nullptr) {
+    if (engine::Object* spinner = WaitingCanvas->findChild("Spinner")) spinner->setActive(false);
+    if (engine::Object* line = WaitingCanvas->findChild("Text"))
+      if (auto* text = line->getComponent<engine::Text>()) text->text = kRoomGoneText;
+  }
+}
+
 void Pause::start() {
   CurrentPlayers = roomPlayerCount();
   auto* room = roomClient();
@@ -67,19 +94,17 @@ void Pause::showOverlay(bool visible) {
 bool Pause::overlayShown() const { return WaitingCanvas != nullptr && WaitingCanvas->activeSelf(); }
 
 void Pause::update() {
+  if (roomGone_) return;  // nothing more to watch: the overlay stays with its message
   const float dt = static_cast<float>(device().time().deltaTime());
   if (playsWithoutRoom())
-    watchOffline(dt);
+    watchOffline();
   else
     watchRoom(dt);
 }
 
-void Pause::watchOffline(float dt) {
-  TimeForNextQuatation = std::max(0.0f, TimeForNextQuatation - dt);
-  if (TimeForNextQuatation > 0) return;
-  TimeForNextQuatation = kConnectivityPeriod;
-  showOverlay(!device().services().connectivity->isConnectedFast());
-}
+// A match without a room (against bots, pass-and-play, or alone after the
+// others left) needs no network, so a lost one never covers its board.
+void Pause::watchOffline() { showOverlay(false); }
 
 void Pause::watchRoom(float dt) {
   auto& session = GameManager::Instance();

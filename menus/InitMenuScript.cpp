@@ -167,10 +167,10 @@ void InitMenuScript::OpenExitMenu() {
     showPanel(GameConfigurationScreenDialog, false);
     return;
   }
-  const std::array<engine::Object*, 12> windows{
-      aboutUsPanel,        policyPanel, settingsPanel, profilePanel,     GameConfigurationScreen,
-      LocalAndOfflinePage, dialog,      storeCanvas,   playerInfoWindow, changeDialog,
-      LogoutMenu,          DailyVideo};
+  const std::array<engine::Object*, 13> windows{
+      aboutUsPanel,        policyPanel, settingsPanel,   profilePanel,     GameConfigurationScreen,
+      LocalAndOfflinePage, dialog,      storeCanvas,     playerInfoWindow, changeDialog,
+      LogoutMenu,          DailyVideo,  quickStartDialog};
   for (engine::Object* window : windows)
     if (isShown(window)) {
       showPanel(window, false);
@@ -391,7 +391,24 @@ void InitMenuScript::backToMenuFromTableSelect() {
   showPanel(gameTitle, true);
 }
 
+void InitMenuScript::confirmQuickStart() {
+  GameManager& session = GameManager::Instance();
+  if (session.coinsCount + session.winAmount < session.currentBetAmount) {
+    showPanel(session.dialog, true);
+    return;
+  }
+  // Coins never go without the player saying so: a table with a fee asks first.
+  if (session.currentBetAmount <= 0 || quickStartDialog == nullptr) return startQuickGame();
+  const MyGameType type = session.type == MyGameType::Private ? MyGameType::FourPlayer : session.type;
+  if (quickStartText)
+    quickStartText->text = "An online table of " + std::to_string(seatsOf(type)) + " players: entry fee " +
+                           std::to_string(session.currentBetAmount) + " coins, prize " +
+                           std::to_string(session.currentWinningAmount) + ".";
+  showPanel(quickStartDialog, true);
+}
+
 void InitMenuScript::startQuickGame() {
+  showPanel(quickStartDialog, false);
   GameManager& session = GameManager::Instance();
   // The same check as the setup screen's play button: a search the player cannot pay for never starts.
   if (session.coinsCount + session.winAmount < session.currentBetAmount) {

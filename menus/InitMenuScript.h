@@ -47,6 +47,8 @@ class InitMenuScript : public engine::Component {
   engine::Object* policyPanel = nullptr;
   engine::Object* ExitMenu = nullptr;
   engine::Object* LogoutMenu = nullptr;
+  engine::Object* quickStartDialog = nullptr;  // "Play online?" with the table's fee and prize
+  engine::Text* quickStartText = nullptr;
   engine::Object* changeDialog = nullptr;
   engine::Object* storeCanvas = nullptr;
   engine::Object* GameConfigurationScreen = nullptr;
@@ -118,6 +120,9 @@ class InitMenuScript : public engine::Component {
   void backToMenuFromTableSelect();
   // Online matchmaking with the kind and stake in the session state; the
   // second first puts a table of `tableNumer` seats and `fee` coins there.
+  // QUICK START: a public online table with the current settings. With an
+  // entry fee it first asks (quickStartDialog); without, it starts at once.
+  void confirmQuickStart();
   void startQuickGame();
   void startQuickGameTableNumer(int tableNumer, int fee);
   void setTableNumber();  // from the text of the scene object "TextTableNumber"

@@ -185,6 +185,7 @@ void ControlAvatars::cancelMatching() {
     if (auto* client = roomClient()) platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
     hideScreen();
     setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
+    if (RoomManagerBase* manager = roomManager()) manager->stopSearch();
     if (auto* manager = PlayFabManager::instance()) manager->imReady = false;
   });
 }

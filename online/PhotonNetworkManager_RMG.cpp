@@ -141,7 +141,7 @@ void PhotonNetworkManager_RMG::JoinRoomAndStartGame() {
 }
 
 void PhotonNetworkManager_RMG::onJoinRandomFailed(protocol::ErrorCode, const std::string&) {
-  createPublicRoom(GameManager_RMG::Instance());
+  noRoomToJoin(GameManager_RMG::Instance(), [this] { JoinRoomAndStartGame(); });
 }
 
 void PhotonNetworkManager_RMG::CreatePrivateRoom() {
@@ -150,6 +150,7 @@ void PhotonNetworkManager_RMG::CreatePrivateRoom() {
   protocol::RoomOptions options;
   options.maxPlayers = kPrivateSeats;
   options.playerTtlMs = kPlayerTtlMs;
+  options.emptyRoomTtlMs = kPrivateEmptyRoomTtlMs;
   options.customProperties = {{"pc", int32_t{session.payoutCoins}}};
   options.lobbyProperties = {"pc"};
   showMeToOthers();
@@ -284,6 +285,7 @@ void PhotonNetworkManager_RMG::applySeatOrder(const protocol::Value& content) {
   const SeatOrder order = seatOrderFor(std::get<protocol::TextArray>(content), me, session.opponentsIDs);
   colourRotation() = order.rotation;
   if (isMaster()) return;
+  session.currentPlayersCount = order.seats;  // the master's count, as at the public tables
   swapSeats(session, order);
 }
 
@@ -340,33 +342,16 @@ void PhotonNetworkManager_RMG::LoadBots() {
     AddBots();
 }
 
-void PhotonNetworkManager_RMG::AddBots() {
-  auto& session = GameManager_RMG::Instance();
-  session.BotOnlineMode = true;
-  if (currentRoom() != nullptr && playersInRoom() >= session.requiredPlayers) return;
-  if (isMaster()) raise(EnumPhoton::StartWithBots, protocol::Value{}, protocol::Receivers::Others);
-  for (int slot = 0; slot < session.requiredPlayers - 1 && slot < 3; ++slot)
-    if (session.opponentsIDs[static_cast<size_t>(slot)].empty()) AddBot(slot);
+SessionFields& PhotonNetworkManager_RMG::session() const { return GameManager_RMG::Instance(); }
+
+std::string PhotonNetworkManager_RMG::botName(int) {
+  return "Guest" + std::to_string(device().random().range(100000, 999999));
 }
 
-void PhotonNetworkManager_RMG::AddBot(int slot) {
-  const double delay = slot + device().random().range(0.0f, 0.9f);
-  invoke("AddBot" + std::to_string(slot), delay, [this, slot] {
-    auto& session = GameManager_RMG::Instance();
-    const size_t at = static_cast<size_t>(slot);
-    if (!avatarSprites.empty()) {
-      const int count = std::max(1, static_cast<int>(avatarSprites.size()) - 1);  // any but the last
-      session.opponentsAvatars[at] = avatarSprites[static_cast<size_t>(device().random().range(0, count))];
-    }
-    const std::string id = "_BOT" + std::to_string(slot);
-    session.opponentsIDs[at] = id;
-    // Real-money bots never take the names the entry-fee answer stored.
-    session.opponentsNames[at] = "Guest" + std::to_string(device().random().range(100000, 999999));
-    playerJoined(slot, id);
-  });
-}
+void PhotonNetworkManager_RMG::botArrived(int slot, const std::string& id) { playerJoined(slot, id); }
 
 void PhotonNetworkManager_RMG::playerJoined(int slot, const std::string& id) {
+  if (GameManager_RMG::Instance().gameSceneStarted) return;  // a late record: the match keeps the master's count
   if (auto* screen = waitingScreen()) {
     screen->PlayerJoined(slot, id);
     return;

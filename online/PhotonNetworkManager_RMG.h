@@ -63,7 +63,6 @@ class PhotonNetworkManager_RMG : public RoomManagerBase {
   void StartGameWithBots();
   // Seats bots 10 s from now on the master client, at once elsewhere.
   void LoadBots();
-  void AddBots();
   void StartGame() override;
   // The lonely wait ends by leaving the room; the device stays on the service.
   void CancelWaitingForPlayer() override;
@@ -91,12 +90,17 @@ class PhotonNetworkManager_RMG : public RoomManagerBase {
   void onPlayerLeftRoom(const protocol::PlayerInfo& player) override;
   void onEvent(uint8_t code, const protocol::Value& content, int32_t sender) override;
 
+ protected:
+  SessionFields& session() const override;
+  // Real-money bots never take the names the entry-fee answer stored.
+  std::string botName(int slot) override;
+  void botArrived(int slot, const std::string& id) override;
+
  private:
   void showMeToOthers();
   void seatPlayer(const protocol::PlayerInfo& player);
   void applySeatOrder(const protocol::Value& content);
   void Waitfor10();
-  void AddBot(int slot);
   void playerJoined(int slot, const std::string& id);
 
   bool reconnectWanted_ = false;  // disconnected on purpose to come back with kAppVersion

@@ -98,7 +98,6 @@ class PlayFabManager : public RoomManagerBase, public OnlineSwitch {
   // menu's) when the coins cover it; the match never waits for the answer.
   // Nothing offline or without a table; without a REST client only logged.
   static void takeEntryFee(PlayFabManager* online);
-  void AddBots();
   // The waiting screen cancels a lonely wait: StartCode 1 and disconnect.
   void CancelWaitingForPlayer() override;
 
@@ -143,13 +142,18 @@ class PlayFabManager : public RoomManagerBase, public OnlineSwitch {
   // The handlers of the room events above, with the sender checks.
   void OnEvent(uint8_t code, const protocol::Value& content, int32_t sender);
 
+ protected:
+  SessionFields& session() const override;
+  // "OpponentName<slot>" as the entry-fee answer stored it, else "Guest" and six digits.
+  std::string botName(int slot) override;
+  void botArrived(int slot, const std::string& id) override;
+
  private:
   void addFriendsChat();
   enum class Arrival { FoundOnJoining, Arrived };
   void applySeatOrder(const protocol::Value& content);
   void readOpponent(int slot, const std::string& id, Arrival arrival);
   void downloadOpponentPicture(int slot, const std::string& id, const std::string& url);
-  void AddBot(int slot);
   void Waitfor10();
   void switchUser();
   // Takes the built-in avatars from the shared images when none were given.

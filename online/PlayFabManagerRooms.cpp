@@ -44,7 +44,7 @@ void PlayFabManager::JoinRoomAndStartGame() {
 
 void PlayFabManager::onJoinRandomFailed(protocol::ErrorCode, const std::string&) {
   if (inRealMoneyMenu()) return;
-  createPublicRoom(GameManager::Instance());
+  noRoomToJoin(GameManager::Instance(), [this] { JoinRoomAndStartGame(); });
 }
 
 // [SECTION] Private room
@@ -56,6 +56,7 @@ void PlayFabManager::CreatePrivateRoom() {
   protocol::RoomOptions options;
   options.maxPlayers = static_cast<uint32_t>(std::max(session.requiredPlayers, 2));
   options.playerTtlMs = kPlayerTtlMs;
+  options.emptyRoomTtlMs = kPrivateEmptyRoomTtlMs;
   options.customProperties = {{"pc", int32_t{session.payoutCoins}}};
   options.lobbyProperties = {"pc"};
   auto failed = [this] {
@@ -237,6 +238,9 @@ void PlayFabManager::downloadOpponentPicture(int slot, const std::string& id, co
 }
 
 void PlayFabManager::addPlayerJoined(int slot, const std::string& id) {
+  // A record that comes in once the match is under way only brings the
+  // name and picture: the match's count is the master's (see applySeatOrder).
+  if (GameManager::Instance().gameSceneStarted) return;
   if (auto* screen = waitingScreen()) screen->PlayerJoined(slot, id);
 }
 
@@ -298,6 +302,11 @@ void PlayFabManager::applySeatOrder(const protocol::Value& content) {
   const SeatOrder order = seatOrderFor(seating, PlayFabId, session.opponentsIDs);
   colourRotation() = order.rotation;
   if (roomClient() != nullptr && roomClient()->isMasterClient()) return;
+  // The master starts once it has everyone's record; this device may still
+  // be waiting for some (each is a round trip of its own), so it takes the
+  // master's count of seats. The match's colours depend on it: counted short,
+  // a two-player match would seat this device in the wrong colour.
+  session.currentPlayersCount = order.seats;
   swapSeats(session, order);
 }
 

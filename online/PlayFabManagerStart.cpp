@@ -83,40 +83,23 @@ void PlayFabManager::CancelWaitingForPlayer() {
 
 // [SECTION] Bots
 
-void PlayFabManager::AddBots() {
-  auto& session = GameManager::Instance();
-  session.BotOnlineMode = true;
-  const auto* snapshot = currentRoom();
-  if (snapshot != nullptr && static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) return;
-  if (isMaster()) raise(eventCode(EnumPhoton::StartWithBots), protocol::Value{}, protocol::Receivers::Others);
-  for (int slot = 0; slot < session.requiredPlayers - 1 && slot < 3; ++slot)
-    if (session.opponentsIDs[static_cast<size_t>(slot)].empty()) AddBot(slot);
+SessionFields& PlayFabManager::session() const { return GameManager::Instance(); }
+
+std::string PlayFabManager::botName(int slot) {
+  const std::string key = "OpponentName" + std::to_string(slot);
+  auto& prefs = device().prefs();
+  return prefs.hasKey(key) ? prefs.getString(key) : "Guest" + std::to_string(device().random().range(100000, 999999));
 }
 
-void PlayFabManager::AddBot(int slot) {
-  const double delay = slot + device().random().range(0.0f, 0.9f);
-  invoke("AddBot" + std::to_string(slot), delay, [this, slot] {
-    auto& session = GameManager::Instance();
-    const size_t at = static_cast<size_t>(slot);
-    if (!avatarSprites.empty()) {
-      // Any built-in avatar but the last.
-      const int count = std::max(1, static_cast<int>(avatarSprites.size()) - 1);
-      session.opponentsAvatars[at] = avatarSprites[static_cast<size_t>(device().random().range(0, count))];
-    }
-    const std::string id = "_BOT" + std::to_string(slot);
-    session.opponentsIDs[at] = id;
-    const std::string key = "OpponentName" + std::to_string(slot);
-    auto& prefs = device().prefs();
-    session.opponentsNames[at] =
-        prefs.hasKey(key) ? prefs.getString(key) : "Guest" + std::to_string(device().random().range(100000, 999999));
-    if (session.controlAvatars != nullptr) {
-      session.controlAvatars->PlayerJoined(slot, id);
-    } else {
-      // Without a waiting screen the arrivals are counted here.
-      session.currentPlayersCount += 1;
-      if (session.currentPlayersCount >= session.requiredPlayers) StartGame();
-    }
-  });
+void PlayFabManager::botArrived(int slot, const std::string& id) {
+  auto& session = GameManager::Instance();
+  if (session.controlAvatars != nullptr) {
+    session.controlAvatars->PlayerJoined(slot, id);
+  } else {
+    // Without a waiting screen the arrivals are counted here.
+    session.currentPlayersCount += 1;
+    if (session.currentPlayersCount >= session.requiredPlayers) StartGame();
+  }
 }
 
 // [SECTION] Start and scene load

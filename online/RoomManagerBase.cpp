@@ -2,8 +2,10 @@
 #include "online/RoomManagerBase.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/Device.h"
+#include "engine/Random.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
@@ -52,6 +54,18 @@ void RoomManagerBase::whenInLobby(const std::string& name, std::function<void()>
   invoke(name, kJoinPoll, [this, name, action = std::move(action)]() mutable { whenInLobby(name, std::move(action)); });
 }
 
+void RoomManagerBase::noRoomToJoin(const SessionFields& session, std::function<void()> lookAgain) {
+  if (lookedAgain_) {
+    lookedAgain_ = false;
+    createPublicRoom(session);
+    return;
+  }
+  lookedAgain_ = true;
+  const float share =
+      static_cast<float>(std::hash<uint64_t>{}(device().options().seed * 0x9E3779B97F4A7C15ull) % 1000) / 1000.0f;
+  invoke("LookAgain", kLookAgainMin + share * (kLookAgainMax - kLookAgainMin), std::move(lookAgain));
+}
+
 void RoomManagerBase::createPublicRoom(const SessionFields& session) {
   protocol::RoomOptions options;
   options.maxPlayers = static_cast<uint32_t>(std::max(session.requiredPlayers, 2));
@@ -73,6 +87,7 @@ void RoomManagerBase::createPublicRoom(const SessionFields& session) {
 // [SECTION] Room steps
 
 std::string RoomManagerBase::takeCreatedRoom(SessionFields& session) {
+  searchSettled();
   roomOwner = true;
   session.roomOwner = true;
   session.currentPlayersCount = 1;
@@ -82,6 +97,7 @@ std::string RoomManagerBase::takeCreatedRoom(SessionFields& session) {
 }
 
 void RoomManagerBase::settleInJoinedRoom(SessionFields& session, const protocol::RoomSnapshot& snapshot) {
+  searchSettled();
   const auto& props = snapshot.options.customProperties;
   if (auto bt = props.find("bt"); bt != props.end())
     if (const auto* text = std::get_if<std::string>(&bt->second)) {
@@ -131,6 +147,36 @@ void RoomManagerBase::applyPlayerCount(SessionFields& session, uint8_t code) {
   } else if (code == eventCode(EnumPhoton::Threeplayergame)) {
     session.requiredPlayers = 3;
   }
+}
+
+// [SECTION] Bots
+
+void RoomManagerBase::AddBots() {
+  auto& session = this->session();
+  session.BotOnlineMode = true;
+  const auto* snapshot = currentRoom();
+  if (snapshot != nullptr && static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) return;
+  auto* client = room();
+  if (client != nullptr && client->inRoom() && client->isMasterClient())
+    (void)client->raiseEvent(eventCode(EnumPhoton::StartWithBots), protocol::Value{}, protocol::Receivers::Others);
+  for (int slot = 0; slot < session.requiredPlayers - 1 && slot < 3; ++slot)
+    if (session.opponentsIDs[static_cast<size_t>(slot)].empty()) AddBot(slot);
+}
+
+void RoomManagerBase::AddBot(int slot) {
+  const double delay = slot + device().random().range(0.0f, 0.9f);
+  invoke("AddBot" + std::to_string(slot), delay, [this, slot] {
+    auto& session = this->session();
+    const size_t at = static_cast<size_t>(slot);
+    if (!avatarSprites.empty()) {
+      const int count = std::max(1, static_cast<int>(avatarSprites.size()) - 1);  // any but the last
+      session.opponentsAvatars[at] = avatarSprites[static_cast<size_t>(device().random().range(0, count))];
+    }
+    const std::string id = "_BOT" + std::to_string(slot);
+    session.opponentsIDs[at] = id;
+    session.opponentsNames[at] = botName(slot);
+    botArrived(slot, id);
+  });
 }
 
 void RoomManagerBase::swapSeats(SessionFields& session, const SeatOrder& order) {

@@ -34,6 +34,13 @@ class RoomManagerBase : public engine::Component, public platform::RoomListener 
   // A public room whose players are all away at once (a fault on the service's
   // side) keeps their places as long as each would be kept alone.
   static constexpr uint32_t kPublicEmptyRoomTtlMs = kPlayerTtlMs;
+  // So does a private room: friends whose network drops at once (a shared
+  // router) come back to their match instead of finding it gone.
+  static constexpr uint32_t kPrivateEmptyRoomTtlMs = kPlayerTtlMs;
+  // A random join that found no room looks once more after a pause drawn
+  // from this range (seconds) before it makes a room of its own.
+  static constexpr float kLookAgainMin = 0.3f;
+  static constexpr float kLookAgainMax = 2.0f;
 
   // [SECTION] State
   std::vector<SpriteRef> avatarSprites;  // the built-in avatars, by number
@@ -53,6 +60,18 @@ class RoomManagerBase : public engine::Component, public platform::RoomListener 
   virtual void StartGame() = 0;
   virtual void CancelWaitingForPlayer() = 0;
 
+  // Fills the free opponent slots of the manager's session with bots, one
+  // after another (AddBot); nothing while the room already holds the players
+  // the session wants. The master tells the room (StartWithBots) first.
+  void AddBots();
+  // The player cancelled the search: a join still waiting for the lobby, or
+  // a second look pending, is dropped.
+  void stopSearch() {
+    cancelInvoke("JoinRandom");
+    cancelInvoke("LookAgain");
+    lookedAgain_ = false;
+  }
+
  protected:
   // Listens to the device's current room client instead of the one before.
   void subscribe();
@@ -64,6 +83,16 @@ class RoomManagerBase : public engine::Component, public platform::RoomListener 
   // A public room for the session's table, named by the service, with the
   // shared bot script ("bt") and the first player ("fp").
   void createPublicRoom(const SessionFields& session);
+  // A random join found no room. Two players who search at the same moment
+  // both get that answer; were both to make a room, each would wait alone
+  // and play bots. So the first such answer of a search runs `lookAgain`
+  // after a pause of its own (the one who looks later finds the other's
+  // room), and only the second makes the room. The pause follows from the
+  // device's seed, so two devices wait differently while the device's random
+  // source, which the match draws from, is left alone.
+  void noRoomToJoin(const SessionFields& session, std::function<void()> lookAgain);
+  // A search that ended in a room: the next one looks again first.
+  void searchSettled() { lookedAgain_ = false; }
   // The creator's side of a new room; returns the room's name, or the one
   // asked for while the join has not completed yet.
   std::string takeCreatedRoom(SessionFields& session);
@@ -83,8 +112,19 @@ class RoomManagerBase : public engine::Component, public platform::RoomListener 
   // Puts the session's opponent slots (ids, names, pictures) into seat order.
   static void swapSeats(SessionFields& session, const SeatOrder& order);
 
+  // The session this manager seats its players and bots in.
+  virtual SessionFields& session() const = 0;
+  // Seats bot `slot` after slot + up to 0.9 seconds: any built-in avatar but
+  // the last, the id "_BOT<slot>" and botName(slot); then botArrived.
+  void AddBot(int slot);
+  // The name bot `slot` shows: each manager's own rule.
+  virtual std::string botName(int slot) = 0;
+  // A bot took its place: the waiting room counts it, or the manager does.
+  virtual void botArrived(int slot, const std::string& id) = 0;
+
   platform::RoomClient* subscribed_ = nullptr;  // the client we listen to
   std::string requestedName_;                   // the name of the room last asked for (empty: the service names it)
+  bool lookedAgain_ = false;                    // this search's random join already looked a second time
 };
 
 }  // namespace ludo

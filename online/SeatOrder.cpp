@@ -8,7 +8,10 @@ SeatOrder seatOrderFor(const std::vector<std::optional<std::string>>& seating, c
                        const std::vector<std::string>& opponentIds) {
   SeatOrder order;
   std::vector<std::string> entries;
-  for (const auto& entry : seating) entries.push_back(entry.value_or(""));
+  for (const auto& entry : seating) {
+    entries.push_back(entry.value_or(""));
+    if (!entries.back().empty()) ++order.seats;
+  }
   const auto me = std::find(entries.begin(), entries.end(), localId);
   order.rotation = me != entries.end() ? static_cast<int>(me - entries.begin()) : 0;
   if (opponentIds.size() < 3) return order;

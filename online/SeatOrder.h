@@ -15,6 +15,7 @@ namespace ludo {
 
 struct SeatOrder {
   int rotation = 0;  // the local id's position in the seating (0 when absent)
+  int seats = 0;     // the seating's ids: the players and bots of the match
   // Slot swaps, applied in order to the ids, names and pictures together.
   std::vector<std::pair<std::size_t, std::size_t>> swaps;
 };

@@ -105,7 +105,7 @@ void buildMainButtons(Object* root, InitMenuScript& menu) {
     y += 130;
   }
   onClick(ui::button("QuickStartButton", column, {-122, y}, {236, 104}, ArtId::ButtonRed, "QUICK START", 30),
-          [&menu] { menu.startQuickGame(); });
+          [&menu] { menu.confirmQuickStart(); });
   onClick(ui::button("TablesButton", column, {122, y}, {236, 104}, ArtId::ButtonGreen, "TABLES", 30),
           [&menu] { menu.showSelectTableScene(0); });
   y += 130;
@@ -501,6 +501,9 @@ void buildSmallWindows(Object* root, InitMenuScript& menu) {
   Object* switchButton =
       ui::button("SwitchUserButton", body(menu.LogoutMenu), {0, 175}, {300, 64}, ArtId::ButtonBlue, "SWITCH USER", 22);
   onClick(switchButton, [&menu] { menu.switchUser(); });
+  menu.quickStartDialog =
+      confirmWindow(root, "QuickStartDialog", "Play online now?", "", "PLAY", [&menu] { menu.startQuickGame(); });
+  menu.quickStartText = body(menu.quickStartDialog)->findChild("Body")->getComponent<engine::Text>();
   menu.ExitMenu = confirmWindow(root, "ExitMenu", "Leave the game?", "Your coins and settings are kept.", "EXIT",
                                 [&menu] { menu.ExitApplication(); });
 

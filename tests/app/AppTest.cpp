@@ -124,6 +124,27 @@ TEST_F(LudoProgram, BadCommandLinesAreRefusedWithAMessage) {
   EXPECT_NE(output.find("no such screen"), std::string::npos) << output;
 }
 
+// --help names every screen --show accepts (the refusal of an unknown one
+// lists them all), and no other.
+TEST_F(LudoProgram, TheHelpNamesEveryScreenTheStartFlowCanStopAt) {
+  const auto listAfter = [](std::string text, const std::string& marker) {
+    for (char& c : text)
+      if (c == '\n') c = ' ';
+    const size_t at = text.find(marker);
+    if (at == std::string::npos) return std::string();
+    std::string list = text.substr(at + marker.size(), text.find(')', at) - at - marker.size());
+    std::string squeezed;  // the help may wrap the list over lines
+    for (char c : list)
+      if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += c;
+    return squeezed;
+  };
+  ASSERT_NE(run("", "--headless --show nowhere"), 0);
+  const std::string accepted = listAfter(output, "no such screen (");
+  ASSERT_NE(accepted.find("password-code"), std::string::npos) << output;
+  ASSERT_EQ(run("", "--help"), 0);
+  EXPECT_EQ(listAfter(output, "stop the start flow at that screen ("), accepted) << output;
+}
+
 TEST_F(LudoProgram, RendersInARealWindowUnderXvfbAndItsScreenshotIsANonEmptyPng) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path png = dir / "window.png";

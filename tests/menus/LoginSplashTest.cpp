@@ -5,6 +5,8 @@
 // menu's coins following the server's answers.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -233,7 +235,8 @@ TEST_F(LoginSplash, ARestartAfterEachStepOfThePhoneSignInKeepsTheRightState) {
 
 // With the game's own server the code arrives on screen as a phone shows a
 // text; with another server it is only read (for the walker), never shown.
-// A message already in the outbox at start is not shown.
+// A message already in the outbox at start is not shown, nor one sent to
+// another player's number (who signs up on the same server at the same time).
 TEST_F(LoginSplash, ACodeTheServerSendsShowsAsATextOnlyWithTheGamesOwnServer) {
   if (!phone) GTEST_SKIP();
   const std::filesystem::path outbox = server->dataDir() / "outbox";
@@ -244,7 +247,8 @@ TEST_F(LoginSplash, ACodeTheServerSendsShowsAsATextOnlyWithTheGamesOwnServer) {
     LocalCodeNotifier* notifier = nullptr;
     {
       engine::Device::Scope scope(*phone->device);
-      notifier = LocalCodeNotifier::install(outbox, banner);
+      engine::Device& device = *phone->device;
+      notifier = LocalCodeNotifier::install(outbox, banner, [&device] { return device.prefs().getString("Mob", ""); });
     }
     phone->runFrames(30);
     EXPECT_EQ(notifier->lastCode(), "");
@@ -255,6 +259,14 @@ TEST_F(LoginSplash, ACodeTheServerSendsShowsAsATextOnlyWithTheGamesOwnServer) {
     ASSERT_TRUE(phone->runUntil([&] { return lastOtp() != before && notifier->lastCode() == lastOtp(); }));
     EXPECT_EQ(shown("LocalCodeNotification/Banner"), shownBanner);
     if (shownBanner) { EXPECT_EQ(text("LocalCodeNotification/Banner/Text"), "Your Ludo code is " + lastOtp()); }
+    const std::string ours = lastOtp();
+    {
+      std::ofstream other(outbox / "otp-9999999999999999-1-1.txt");
+      other << "To: 9000000999\nSubject: Your Ludo code\n\nYour Ludo code is 424242. It expires in 5 minutes.\n";
+    }
+    phone->runFrames(60);
+    EXPECT_EQ(notifier->lastCode(), ours) << "another number's code is not ours";
+    std::filesystem::remove(outbox / "otp-9999999999999999-1-1.txt");
     if (!shownBanner) {
       engine::Device::Scope scope(*phone->device);
       engine::Object::destroy(&notifier->gameObject());

@@ -112,9 +112,9 @@ TEST(MatchesInARow, EachMatchFromTheMenuStartsClean) {
   }
 }
 
-// Without network the match screen waits under its overlay, which covers
-// the board and the top bar; its LEAVE button (by mouse) or the back key
-// opens the quit popup above it, and leaving returns to the menu.
+// An offline match needs no network: without one the board stays in play
+// (no waiting overlay), and its back button (by mouse) or the back key opens
+// the quit popup; leaving returns to the menu.
 TEST(MatchesInARow, WithoutNetworkAnOfflineMatchIsLeftToTheMenu) {
   for (const bool byMouse : {true, false}) {
     SCOPED_TRACE(byMouse ? "mouse" : "back key");
@@ -134,10 +134,9 @@ TEST(MatchesInARow, WithoutNetworkAnOfflineMatchIsLeftToTheMenu) {
     world.runFrames(3);
     ASSERT_EQ(device.scenes().activeScene(), "GameScene");
     world.run(2);
-    ASSERT_TRUE(world.find("Canvas/WaitingCanvas")->activeSelf());
-    EXPECT_FALSE(world.click("Canvas/BackButton")) << "the overlay covers the top bar";
+    EXPECT_FALSE(world.find("Canvas/WaitingCanvas")->activeSelf()) << "nothing covers the board";
     if (byMouse)
-      ASSERT_TRUE(world.click("Canvas/WaitingCanvas/LeaveButton"));
+      ASSERT_TRUE(world.click("Canvas/BackButton"));
     else
       world.pressBack();
     world.run(1);

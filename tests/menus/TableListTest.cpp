@@ -299,6 +299,38 @@ TEST_F(TableList, QuickStartSearchesWithTheChosenTableOnlyWhenItIsAffordable) {
   });
 }
 
+// QUICK START plays online at a table with a fee: it names the fee and the
+// prize and waits for the player's yes; CANCEL (or the back key) starts nothing.
+TEST_F(TableList, QuickStartAsksBeforeATableWithAFeeAndCancelStartsNothing) {
+  setCoins(600);
+  session([](GameManager& s) {
+    s.type = MyGameType::TwoPlayer;
+    s.currentBetAmount = 100;
+    s.currentWinningAmount = 190;
+  });
+  for (const bool byBackKey : {false, true}) {
+    ASSERT_TRUE(world.click("Canvas/menuCanvas/QuickStartButton"));
+    world.run(0.3);
+    ASSERT_TRUE(shown("Canvas/QuickStartDialog"));
+    EXPECT_EQ(text("Canvas/QuickStartDialog/Panel/Body"),
+              "An online table of 2 players: entry fee 100 coins, prize 190.");
+    EXPECT_FALSE(shown("Canvas/WaitingRoom/MatchPlayers"));
+    if (byBackKey)
+      world.pressBack();
+    else
+      ASSERT_TRUE(world.click("Canvas/QuickStartDialog/Panel/NoButton"));
+    world.run(0.3);
+    EXPECT_FALSE(shown("Canvas/QuickStartDialog"));
+    EXPECT_FALSE(shown("Canvas/WaitingRoom/MatchPlayers"));
+  }
+  ASSERT_TRUE(world.click("Canvas/menuCanvas/QuickStartButton"));
+  world.run(0.3);
+  ASSERT_TRUE(world.click("Canvas/QuickStartDialog/Panel/YesButton"));
+  world.run(0.3);
+  EXPECT_FALSE(shown("Canvas/QuickStartDialog"));
+  EXPECT_TRUE(shown("Canvas/WaitingRoom/MatchPlayers"));
+}
+
 TEST_F(TableList, TheTableNumberIsReadFromItsLabelAndABadLabelKeepsTheLastOne) {
   world.on(0, [] {
     engine::Object* label = engine::Object::create("TextTableNumber");

@@ -112,6 +112,11 @@ TEST(ConnectionLostWatch, TheOfflineChoiceStartsAMatchAgainstBotsWhichTheDialogT
     EXPECT_EQ(session.playerObjects.size(), 3u) << "the player and two bots";
   });
   EXPECT_FALSE(w.dialog->canvas->activeSelf());
+  // Nor does the match's own watch cover the board: an offline match needs no network.
+  w.world.run(3.0);
+  const Object* waiting = w.world.find("Canvas/WaitingCanvas");
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_FALSE(waiting->activeInHierarchy()) << "the board is playable without a network";
   // Still no network: in an offline match the dialog stays hidden, every second and every frame.
   w.world.on(0, [&] { w.dialog->showDialog(); });
   w.world.frame();

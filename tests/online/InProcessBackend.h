@@ -20,6 +20,7 @@
 #include "server/inprocess/LocalRoomHost.h"
 #include "server/social/SocialProvider.h"
 #include "server/store/SqliteStore.h"
+#include "tests/online/LateRecordsAccountClient.h"
 #include "tests/support/World.h"
 
 namespace ludo::test {
@@ -56,6 +57,17 @@ class InProcessBackend {
     if (chat == Chat::With) device.services().chat.emplace<server::LocalChatClient>(device.mainThread(), host_);
     device.services().accounts.emplace<server::InProcessAccountClient>(*accounts_, device.mainThread(),
                                                                        config_.titleId);
+  }
+  // Gives device `index` its clients as connect() does, with an account
+  // client that holds back its answers about other players' records.
+  testing::LateRecordsAccountClient& connectWithLateRecords(size_t index) {
+    connect(index);
+    auto& device = world_->device(index);
+    auto late = std::make_unique<testing::LateRecordsAccountClient>(
+        std::make_unique<server::InProcessAccountClient>(*accounts_, device.mainThread(), config_.titleId));
+    auto& installed = *late;
+    device.services().accounts.reset(std::move(late));
+    return installed;
   }
   // Frames until `done` holds, the room core's timers running with them.
   bool runUntil(const std::function<bool()>& done, double seconds) {

@@ -17,6 +17,8 @@
 #include "engine/Png.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
+#include "match/GameGUIController.h"
+#include "match/Pause.h"
 #include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
 #include "platform/device/RecordingShareSheet.h"
@@ -26,6 +28,7 @@
 #include "scenes/ArtLibrary.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/MenuSceneBuilder.h"
+#include "server/inprocess/LocalClient.h"
 #include "tests/online/InProcessBackend.h"
 #include "tests/platform/http/support/LocalCertificate.h"
 #include "tests/platform/http/support/TestHttpsServer.h"
@@ -234,6 +237,50 @@ TEST_F(WaitingRoomFlow, APrivateRoomIsCreatedFromTheMenuAndJoinedByItsCodeThroug
   EXPECT_FALSE(shown(kScreen + "BackButton", 1)) << "a joiner has no way back";
   ASSERT_TRUE(tap(kScreen + "StartButton", 0));
   ASSERT_TRUE(backend.runUntil([&] { return scene(0) == "GameScene" && scene(1) == "GameScene"; }, 10));
+}
+
+// Both friends' networks drop at the same moment (a shared router): the
+// private room keeps their places, and both come back to their match. A
+// re-join the service then refuses (here: a room that does not exist) ends
+// the retries and says so on the board, instead of trying every half second
+// behind a silent overlay.
+TEST_F(WaitingRoomFlow, APrivateMatchOutlivesEveryDeviceDroppingAtOnceAndARefusedRejoinSaysSo) {
+  openSetup(0, "PrivateRoom");
+  ASSERT_TRUE(tap(kSetup + "startbutton", 0));
+  ASSERT_TRUE(backend.runUntil([&] { return inRoom(0) && text(kScreen + "RoomID/RoomIDText", 0) == "asha2345"; }, 10));
+  openSetup(1, "PrivateRoom");
+  ASSERT_TRUE(tap(kSetup + "JoinWithCode", 1));
+  settle();
+  world.type("asha2345", kDialog + "inputField", 1);
+  ASSERT_TRUE(tap(kDialog + "JoinButton", 1));
+  ASSERT_TRUE(backend.runUntil([&] { return shown(kScreen + "StartButton", 0); }, 10));
+  ASSERT_TRUE(tap(kScreen + "StartButton", 0));
+  ASSERT_TRUE(backend.runUntil([&] { return scene(0) == "GameScene" && scene(1) == "GameScene"; }, 10));
+  backend.runUntil([] { return false; }, 2.0);
+  ASSERT_TRUE(inRoom(0) && inRoom(1));
+
+  auto cut = [&](size_t d) {
+    world.on(d, [] {
+      auto* client = dynamic_cast<server::LocalRoomClient*>(engine::Device::current().services().room.get());
+      ASSERT_NE(client, nullptr);
+      client->simulateConnectionLoss();
+    });
+  };
+  cut(0);
+  cut(1);
+  ASSERT_TRUE(backend.runUntil([&] { return inRoom(0) && inRoom(1); }, 10)) << "both are back in their match";
+
+  world.on(1, [] { GameGUIController::RoomName() = "gone0000"; });
+  cut(1);
+  ASSERT_TRUE(backend.runUntil([&] { return world.logContains("will not take this device back", 1); }, 10));
+  backend.runUntil([] { return false; }, 5.0);
+  EXPECT_FALSE(inRoom(1));
+  EXPECT_TRUE(shown("Canvas/WaitingCanvas", 1));
+  EXPECT_EQ(text("Canvas/WaitingCanvas/Text", 1), Pause::kRoomGoneText);
+  size_t refusals = 0;
+  for (const auto& line : world.logLines(1))
+    if (line.find("will not take this device back") != std::string::npos) ++refusals;
+  EXPECT_EQ(refusals, 1u) << "no more tries once the service said no";
 }
 
 TEST_F(WaitingRoomFlow, ALoneCancelLeavesTheRoomAfterItsDelayAndThePlayButtonComesBack) {

@@ -245,7 +245,9 @@ TEST(RoomChat, MessagesFromNobodyInTheRosterOrWithoutASenderChangeNothing) {
   }
 }
 
-TEST(ConnectionWatch, OfflineWithoutConnectivityTheOverlayShowsAndTheClockStands) {
+// An offline match needs no network: without one the board is not covered
+// and the clocks run on.
+TEST(ConnectionWatch, OfflineWithoutConnectivityTheBoardStaysInPlayAndTheClockRuns) {
   World world;
   auto& connectivity = world.device().services().connectivity.emplace<platform::RecordingConnectivity>();
   connectivity.connected = false;
@@ -256,13 +258,9 @@ TEST(ConnectionWatch, OfflineWithoutConnectivityTheOverlayShowsAndTheClockStands
     screen = test::buildFlowScreen();
   });
   world.run(0.6);
-  EXPECT_TRUE(screen.waiting->activeSelf());
+  EXPECT_FALSE(screen.waiting->activeSelf());
   const float fill = screen.seats[0].clock->timer->fillAmount();
-  world.run(30);
-  EXPECT_FLOAT_EQ(screen.seats[0].clock->timer->fillAmount(), fill);
-  EXPECT_NEAR(connectivity.checks, 31, 1);  // once a second after the first half second
-  connectivity.connected = true;
-  world.run(1.0);
+  world.run(2.0);
   EXPECT_FALSE(screen.waiting->activeSelf());
   EXPECT_LT(screen.seats[0].clock->timer->fillAmount(), fill);
 }
