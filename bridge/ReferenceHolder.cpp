@@ -2,10 +2,10 @@
 
 #include "engine/Device.h"
 #include "engine/Object.h"
+#include "platform/rooms/RoomClient.h"
 #include "room/CurrentRoom.h"
 #include "room/EventSenders.h"
 #include "room/RoomEventCodes.h"
-#include "platform/rooms/RoomClient.h"
 
 namespace ludo {
 

@@ -3,11 +3,11 @@
 // backend, the initial set of a new account and the bots' device-only records.
 #include "core/MyPlayerData.h"
 
-#include "core/Ticks.h"
 #include "core/GameManager.h"
 #include "core/NumberText.h"
 #include "core/StaticGameVariablesController.h"
 #include "core/StaticStrings.h"
+#include "core/Ticks.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Random.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/MyPlayerData.h"
+#include "core/Betting.h"
 #include "core/MyGameMode.h"
 #include "core/MyGameType.h"
-#include "core/Betting.h"
+#include "core/MyPlayerData.h"
 
 namespace ludo {
 

@@ -11,9 +11,9 @@
 #include "engine/Text.h"
 #include "match/GameGUIController.h"
 #include "match/QuickChatText.h"
+#include "platform/rooms/RoomClient.h"
 #include "room/CurrentRoom.h"
 #include "room/RoomEventCodes.h"
-#include "platform/rooms/RoomClient.h"
 
 namespace ludo {
 

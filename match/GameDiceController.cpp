@@ -14,10 +14,10 @@
 #include "match/LudoGameController.h"
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
-#include "room/CurrentRoom.h"
-#include "rules/EventTexts.h"
-#include "room/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
+#include "rules/EventTexts.h"
 
 namespace ludo {
 

@@ -32,15 +32,15 @@
 #include "match/PlayerObject.h"
 #include "match/QuickChatText.h"
 #include "match/UpdatePlayerTimer.h"
+#include "online/PlayFabManager.h"
+#include "platform/rooms/RoomClient.h"
+#include "platform/services/Services.h"
 #include "room/CurrentRoom.h"
+#include "room/EventSenders.h"
+#include "room/RoomEventCodes.h"
 #include "rules/EventTexts.h"
 #include "rules/RuleMode.h"
 #include "rules/SeatOrder.h"
-#include "room/EventSenders.h"
-#include "online/PlayFabManager.h"
-#include "room/RoomEventCodes.h"
-#include "platform/rooms/RoomClient.h"
-#include "platform/services/Services.h"
 
 namespace ludo {
 

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/Ticks.h"
 #include "core/GameManager.h"
 #include "core/StaticStrings.h"
+#include "core/Ticks.h"
 #include "engine/AudioSource.h"
 #include "engine/Device.h"
 #include "engine/Object.h"
@@ -29,14 +29,14 @@
 #include "match/LudoPawnController.h"
 #include "match/PlayerAvatarController.h"
 #include "match/PlayerObject.h"
-#include "room/CurrentRoom.h"
-#include "rules/EventTexts.h"
-#include "room/EventSenders.h"
 #include "online/PlayFabManager.h"
-#include "room/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
 #include "rest/APIManager.h"
+#include "room/CurrentRoom.h"
+#include "room/EventSenders.h"
+#include "room/RoomEventCodes.h"
+#include "rules/EventTexts.h"
 
 namespace ludo {
 

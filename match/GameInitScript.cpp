@@ -1,9 +1,9 @@
 #include "match/GameInitScript.h"
 
 #include "core/GameManager.h"
+#include "platform/rooms/RoomClient.h"
 #include "room/CurrentRoom.h"
 #include "room/RoomEventCodes.h"
-#include "platform/rooms/RoomClient.h"
 
 namespace ludo {
 

@@ -16,13 +16,13 @@
 #include "match/MatchBoardView.h"
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
+#include "platform/rooms/RoomClient.h"
 #include "room/CurrentRoom.h"
+#include "room/EventSenders.h"
+#include "room/RoomEventCodes.h"
 #include "rules/BotScript.h"
 #include "rules/EventTexts.h"
 #include "rules/TurnRules.h"
-#include "room/EventSenders.h"
-#include "room/RoomEventCodes.h"
-#include "platform/rooms/RoomClient.h"
 
 namespace ludo {
 

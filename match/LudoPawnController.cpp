@@ -19,10 +19,10 @@
 #include "match/MatchBoardView.h"
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
-#include "room/CurrentRoom.h"
-#include "rules/RuleMode.h"
-#include "room/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
+#include "rules/RuleMode.h"
 
 namespace ludo {
 

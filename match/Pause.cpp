@@ -10,10 +10,10 @@
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
 #include "match/UpdatePlayerTimer.h"
-#include "room/CurrentRoom.h"
-#include "room/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 

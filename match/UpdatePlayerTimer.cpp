@@ -6,9 +6,9 @@
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
+#include "platform/rooms/RoomClient.h"
 #include "room/CurrentRoom.h"
 #include "room/RoomEventCodes.h"
-#include "platform/rooms/RoomClient.h"
 
 namespace ludo {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
 #include "core/Betting.h"
+#include "engine/Component.h"
 
 namespace ludo {
 

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "engine/Component.h"
 #include "core/Betting.h"
+#include "engine/Component.h"
 
 namespace ludo {
 

@@ -6,12 +6,12 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/SceneManager.h"
-#include "room/CurrentRoom.h"
-#include "rules/BotScript.h"
 #include "online/PlayFabManager.h"
 #include "platform/device/Connectivity.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "rules/BotScript.h"
 
 namespace ludo {
 

@@ -12,10 +12,10 @@
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "online/PlayFabManager.h"
-#include "room/CurrentRoom.h"
-#include "room/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
@@ -120,7 +120,7 @@ void ControlAvatars::PlayerJoined(int slot, const std::string& id) {
     show(OppoAvatar[at], true);
     if (OppoAvatarImage[at] != nullptr && session.opponentsAvatars[at])
       OppoAvatarImage[at]->sprite = session.opponentsAvatars[at];
-    if (OppoNameText[at] != nullptr) OppoNameText[at]->text = session.opponentsNames[at];
+    if (opponentNameTexts[at] != nullptr) opponentNameTexts[at]->text = session.opponentsNames[at];
     show(OppoProgressBar[at], false);
   }
   showPrivateStart();
@@ -145,7 +145,7 @@ void ControlAvatars::PlayerDisconnected(int slot) {
   session.opponentsAvatars[at] = nullptr;
   if (privateCreator()) show(InviteToJoinButtons[at], true);
   show(OppoAvatar[at], false);
-  if (OppoNameText[at] != nullptr) OppoNameText[at]->text.clear();
+  if (opponentNameTexts[at] != nullptr) opponentNameTexts[at]->text.clear();
   // The place searches again.
   show(OppoProgressBar[at], session.requiredPlayers == 2 ? at == 0 : static_cast<int>(at) < NumberOfPlayers - 1);
   showPrivateStart();

@@ -11,9 +11,9 @@
 #include "engine/Text.h"
 #include "online/PhotonNetworkManager_RMG.h"
 #include "online/PlayFabManager.h"
+#include "platform/rooms/RoomClient.h"
 #include "room/CurrentRoom.h"
 #include "room/RoomEventCodes.h"
-#include "platform/rooms/RoomClient.h"
 
 namespace ludo {
 

@@ -14,13 +14,13 @@
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "online/ControlAvatars_RMG.h"
-#include "room/CurrentRoom.h"
-#include "room/EventSenders.h"
 #include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
-#include "room/RoomEventCodes.h"
 #include "online/SeatOrder.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
+#include "room/EventSenders.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 

@@ -14,13 +14,13 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/SceneManager.h"
-#include "online/OnlineFriends.h"
-#include "room/CurrentRoom.h"
-#include "rules/BotScript.h"
 #include "online/ConnectionLostController.h"
 #include "online/FacebookManager.h"
+#include "online/OnlineFriends.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "rules/BotScript.h"
 
 namespace ludo {
 
@@ -199,7 +199,7 @@ void PlayFabManager::CheckIfFirstTitleLogin(const std::string& id, bool fb) {
 void PlayFabManager::GetPhotonToken() {
   auto* accounts = device().services().accounts.get();
   if (accounts == nullptr) return;
-  accounts->getPhotonAuthenticationToken(
+  accounts->getRealtimeToken(
       trimmed(StaticStrings::PhotonAppID),
       guarded([this](const std::string& token) { OnPhotonAuthenticationSuccess(token); }),
       [](const platform::AccountError& error) { engine::debugLogError("Playfab Error: " + error.errorMessage); });
@@ -248,7 +248,8 @@ void PlayFabManager::getPlayerDataRequest() {
 
 void PlayFabManager::onConnectedToMaster() {
   isInMaster = true;
-  if (roomClient() != nullptr && roomClient()->state() == platform::RoomClientState::ConnectedToMaster) (void)roomClient()->joinLobby();
+  if (roomClient() != nullptr && roomClient()->state() == platform::RoomClientState::ConnectedToMaster)
+    (void)roomClient()->joinLobby();
 }
 
 void PlayFabManager::onJoinedLobby() {

@@ -9,13 +9,13 @@
 #include "engine/Object.h"
 #include "online/ControlAvatars.h"
 #include "online/DownloadPicture.h"
-#include "room/CurrentRoom.h"
-#include "room/EventSenders.h"
 #include "online/PlayFabManager.h"
-#include "room/RoomEventCodes.h"
 #include "online/SeatOrder.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "room/EventSenders.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 

@@ -8,10 +8,10 @@
 #include "engine/SceneManager.h"
 #include "online/ControlAvatars.h"
 #include "online/PlayFabManager.h"
-#include "room/CurrentRoom.h"
-#include "room/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "rest/APIManager.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 

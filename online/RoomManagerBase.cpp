@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "engine/Device.h"
-#include "room/CurrentRoom.h"
-#include "rules/BotScript.h"
-#include "room/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
+#include "rules/BotScript.h"
 
 namespace ludo {
 
@@ -103,7 +103,8 @@ void RoomManagerBase::settleInJoinedRoom(SessionFields& session, const protocol:
 
 void RoomManagerBase::hideRoomWhenFull(const SessionFields& session) {
   if (const auto* snapshot = currentRoom())
-    if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) (void)roomClient()->setRoomVisible(false);
+    if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers)
+      (void)roomClient()->setRoomVisible(false);
 }
 
 std::optional<int> RoomManagerBase::noteDeparture(SessionFields& session, const std::string& nickname) {

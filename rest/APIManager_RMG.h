@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
 #include "core/Betting.h"
+#include "engine/Component.h"
 
 namespace ludo {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "rest/AnswerModels.h"
 #include "core/Betting.h"
+#include "rest/AnswerModels.h"
 
 namespace ludo {
 

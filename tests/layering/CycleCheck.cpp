@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
     const std::set<std::string> members(group.begin(), group.end());
     for (const auto& from : group)
       for (const auto& [to, why] : graph.at(from))
-        if (members.count(to)) std::cout << "  " << from << " -> " << to << (why.empty() ? "" : " (" + why + ")") << "\n";
+        if (members.count(to))
+          std::cout << "  " << from << " -> " << to << (why.empty() ? "" : " (" + why + ")") << "\n";
   }
   if (found.empty()) {
     std::cout << "cycles: " << graph.size() << " " << kind << ", no loop\n";

@@ -31,10 +31,7 @@ struct Rule {
 const std::vector<Rule>& rules() {
   static const std::vector<Rule> table = {
       {"engine/", {"engine/"}, false, "the engine includes nothing of the game"},
-      {"rules/",
-       {"rules/"},
-       false,
-       "the rules kernel (rules/) includes neither the engine nor the platform"},
+      {"rules/", {"rules/"}, false, "the rules kernel (rules/) includes neither the engine nor the platform"},
       {"protocol/", {"protocol/"}, true, "protocol/ includes only the standard library and its codecs"},
       {"server/", {"server/", "protocol/"}, false, "the server includes protocol/ and nothing else of the client"},
       {"server/inprocess/",

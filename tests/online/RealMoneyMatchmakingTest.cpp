@@ -106,8 +106,7 @@ std::string meetAtPrivateTable(InProcessBackend& backend, World& world) {
     GameManager_RMG::Instance().type = MyGameType::Private;
     GameManager_RMG::Instance().photonNetworkManager_RMG->CreatePrivateRoom();
   });
-  EXPECT_TRUE(
-      backend.runUntil([&] { return on(world, 0, [] { return currentRoom() != nullptr; }); }, 5));
+  EXPECT_TRUE(backend.runUntil([&] { return on(world, 0, [] { return currentRoom() != nullptr; }); }, 5));
   const std::string code = on(world, 0, [] { return GameManager_RMG::Instance().privateRoomID; });
   world.on(1, [&] {
     GameManager_RMG::Instance().type = MyGameType::Private;
@@ -132,10 +131,8 @@ TEST(RealMoneyMatchmaking, ConnectsWithAppVersion11OnTheOnlineManagersSignInAndR
   Fixture f;
   // Device 1 was already online for the standard menu, with its version.
   f.world.on(1, [] { engine::Object::create("PlayFabManager")->addComponent<PlayFabManager>()->Login(); });
-  ASSERT_TRUE(
-      f.backend.runUntil([&] { return on(f.world, 1, [] { return roomClient()->isConnected(); }); }, 10));
-  EXPECT_EQ(on(f.world, 1, [] { return roomClient()->settings().appVersion; }),
-            PlayFabManager::kReleaseVersion);
+  ASSERT_TRUE(f.backend.runUntil([&] { return on(f.world, 1, [] { return roomClient()->isConnected(); }); }, 10));
+  EXPECT_EQ(on(f.world, 1, [] { return roomClient()->settings().appVersion; }), PlayFabManager::kReleaseVersion);
   openRealMoneyMenu(f.world, 0);
   openRealMoneyMenu(f.world, 1);
   ASSERT_TRUE(f.backend.runUntil([&] { return inLobby(f.world, 0) && inLobby(f.world, 1); }, 10));
