@@ -57,6 +57,10 @@ class SessionFields {
   std::string invitationID;
   bool inviteFriendActivated = false;
   int tableNumber = 0;  // seats of the table picked in the table list
+  // The seats of the table the search is for (2 to 4): the setup screen's
+  // NumberOfPlayers. The waiting room counts its places by it, and the
+  // master's wait for players starts a short table with it.
+  int NumberOfPlayers = 2;
 
   // [SECTION] Local player identity and wallet
   MyPlayerData myPlayerData;

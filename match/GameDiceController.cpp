@@ -15,6 +15,7 @@
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "room/CurrentRoom.h"
 #include "room/RoomEventCodes.h"
 #include "rules/EventTexts.h"
@@ -84,7 +85,8 @@ void GameDiceController::RollDice() {
   if (session.offlineMode || session.LetPlayOffline) {
     DiceRoll(message);
   } else if (auto* room = roomClient()) {
-    (void)room->raiseEvent(eventCode(EnumGame::DiceRoll), message, protocol::Receivers::Others);
+    platform::sentOrLogged(room->raiseEvent(eventCode(EnumGame::DiceRoll), message, protocol::Receivers::Others),
+                           "The dice roll");
   }
 }
 

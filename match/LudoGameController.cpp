@@ -17,6 +17,7 @@
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "room/CurrentRoom.h"
 #include "room/EventSenders.h"
 #include "room/RoomEventCodes.h"
@@ -332,7 +333,9 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
       // A new round of answers: every device answers once.
       confirmedBy_.clear();
       if (auto* room = roomClient())
-        (void)room->raiseEvent(eventCode(EnumPhoton::ConfirmCheck), protocol::Value{}, protocol::Receivers::All);
+        platform::sentOrLogged(
+            room->raiseEvent(eventCode(EnumPhoton::ConfirmCheck), protocol::Value{}, protocol::Receivers::All),
+            "The confirmation check");
       return;
     case eventCode(EnumPhoton::ConfirmCheck): {
       if (!sentFromRoom(sender)) return ignoreEvent(code, sender, "the sender is not in the room");

@@ -13,8 +13,8 @@
 #include "engine/Prefs.h"
 #include "engine/Text.h"
 #include "online/DownloadPicture.h"
+#include "online/Matchmaking.h"
 #include "online/PlayFabManager.h"
-#include "online/SetMyData.h"
 #include "platform/services/Services.h"
 #include "platform/social/SocialAnswers.h"
 
@@ -94,14 +94,7 @@ void FacebookManager::initSession() {
   // "Guest" or nothing: the device signs in at its first online game.
 }
 
-void FacebookManager::startRandomGame() {
-  if (device().scenes().activeScene() == "GameScene") return;
-  if (SetMyData* screen = SetMyData::current()) {
-    screen->MatchPlayer();
-    screen->setBackButton(true);
-  }
-  onlineManager().JoinRoomAndStartGame();
-}
+void FacebookManager::startRandomGame() { Matchmaking::current().startRandomGame(); }
 
 // [SECTION] Social login
 

@@ -81,8 +81,7 @@ class FacebookManager : public engine::Component {
   void FBLoginWithoutLink();  // a plain social login
   void GuestLogin() {}        // the guest signs in at the first online game
   void initSession();         // signs in again the way "LoggedType" says
-  // Online matchmaking for the chosen table: opens the waiting room with its
-  // back control and starts the random join. Nothing during a match.
+  // Online matchmaking for the chosen table; Matchmaking carries it out.
   void startRandomGame();
 
   // [SECTION] Dialog navigation

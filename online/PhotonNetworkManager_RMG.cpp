@@ -18,6 +18,7 @@
 #include "online/PlayFabManager.h"
 #include "online/SeatOrder.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "room/CurrentRoom.h"
 #include "room/EventSenders.h"
 #include "room/RoomEventCodes.h"
@@ -85,14 +86,15 @@ void PhotonNetworkManager_RMG::Connect() {
     return;
   }
   isInMaster = true;
-  if (room->state() == platform::RoomClientState::ConnectedToMaster) (void)room->joinLobby();
+  if (room->state() == platform::RoomClientState::ConnectedToMaster)
+    platform::sentOrLogged(room->joinLobby(), "Joining the lobby");
   if (room->state() == platform::RoomClientState::InLobby) isInLobby = true;
 }
 
 void PhotonNetworkManager_RMG::onConnectedToMaster() {
   isInMaster = true;
   if (client() != nullptr && client()->state() == platform::RoomClientState::ConnectedToMaster)
-    (void)client()->joinLobby();
+    platform::sentOrLogged(client()->joinLobby(), "Joining the lobby");
 }
 
 void PhotonNetworkManager_RMG::onJoinedLobby() { isInLobby = true; }
@@ -134,7 +136,7 @@ void PhotonNetworkManager_RMG::JoinRoomAndStartGame() {
   const protocol::Properties expected{{"m", matchProperty()}};
   whenInLobby("JoinRandom", [this, expected] {
     showMeToOthers();
-    if (client() != nullptr) (void)client()->joinRandomRoom(expected, 0);
+    if (client() != nullptr) platform::sentOrLogged(client()->joinRandomRoom(expected, 0), "The random join");
   });
 }
 
@@ -305,7 +307,7 @@ void PhotonNetworkManager_RMG::Waitfor10() {
       if (auto* screen = waitingScreen())
         screen->CancelWaitingForPlayer();
       else
-        (void)client()->leaveRoom();
+        platform::sentOrLogged(client()->leaveRoom(), "Leaving the room");
       return;
     case 2:
       session.requiredPlayers = 2;
@@ -321,6 +323,10 @@ void PhotonNetworkManager_RMG::Waitfor10() {
       return;
     default: engine::debugLog("The wait ended with " + std::to_string(session.currentPlayersCount) + " players");
   }
+}
+
+void PhotonNetworkManager_RMG::CancelWaitingForPlayer() {
+  if (client() != nullptr && client()->inRoom()) (void)client()->leaveRoom();
 }
 
 void PhotonNetworkManager_RMG::StartGameWithBots() {
@@ -378,7 +384,8 @@ void PhotonNetworkManager_RMG::playerJoined(int slot, const std::string& id) {
 // [SECTION] Start and scene load
 
 void PhotonNetworkManager_RMG::StartGame() {
-  if (client() != nullptr && client()->inRoom()) (void)client()->setRoomVisible(false);
+  if (client() != nullptr && client()->inRoom())
+    platform::sentOrLogged(client()->setRoomVisible(false), "Hiding the room");
   cancelInvoke("StartGameWithBots");
   invoke("startGameScene", kStartDelay, [this] { startGameScene(); });
 }

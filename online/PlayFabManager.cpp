@@ -18,6 +18,7 @@
 #include "online/FacebookManager.h"
 #include "online/OnlineFriends.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
 #include "room/CurrentRoom.h"
 #include "rules/BotScript.h"
@@ -249,7 +250,7 @@ void PlayFabManager::getPlayerDataRequest() {
 void PlayFabManager::onConnectedToMaster() {
   isInMaster = true;
   if (roomClient() != nullptr && roomClient()->state() == platform::RoomClientState::ConnectedToMaster)
-    (void)roomClient()->joinLobby();
+    platform::sentOrLogged(roomClient()->joinLobby(), "Joining the lobby");
 }
 
 void PlayFabManager::onJoinedLobby() {

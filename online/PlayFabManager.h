@@ -91,12 +91,16 @@ class PlayFabManager : public RoomManagerBase, public OnlineSwitch {
   // [SECTION] Match start
   void WaitForNewPlayer() override;
   void StartGameWithBots();
-  void StartGame();
+  void StartGame() override;
   void startGameScene();
   void LoadGameScene();
+  // The current table's entry fee, asked of `online`'s REST client (the
+  // menu's) when the coins cover it; the match never waits for the answer.
+  // Nothing offline or without a table; without a REST client only logged.
+  static void takeEntryFee(PlayFabManager* online);
   void AddBots();
   // The waiting screen cancels a lonely wait: StartCode 1 and disconnect.
-  void CancelWaitingForPlayer();
+  void CancelWaitingForPlayer() override;
 
   // [SECTION] Friends and presence, carried out by the device's OnlineFriends
   void connectToChat();      // once the realtime token is there

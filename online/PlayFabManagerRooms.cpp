@@ -12,6 +12,7 @@
 #include "online/PlayFabManager.h"
 #include "online/SeatOrder.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
 #include "room/CurrentRoom.h"
 #include "room/EventSenders.h"
@@ -36,8 +37,8 @@ std::string PlayFabManager::matchProperty() { return matchPropertyOf(GameManager
 
 void PlayFabManager::JoinRoomAndStartGame() {
   const protocol::Properties expected{{"m", matchProperty()}};
-  whenInLobby("JoinRandom", [this, expected] {
-    if (roomClient() != nullptr) (void)roomClient()->joinRandomRoom(expected, 0);
+  whenInLobby("JoinRandom", [expected] {
+    if (roomClient() != nullptr) platform::sentOrLogged(roomClient()->joinRandomRoom(expected, 0), "The random join");
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Device.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
 #include "room/CurrentRoom.h"
 #include "room/RoomEventCodes.h"
@@ -65,7 +66,7 @@ void RoomManagerBase::createPublicRoom(const SessionFields& session) {
   options.lobbyProperties = {"m", "v"};
   whenInLobby("CreateRoom", [this, options] {
     requestedName_.clear();
-    if (roomClient() != nullptr) (void)roomClient()->createRoom("", options);
+    if (roomClient() != nullptr) platform::sentOrLogged(roomClient()->createRoom("", options), "The room creation");
   });
 }
 
@@ -104,7 +105,7 @@ void RoomManagerBase::settleInJoinedRoom(SessionFields& session, const protocol:
 void RoomManagerBase::hideRoomWhenFull(const SessionFields& session) {
   if (const auto* snapshot = currentRoom())
     if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers)
-      (void)roomClient()->setRoomVisible(false);
+      platform::sentOrLogged(roomClient()->setRoomVisible(false), "Hiding the full room");
 }
 
 std::optional<int> RoomManagerBase::noteDeparture(SessionFields& session, const std::string& nickname) {

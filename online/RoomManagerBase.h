@@ -46,8 +46,12 @@ class RoomManagerBase : public engine::Component, public platform::RoomListener 
   // The lowest opponent slot of `session` without an id; 0 when all are taken.
   static int firstFreeSlot(const SessionFields& session);
 
-  // Starts the waits for more players on the master client: each manager's own.
+  // What the waiting room asks of its manager, each manager its own way:
+  // the waits for more players on the master client, the match start, and
+  // the end of a lonely wait.
   virtual void WaitForNewPlayer() = 0;
+  virtual void StartGame() = 0;
+  virtual void CancelWaitingForPlayer() = 0;
 
  protected:
   // Listens to the device's current room client instead of the one before.

@@ -16,10 +16,7 @@ constexpr protocol::ReadRules kAnswerRules{protocol::KeyMatch::AnyCase, protocol
 
 template <class Model>
 std::optional<Model> readAnswer(std::string_view body) {
-  auto json = protocol::parseJson<Json>(body, kMaxDepth);
-  Model model;
-  if (!json || !protocol::fromJson(*json, model, kAnswerRules)) return std::nullopt;
-  return model;
+  return protocol::readModel<Json, Model>(body, kMaxDepth, kAnswerRules);
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 //               [--settings backend.toml] [--store postgresql://USER@HOST:PORT/DATABASE]
 //               [--admin 127.0.0.1:PORT] [--threads N]
 //               [--cluster redis://HOST:PORT [--advertise HOST:PORT]]
+//               [--config ludo-server.toml] [--log-level info]
 //   ludo-server --data DIR [--store URL] --suspicious-claims     (lists flagged players)
-// Prints one line "listening on HOST:PORT" once it accepts connections (and
-// "admin on HOST:PORT" for the metrics page);
-// SIGINT or SIGTERM stop it cleanly.
+// Prints one line "listening on HOST:PORT" on standard output once it accepts
+// connections (and "admin on HOST:PORT" for the metrics page); its log goes to
+// standard error. SIGINT or SIGTERM stop it cleanly; SIGHUP reads the TLS
+// files and the settings file again.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -21,12 +23,20 @@
 #include <cstdio>
 #include <thread>
 
+#include <spdlog/spdlog.h>
+
+#include "protocol/BuildInfo.h"
 #include "server/app/ServerApp.h"
+#include "server/app/ServerLog.h"
 #include "server/backend/SuspiciousClaims.h"
 
 int main(int argc, char** argv) {
   using namespace ludo::server;
-  CLI::App cli{"ludo-server: realtime rooms, chat presence and the game's HTTP services"};
+  CLI::App cli{"ludo-server: realtime rooms, chat presence and the game's HTTP services", "ludo-server"};
+  cli.set_version_flag("--version", ludo::protocol::versionLine("ludo-server"));
+  cli.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return std::string("ludo-server: ") + e.what() + "\nRun with --help for more information.\n";
+  });
   ServerConfig config;
   std::string dataDir, secretFile, certificate, key;
   cli.add_option("--listen", config.listen, "HOST:PORT to listen on; port 0 picks a free one")->capture_default_str();
@@ -53,18 +63,35 @@ int main(int argc, char** argv) {
                  "that Redis (give every node the same --store postgresql://... and --secret-file)");
   cli.add_option("--advertise", config.advertise,
                  "HOST:PORT the other nodes send clients to for this node's rooms; default: the bound address");
+  std::string logLevel = "info";
+  cli.add_option("--log-level", logLevel, "the least severe messages logged: debug, info, warning, error or off")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"trace", "debug", "info", "warning", "error", "critical", "off"}));
+  cli.set_config("--config", "",
+                 "TOML file of options, keyed by their long names without the dashes in front (listen = "
+                 "\"0.0.0.0:8443\"); the command line wins over it");
+  cli.allow_config_extras(false);
   bool listSuspicious = false;
   cli.add_flag("--suspicious-claims", listSuspicious,
                "print the players whose match results were refused or capped, then exit");
-  CLI11_PARSE(cli, argc, argv);
+  // Help and --version exit 0; a usage error says why on standard error and exits 2.
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) { return cli.exit(e) == 0 ? 0 : 2; }
+
+  const LogDestination logDestination = detectLogDestination();
+  useServerLog(logDestination, *parseLogLevel(logLevel));
+  // Why the server cannot run, on standard error (an error to journald).
+  const auto fail = [logDestination](const std::string& reason) {
+    std::fprintf(stderr, "%sludo-server: %s\n",
+                 logDestination == LogDestination::Journal ? journalPrefix(spdlog::level::err) : "", reason.c_str());
+    return 1;
+  };
 
   if (listSuspicious) {
     std::string error;
     const auto report = suspiciousClaimsReport(dataDir.empty() ? "ludo-server-data" : dataDir, config.store, error);
-    if (!report) {
-      std::fprintf(stderr, "ludo-server: %s\n", error.c_str());
-      return 1;
-    }
+    if (!report) return fail(error);
     std::fputs(report->c_str(), stdout);
     return 0;
   }
@@ -82,27 +109,26 @@ int main(int argc, char** argv) {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   std::string error;
   auto app = ServerApp::create(config, error);
-  if (!app) {
-    std::fprintf(stderr, "ludo-server: %s\n", error.c_str());
-    return 1;
-  }
-  if (auto listening = app->start(); !listening.ok) {
-    std::fprintf(stderr, "ludo-server: %s\n", listening.error.c_str());
-    return 1;
-  }
-  if (!config.tls)
-    std::fprintf(stderr, "ludo-server: no --tls-cert/--tls-key: plain HTTP and WebSocket, loopback only\n");
+  if (!app) return fail(error);
+  if (auto listening = app->start(); !listening.ok) return fail(listening.error);
+  if (!config.tls) spdlog::warn("no --tls-cert/--tls-key: plain HTTP and WebSocket, loopback only");
   std::printf("listening on %s\n", app->boundAddress().c_str());
   if (!config.admin.empty()) std::printf("admin on %s\n", app->adminAddress().c_str());
   std::fflush(stdout);
 
   std::thread waiter([&] {
-    int received = 0;
-    sigwait(&signals, &received);
+    for (;;) {
+      int received = 0;
+      sigwait(&signals, &received);
+      if (received != SIGHUP) break;
+      spdlog::info("SIGHUP: reloading");
+      (void)app->reload();  // it logs what it kept and why
+    }
     app->stop();
   });
   app->run();

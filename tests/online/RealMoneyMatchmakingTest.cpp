@@ -21,7 +21,7 @@
 #include "platform/rooms/RoomClient.h"
 #include "rest/APIManager.h"
 #include "room/CurrentRoom.h"
-#include "scenes/GameSceneBuilder_RMG.h"
+#include "scenes/GameSceneBuilder.h"
 #include "scenes/MenuSceneBuilder_RMG.h"
 #include "tests/online/InProcessBackend.h"
 #include "tests/support/World.h"
@@ -43,7 +43,7 @@ void openRealMoneyMenu(World& world, size_t index, MatchScene scene = MatchScene
     auto& device = engine::Device::current();
     scenes::MenuSceneBuilder_RMG::registerOn(device);
     if (scene == MatchScene::Real)
-      scenes::GameSceneBuilder_RMG::registerOn(device);
+      scenes::GameSceneBuilder::registerRealMoneyOn(device);
     else
       device.scenes().registerScene("GameScene_RMG", [] {});
     auto& session = GameManager_RMG::Instance();
