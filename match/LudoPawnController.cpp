@@ -19,10 +19,10 @@
 #include "match/MatchBoardView.h"
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
-#include "match/rules/RuleMode.h"
-#include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
+#include "rules/RuleMode.h"
 
 namespace ludo {
 
@@ -112,7 +112,7 @@ void LudoPawnController::MakeMove() {
   if (seat != playerIndex) return;
   if (!session.offlineMode && !session.LetPlayOffline) {
     // Other devices replay the move; a joint's full roll is sent and halved there.
-    if (auto* room = PlayFabManager::room())
+    if (auto* room = roomClient())
       (void)room->raiseEvent(eventCode(EnumGame::PawnMove),
                              std::to_string(index) + ";" + std::to_string(seat) + ";" + std::to_string(game->steps),
                              protocol::Receivers::Others);

@@ -8,8 +8,8 @@
 
 #include <array>
 
-#include "accounts/MyPlayerData.h"
 #include "core/GameManager.h"
+#include "core/MyPlayerData.h"
 #include "core/StaticStrings.h"
 #include "core/TextChecks.h"
 #include "engine/Button.h"

@@ -12,10 +12,11 @@
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "online/RoomManagerBase.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
@@ -26,7 +27,7 @@ void play(engine::AudioSource* sound) {
 }
 
 void setBackgroundTimeout(float milliseconds) {
-  if (auto* room = PlayFabManager::room())
+  if (auto* room = roomClient())
     room->setBackgroundTimeout(std::chrono::milliseconds(static_cast<int64_t>(milliseconds)));
 }
 
@@ -48,7 +49,7 @@ void ControlAvatars::start() { show(matchPlayersCanvas, false); }
 void ControlAvatars::onDestroy() { registerIn(nullptr); }
 
 void ControlAvatars::onApplicationPause(bool) {
-  if (auto* room = PlayFabManager::room()) room->sendOutgoingCommands();
+  if (auto* room = roomClient()) room->sendOutgoingCommands();
 }
 
 bool ControlAvatars::privateCreator() const {
@@ -137,7 +138,7 @@ void ControlAvatars::PlayerJoined(int slot, const std::string& id) {
   showPrivateStart();
   RoomManagerBase* manager = roomManager();
   if (manager == nullptr) return;
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (session.currentPlayersCount < session.requiredPlayers) {
     if (room != nullptr && room->isMasterClient()) manager->WaitForNewPlayer();
   } else if (room == nullptr || !room->inRoom() || room->isMasterClient()) {
@@ -178,9 +179,9 @@ void ControlAvatars::CancelWaitingForPlayer() {
 void ControlAvatars::cancelMatching() {
   show(cancelGameButton, false);
   invoke("cancelMatching", kCancelDelay, [this] {
-    const auto* room = PlayFabManager::currentRoom();
+    const auto* room = currentRoom();
     if (foundPlayer || (room != nullptr && room->players.size() > 1)) return;
-    if (auto* client = PlayFabManager::room()) (void)client->leaveRoom();
+    if (auto* client = roomClient()) (void)client->leaveRoom();
     hideScreen();
     setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
     if (auto* manager = PlayFabManager::instance()) manager->imReady = false;
@@ -202,12 +203,12 @@ void ControlAvatars::ShareCode() {
 void ControlAvatars::startGame() {
   const auto& session = this->session();
   if (auto* manager = PlayFabManager::instance()) manager->imReady = true;
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (!session.offlineMode && room != nullptr)
     (void)room->raiseEvent(eventCode(RoomNotice::WaitingRoomMatchStart),
                            std::to_string(session.cueIndex) + "-" + std::to_string(session.cueTime),
                            protocol::Receivers::Others);
-  const auto* snapshot = PlayFabManager::currentRoom();
+  const auto* snapshot = currentRoom();
   if (snapshot == nullptr || snapshot->players.size() <= 1) opponentGone();
 }
 
@@ -216,7 +217,7 @@ void ControlAvatars::opponentGone() {
   show(rightCoins, false);
   show(leftcoins, false);
   show(cantPlayNowOppo, true);
-  if (auto* client = PlayFabManager::room()) (void)client->leaveRoom();
+  if (auto* client = roomClient()) (void)client->leaveRoom();
   invoke("cancelGame", kOpponentGoneDelay, [this] { cancelGame(); });
 }
 

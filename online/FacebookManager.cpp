@@ -1,7 +1,7 @@
 // The account screens' component.
 //
 // Index: [SECTION] Life, [SECTION] Social login, [SECTION] Dialog navigation,
-// [SECTION] Account state.
+// [SECTION] Account state, [SECTION] Profile picture.
 #include "online/FacebookManager.h"
 
 #include "core/GameManager.h"
@@ -12,6 +12,7 @@
 #include "engine/Object.h"
 #include "engine/Prefs.h"
 #include "engine/Text.h"
+#include "online/DownloadPicture.h"
 #include "online/Matchmaking.h"
 #include "online/PlayFabManager.h"
 #include "platform/services/Services.h"
@@ -252,6 +253,17 @@ void FacebookManager::unhook() {
   loginEmail = loginPassword = regiterEmail = registerPassword = registerNickname = resetPasswordEmail = nullptr;
   resetCodeStep = nullptr;
   resetPasswordCode = resetNewPassword = nullptr;
+}
+
+// [SECTION] Profile picture
+
+void FacebookManager::loadImageMy(const std::string& url) {
+  downloadPicture(url, guarded([](const SpriteRef& picture) {
+                    if (!picture) return;
+                    auto& session = GameManager::Instance();
+                    session.avatarMy = picture;
+                    session.facebookAvatar = picture;
+                  }));
 }
 
 }  // namespace ludo

@@ -99,12 +99,10 @@ class FacebookManager : public engine::Component {
   // Forgets the screen parts of a scene that is going away.
   void unhook();
 
-  // [SECTION] Profile picture and invitable friends (FacebookManagerFriends.cpp)
+  // [SECTION] Profile picture
   // Downloads the own picture into GameManager.avatarMy and facebookAvatar;
   // a failed download leaves both as they were.
   void loadImageMy(const std::string& url);
-  // Adds a friends-screen row for every social friend who does not play yet.
-  void getFacebookInvitableFriends();
 
   void awake() override;
   void start() override;

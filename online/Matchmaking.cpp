@@ -10,6 +10,7 @@
 #include "online/PlayFabManager.h"
 #include "online/SetMyData.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
 
 namespace ludo {
 
@@ -22,7 +23,7 @@ Matchmaking& Matchmaking::current() {
 PlayFabManager& Matchmaking::manager() { return FacebookManager::onlineManager(); }
 
 Matchmaking::Readiness Matchmaking::readiness() {
-  const platform::RoomClient* room = PlayFabManager::room();
+  const platform::RoomClient* room = roomClient();
   if (room == nullptr || !room->isConnected()) return Readiness::NotConnected;
   const PlayFabManager& online = manager();
   return online.isInMaster && online.isInLobby ? Readiness::InLobby : Readiness::Connected;

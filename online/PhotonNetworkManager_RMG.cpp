@@ -14,18 +14,19 @@
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "online/ControlAvatars_RMG.h"
-#include "online/EventSenders.h"
 #include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "online/SeatOrder.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
+#include "room/EventSenders.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
 namespace {
 
-platform::RoomClient* client() { return RoomManagerBase::room(); }
+platform::RoomClient* client() { return roomClient(); }
 ControlAvatars_RMG* waitingScreen() { return GameManager_RMG::Instance().controlAvatars; }
 
 bool isMaster() { return client() != nullptr && client()->inRoom() && client()->isMasterClient(); }
@@ -35,7 +36,7 @@ bool raise(EnumPhoton code, const protocol::Value& content, protocol::Receivers 
 }
 
 int playersInRoom() {
-  const auto* snapshot = RoomManagerBase::currentRoom();
+  const auto* snapshot = currentRoom();
   return snapshot != nullptr ? static_cast<int>(snapshot->players.size()) : 0;
 }
 
@@ -277,9 +278,9 @@ void PhotonNetworkManager_RMG::onEvent(uint8_t code, const protocol::Value& cont
 
 void PhotonNetworkManager_RMG::applySeatOrder(const protocol::Value& content) {
   auto& session = GameManager_RMG::Instance();
-  const std::string me = client() != nullptr ? PlayFabManager::localNickname(*client()) : std::string();
+  const std::string me = client() != nullptr ? localNickname(*client()) : std::string();
   const SeatOrder order = seatOrderFor(std::get<protocol::TextArray>(content), me, session.opponentsIDs);
-  PlayFabManager::colourRotation() = order.rotation;
+  colourRotation() = order.rotation;
   if (isMaster()) return;
   swapSeats(session, order);
 }
@@ -386,7 +387,7 @@ void PhotonNetworkManager_RMG::LoadGameScene() {
     // The master's own id leads, as in every room, so that each device can
     // place the master's seat in its rotation.
     protocol::TextArray seating;
-    seating.emplace_back(PlayFabManager::localNickname(*client()));
+    seating.emplace_back(localNickname(*client()));
     for (const auto& id : session.opponentsIDs)
       seating.push_back(id.empty() ? protocol::TextArrayEntry{} : protocol::TextArrayEntry{id});
     raise(EnumPhoton::SetColor, seating, protocol::Receivers::All);

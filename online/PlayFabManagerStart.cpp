@@ -8,21 +8,22 @@
 #include "engine/SceneManager.h"
 #include "online/ControlAvatars.h"
 #include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "rest/APIManager.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
 namespace {
 
 bool isMaster() {
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   return room != nullptr && room->isMasterClient();
 }
 
 bool raise(uint8_t code, const protocol::Value& content, protocol::Receivers receivers) {
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   return room != nullptr && room->inRoom() && room->raiseEvent(code, content, receivers);
 }
 
@@ -76,7 +77,7 @@ void PlayFabManager::Waitfor10() {
 
 void PlayFabManager::CancelWaitingForPlayer() {
   StartCode = 1;
-  if (room() != nullptr && room()->isConnected()) room()->disconnect();
+  if (roomClient() != nullptr && roomClient()->isConnected()) roomClient()->disconnect();
 }
 
 // [SECTION] Bots
@@ -104,7 +105,7 @@ void PlayFabManager::botArrived(int slot, const std::string& id) {
 
 void PlayFabManager::StartGame() {
   auto& session = GameManager::Instance();
-  if (room() != nullptr && room()->inRoom()) (void)room()->setRoomVisible(false);
+  if (roomClient() != nullptr && roomClient()->inRoom()) (void)roomClient()->setRoomVisible(false);
   if (session.currentPlayersCount > 1) {
     startGameScene();
     return;

@@ -5,21 +5,15 @@
 
 #include "engine/Device.h"
 #include "engine/Random.h"
-#include "match/rules/BotScript.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
+#include "rules/BotScript.h"
 
 namespace ludo {
 
 // [SECTION] Lookups
-
-platform::RoomClient* RoomManagerBase::room() { return engine::Device::current().services().room.get(); }
-
-const protocol::RoomSnapshot* RoomManagerBase::currentRoom() {
-  auto* client = room();
-  return client != nullptr && client->inRoom() ? client->room() : nullptr;
-}
 
 std::string RoomManagerBase::matchPropertyOf(const SessionFields& session) {
   return std::string(toString(session.mode)) + std::string(toString(session.type)) +
@@ -37,7 +31,7 @@ int RoomManagerBase::firstFreeSlot(const SessionFields& session) {
 
 void RoomManagerBase::subscribe() {
   if (subscribed_ != nullptr) subscribed_->removeListener(*this);
-  subscribed_ = room();
+  subscribed_ = roomClient();
   if (subscribed_ != nullptr) subscribed_->addListener(*this);
 }
 
@@ -72,7 +66,7 @@ void RoomManagerBase::createPublicRoom(const SessionFields& session) {
   options.lobbyProperties = {"m", "v"};
   whenInLobby("CreateRoom", [this, options] {
     requestedName_.clear();
-    if (room() != nullptr) (void)room()->createRoom("", options);
+    if (roomClient() != nullptr) (void)roomClient()->createRoom("", options);
   });
 }
 
@@ -110,7 +104,8 @@ void RoomManagerBase::settleInJoinedRoom(SessionFields& session, const protocol:
 
 void RoomManagerBase::hideRoomWhenFull(const SessionFields& session) {
   if (const auto* snapshot = currentRoom())
-    if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) (void)room()->setRoomVisible(false);
+    if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers)
+      (void)roomClient()->setRoomVisible(false);
 }
 
 std::optional<int> RoomManagerBase::noteDeparture(SessionFields& session, const std::string& nickname) {
@@ -145,7 +140,7 @@ void RoomManagerBase::AddBots() {
   session.BotOnlineMode = true;
   const auto* snapshot = currentRoom();
   if (snapshot != nullptr && static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) return;
-  auto* client = room();
+  auto* client = roomClient();
   if (client != nullptr && client->inRoom() && client->isMasterClient())
     (void)client->raiseEvent(eventCode(EnumPhoton::StartWithBots), protocol::Value{}, protocol::Receivers::Others);
   for (int slot = 0; slot < session.requiredPlayers - 1 && slot < 3; ++slot)

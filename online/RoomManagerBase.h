@@ -41,10 +41,6 @@ class RoomManagerBase : public engine::Component, public platform::RoomListener 
   bool isInLobby = false;
   bool roomOwner = false;
 
-  // The current device's room client (one of its services), or null when it has none.
-  static platform::RoomClient* room();
-  // The room that client is in, or null when there is none or it is not in one.
-  static const protocol::RoomSnapshot* currentRoom();
   // "m" of the session's table: mode name, type name and payoutCoins.
   static std::string matchPropertyOf(const SessionFields& session);
   // The lowest opponent slot of `session` without an id; 0 when all are taken.

@@ -13,12 +13,12 @@
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
-#include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
 #include "online/SetMyData.h"
 #include "platform/rooms/ChatClient.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
 #include "social/ChatMessages.h"
 #include "social/FacebookFriendsMenu.h"
 #include "social/PhotonChatListener.h"
@@ -48,6 +48,12 @@ FriendsChat* FriendsChat::instance() {
   return manager != nullptr ? manager->gameObject().getComponent<FriendsChat>() : nullptr;
 }
 
+void FriendsChat::installOnOnlineManagers() {
+  OnlineFriends::maker() = [](engine::Object& manager) {
+    if (manager.getComponent<FriendsChat>() == nullptr) manager.addComponent<FriendsChat>();
+  };
+}
+
 platform::ChatClient* FriendsChat::chat() const { return device().services().chat.get(); }
 
 // [SECTION] Connection and status
@@ -59,7 +65,10 @@ void FriendsChat::listen() {
   if (listening_ != nullptr) listening_->addListener(*this);
 }
 
+void FriendsChat::awake() { OnlineFriends::current() = this; }
+
 void FriendsChat::onDestroy() {
+  if (OnlineFriends::current() == this) OnlineFriends::current() = nullptr;
   if (listening_ != nullptr) listening_->removeListener(*this);
   listening_ = nullptr;
   auto& session = GameManager::Instance();
@@ -195,8 +204,7 @@ void FriendsChat::loadFriends(bool show) {
                                 {});
         }
         if (device().prefs().getString("LoggedType", "") == "Facebook")
-          if (FacebookManager* facebook = GameManager::Instance().facebookManager)
-            facebook->getFacebookInvitableFriends();
+          if (GameManager::Instance().facebookManager != nullptr) menu->getFacebookInvitableFriends();
         if (show) menu->showScreen();
       }),
       [](const platform::AccountError& error) { engine::debugLogError("Playfab Error: " + error.errorMessage); });
@@ -250,7 +258,7 @@ void FriendsChat::challengeToPrivateRoom(const std::string& id, const std::strin
     return;
   }
   auto* manager = PlayFabManager::instance();
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (manager == nullptr || room == nullptr) return;
   session.type = MyGameType::Private;
   session.requiredPlayers = 2;
@@ -276,7 +284,7 @@ void FriendsChat::challengeToPrivateRoom(const std::string& id, const std::strin
 
 void FriendsChat::sendPendingChallenge() {
   auto* manager = PlayFabManager::instance();
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   auto& session = GameManager::Instance();
   if (manager == nullptr || room == nullptr) return;
   if (!room->inRoom()) {
@@ -320,7 +328,7 @@ void FriendsChat::challengeTimedOut() {
 // The friend who accepted joins the room; once its record is read the match starts.
 void FriendsChat::startAcceptedMatch() {
   auto& session = GameManager::Instance();
-  const auto* snapshot = PlayFabManager::currentRoom();
+  const auto* snapshot = currentRoom();
   auto* manager = PlayFabManager::instance();
   if (session.gameSceneStarted || snapshot == nullptr || manager == nullptr) {
     if (session.gameSceneStarted) acceptedBy_.clear();

@@ -11,6 +11,7 @@
 #include "online/PlayFabManager.h"
 #include "online/SetMyData.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
 #include "social/ChatMessages.h"
 #include "social/FriendsChat.h"
 
@@ -85,7 +86,7 @@ void PhotonChatListener::hideDialog(const std::string& a) {
     session.type = MyGameType::Private;
     session.JoinedByID = true;
     session.requiredPlayers = 2;
-    if (auto* room = PlayFabManager::room(); room != nullptr && room->inRoom()) {
+    if (auto* room = roomClient(); room != nullptr && room->inRoom()) {
       leftRoom = true;
       (void)room->leaveRoom();
     }
@@ -124,7 +125,7 @@ void PhotonChatListener::joinWhenInLobby(double waited) {
     if (SetMyData* waiting = SetMyData::current()) waiting->MatchPlayer();
     return;
   }
-  if (auto* room = PlayFabManager::room();
+  if (auto* room = roomClient();
       room != nullptr && room->state() == platform::RoomClientState::Disconnected && !isInvoking("Reconnect")) {
     // A match ends by leaving the service; the join needs it back.
     manager->Login();

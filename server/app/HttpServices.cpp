@@ -9,7 +9,7 @@
 // blocking work (SQLite) belongs on the service's own worker, never here.
 #include "server/app/ServerApp.h"
 
-#include "server/rest/BackendServices.h"
+#include "server/backend/BackendServices.h"
 
 namespace ludo::server {
 

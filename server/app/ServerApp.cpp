@@ -13,8 +13,8 @@
 #include "server/cluster/ClusterHeartbeat.h"
 #include "server/cluster/PresenceBridge.h"
 #include "server/cluster/RedisRateCounters.h"
-#include "server/net/CoreService.h"
 #include "server/net/Metrics.h"
+#include "server/rooms/CoreService.h"
 #include "server/rooms/RoomServer.h"
 
 namespace ludo::server {

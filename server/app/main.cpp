@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "server/app/ServerApp.h"
-#include "server/rest/SuspiciousClaims.h"
+#include "server/backend/SuspiciousClaims.h"
 
 int main(int argc, char** argv) {
   using namespace ludo::server;
