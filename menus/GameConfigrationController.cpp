@@ -33,9 +33,9 @@ void GameConfigrationController::awake() { NumberOfPlayers() = 2; }
 
 void GameConfigrationController::open(int index) {
   GameManager& session = GameManager::Instance();
-  if (startbuttonText) startbuttonText->text = "Play";
+  if (startButtonLabel) startButtonLabel->text = "Play";
   if (session.type == MyGameType::Private && screen && screen->activeSelf()) {
-    if (startbuttonText) startbuttonText->text = "Create";
+    if (startButtonLabel) startButtonLabel->text = "Create";
     return;
   }
   // The waiting room counts its places by the player count of the kind chosen here.
@@ -53,7 +53,7 @@ void GameConfigrationController::open(int index) {
       session.type = MyGameType::Private;
       session.currentBettingIndex = 0;
       NumberOfPlayers() = 4;
-      if (startbuttonText) startbuttonText->text = "Create";
+      if (startButtonLabel) startButtonLabel->text = "Create";
       break;
     case 3:
       session.type = MyGameType::ThreePlayer;
@@ -86,7 +86,7 @@ void GameConfigrationController::showKind() {
   const GameManager& session = GameManager::Instance();
   const bool privateRoom = session.type == MyGameType::Private;
   if (privateRoomJoin) privateRoomJoin->setActive(session.type == MyGameType::ThreePlayer || privateRoom);
-  if (startbuttonText) startbuttonText->text = privateRoom ? "Create" : "Play";
+  if (startButtonLabel) startButtonLabel->text = privateRoom ? "Create" : "Play";
   if (kindText)
     kindText->text = privateRoom                               ? "Private room: friends join with its code"
                      : session.type == MyGameType::TwoPlayer   ? "Two players"

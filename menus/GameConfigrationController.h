@@ -33,7 +33,7 @@ class GameConfigrationController : public engine::Component {
   engine::Object* MinusButton = nullptr;
   engine::Object* PlusButton = nullptr;
   engine::Object* startbutton = nullptr;
-  engine::Text* startbuttonText = nullptr;  // "Play" or "Create"
+  engine::Text* startButtonLabel = nullptr;  // "Play" or "Create"
   engine::Object* ConnectingPanel = nullptr;
   engine::Object* CreateRoomFailed = nullptr;
   engine::Object* privateRoomJoin = nullptr;

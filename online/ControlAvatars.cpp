@@ -132,7 +132,7 @@ void ControlAvatars::PlayerJoined(int slot, const std::string& id) {
     show(OppoAvatar[at], true);
     if (OppoAvatarImage[at] != nullptr && session.opponentsAvatars[at])
       OppoAvatarImage[at]->sprite = session.opponentsAvatars[at];
-    if (OppoNameText[at] != nullptr) OppoNameText[at]->text = session.opponentsNames[at];
+    if (opponentNameTexts[at] != nullptr) opponentNameTexts[at]->text = session.opponentsNames[at];
     if (rules.indicatorsFollowSeats) show(OppoProgressBar[at], false);
   }
   showPrivateStart();
@@ -157,7 +157,7 @@ void ControlAvatars::PlayerDisconnected(int slot) {
   session.opponentsAvatars[at] = nullptr;
   if (privateCreator()) show(InviteToJoinButtons[at], true);
   show(OppoAvatar[at], false);
-  if (OppoNameText[at] != nullptr) OppoNameText[at]->text.clear();
+  if (opponentNameTexts[at] != nullptr) opponentNameTexts[at]->text.clear();
   // The place searches again.
   if (rules.indicatorsFollowSeats) show(OppoProgressBar[at], searchingAt(at));
   showPrivateStart();

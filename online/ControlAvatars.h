@@ -38,7 +38,7 @@ class ControlAvatars : public engine::Component {
   engine::Object* matchPlayersCanvas = nullptr;
   std::array<engine::Object*, 3> OppoAvatar{};
   std::array<engine::Image*, 3> OppoAvatarImage{};
-  std::array<engine::Text*, 3> OppoNameText{};  // the name under each opponent place
+  std::array<engine::Text*, 3> opponentNameTexts{};  // the name under each opponent place
   std::array<engine::Object*, 3> OppoProgressBar{};
   std::vector<engine::Object*> progressBars;
   std::array<engine::Object*, 3> InviteToJoinButtons{};

@@ -199,7 +199,7 @@ void PlayFabManager::CheckIfFirstTitleLogin(const std::string& id, bool fb) {
 void PlayFabManager::GetPhotonToken() {
   auto* accounts = device().services().accounts.get();
   if (accounts == nullptr) return;
-  accounts->getPhotonAuthenticationToken(
+  accounts->getRealtimeToken(
       trimmed(StaticStrings::PhotonAppID),
       guarded([this](const std::string& token) { OnPhotonAuthenticationSuccess(token); }),
       [](const platform::AccountError& error) { engine::debugLogError("Playfab Error: " + error.errorMessage); });

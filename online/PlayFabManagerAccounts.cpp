@@ -258,7 +258,7 @@ void PlayFabManager::LoginWithFacebook() {
     failed({});
     return;
   }
-  accounts->loginWithFacebook(
+  accounts->loginWithSocialToken(
       token, platform::AccountCreation::CreateWhenMissing, guarded([this](const platform::LoginResult& result) {
         auto& session = GameManager::Instance();
         auto* accounts = device().services().accounts.get();
@@ -312,21 +312,21 @@ void PlayFabManager::LinkFacebookAccount() {
     failed({});
     return;
   }
-  accounts->linkFacebookAccount(token, platform::LinkMode::Force, guarded([this] {
-                                  auto& session = GameManager::Instance();
-                                  session.myPlayerData.UpdateUserData({{"LoggedType", "Facebook"},
-                                                                       {"FacebookID", session.facebookIDMy},
-                                                                       {"PlayerAvatarUrl", session.avatarMyUrl},
-                                                                       {MyPlayerData::PlayerName, session.nameMy},
-                                                                       {MyPlayerData::AvatarIndexKey, "fb"}});
-                                  if (session.myNameGameObject)
-                                    if (auto* text = session.myNameGameObject->getComponent<engine::Text>())
-                                      text->text = session.nameMy;
-                                  FacebookManager& fb = FacebookManager::current();
-                                  setShown(fb.menuLinkButton, false);
-                                  GetPhotonToken();
-                                }),
-                                guarded(failed));
+  accounts->linkSocialAccount(token, platform::LinkMode::Force, guarded([this] {
+                                auto& session = GameManager::Instance();
+                                session.myPlayerData.UpdateUserData({{"LoggedType", "Facebook"},
+                                                                     {"FacebookID", session.facebookIDMy},
+                                                                     {"PlayerAvatarUrl", session.avatarMyUrl},
+                                                                     {MyPlayerData::PlayerName, session.nameMy},
+                                                                     {MyPlayerData::AvatarIndexKey, "fb"}});
+                                if (session.myNameGameObject)
+                                  if (auto* text = session.myNameGameObject->getComponent<engine::Text>())
+                                    text->text = session.nameMy;
+                                FacebookManager& fb = FacebookManager::current();
+                                setShown(fb.menuLinkButton, false);
+                                GetPhotonToken();
+                              }),
+                              guarded(failed));
 }
 
 }  // namespace ludo

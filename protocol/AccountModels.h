@@ -144,11 +144,11 @@ struct ListFriends {
 
 // "friends/add" and "friends/remove"
 struct FriendChange {
-  std::string friendPlayFabId;
+  std::string friendAccountId;
 
   template <class Self, class Field>
   static void fields(Self& self, Field&& field) {
-    field("friendPlayFabId", self.friendPlayFabId);
+    field("friendPlayFabId", self.friendAccountId);
   }
 };
 
@@ -207,13 +207,13 @@ struct UserData {
 };
 
 struct FriendEntry {
-  std::string friendPlayFabId;
+  std::string friendAccountId;
   std::string titleDisplayName;
   std::string socialId;  // empty when the friend has no linked social account
 
   template <class Self, class Field>
   static void fields(Self& self, Field&& field) {
-    field("friendPlayFabId", self.friendPlayFabId, Rule::Required);
+    field("friendPlayFabId", self.friendAccountId, Rule::Required);
     field("titleDisplayName", self.titleDisplayName);
     field("socialId", self.socialId);
   }

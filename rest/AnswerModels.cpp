@@ -26,7 +26,7 @@ std::optional<Model> readAnswer(std::string_view body) {
 
 // [SECTION] Readers
 
-std::optional<Sinup> readSinup(std::string_view body) { return readAnswer<Sinup>(body); }
+std::optional<Sinup> readSignUpAnswer(std::string_view body) { return readAnswer<Sinup>(body); }
 std::optional<ResData> readResData(std::string_view body) { return readAnswer<ResData>(body); }
 std::optional<Bet> readBet(std::string_view body) { return readAnswer<Bet>(body); }
 std::optional<Deduct> readDeduct(std::string_view body) { return readAnswer<Deduct>(body); }

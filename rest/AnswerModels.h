@@ -37,7 +37,8 @@ using protocol::rest::Version;
 using protocol::rest::WheelData;
 
 // Readers: nothing when the text can't be read as the model.
-[[nodiscard]] std::optional<Sinup> readSinup(std::string_view body);
+// The sign-up and one-time-password answer (`Sinup`).
+[[nodiscard]] std::optional<Sinup> readSignUpAnswer(std::string_view body);
 [[nodiscard]] std::optional<ResData> readResData(std::string_view body);
 [[nodiscard]] std::optional<Bet> readBet(std::string_view body);
 [[nodiscard]] std::optional<Deduct> readDeduct(std::string_view body);

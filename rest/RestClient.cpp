@@ -61,7 +61,7 @@ std::function<void(const std::string&)> reading(std::optional<Model> (*read)(std
 
 // The answer is unreadable only when its sign-up part is; the tokens may be missing.
 std::optional<OtpAnswer> readOtpAnswer(std::string_view body) {
-  auto sinup = readSinup(body);
+  auto sinup = readSignUpAnswer(body);
   if (!sinup) return std::nullopt;
   return OtpAnswer{*sinup, readResData(body)};
 }
@@ -111,12 +111,12 @@ void RestClient::send(platform::HttpRequest request, std::function<void(const st
 
 void RestClient::GetUser(const Register& body, Success<Sinup> onAnswer, Failure onFailure) const {
   post(authApi("auth/GetUser"), protocol::requestText(body),
-       reading(&readSinup, std::move(onAnswer), onFailure, "auth/GetUser"), onFailure);
+       reading(&readSignUpAnswer, std::move(onAnswer), onFailure, "auth/GetUser"), onFailure);
 }
 
 void RestClient::VerifyMobileNumber(const RefferScreen& body, Success<Sinup> onAnswer, Failure onFailure) const {
   post(authApi("Auth/VerifyMobileNumber"), protocol::requestText(body),
-       reading(&readSinup, std::move(onAnswer), onFailure, "Auth/VerifyMobileNumber"), onFailure);
+       reading(&readSignUpAnswer, std::move(onAnswer), onFailure, "Auth/VerifyMobileNumber"), onFailure);
 }
 
 void RestClient::VerifyOtp(const Otp& body, Success<OtpAnswer> onAnswer, Failure onFailure) const {

@@ -222,7 +222,7 @@ void buildOnlineSetup(Object* root, InitMenuScript& menu) {
   onClick(setup->privateRoomJoin, [&menu] { InitMenuScript::showPanel(menu.GameConfigurationScreenDialog, true); });
   setup->privateRoomJoin->setActive(false);
   setup->startbutton = ui::button("startbutton", panel, {0, 220}, {320, 96}, ArtId::ButtonGreen, "Play", 36);
-  setup->startbuttonText = setup->startbutton->findChild("Text")->getComponent<engine::Text>();
+  setup->startButtonLabel = setup->startbutton->findChild("Text")->getComponent<engine::Text>();
   onClick(setup->startbutton, [setup] { setup->startGame(0); });
   Object* connecting = ui::make("ConnectingPanel", panel, {0, 370}, {560, 44});
   caption(connecting, "Text", {0, 0}, {560, 50}, "Connecting to the game server...", 24, ui::kError);

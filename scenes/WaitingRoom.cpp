@@ -58,7 +58,7 @@ void buildOpponentPlaces(Object* screen, ControlAvatars& avatars) {
     avatars.OppoProgressBar[i] = searching;
 
     Object* opponent = ui::make("Opponent", slot, {0, 0}, {200, 260});
-    avatars.OppoAvatarImage[i] = place(opponent, {150, 150}, avatars.OppoNameText[i]);
+    avatars.OppoAvatarImage[i] = place(opponent, {150, 150}, avatars.opponentNameTexts[i]);
     avatars.OppoAvatar[i] = opponent;
 
     // A friend is asked in by the room's code.

@@ -31,11 +31,11 @@ void CheckIfPlayerIsFriend::check(const std::string& playerId) {
     return;
   }
   accounts->getFriendsList(
-      platform::FriendsScope::IncludeFacebookFriends,
+      platform::FriendsScope::IncludeSocialFriends,
       guarded([this, playerId](const std::vector<platform::FriendInfo>& friends) {
         if (playerId != checking_) return;  // the window shows somebody else by now
         const bool known =
-            std::any_of(friends.begin(), friends.end(), [&](const auto& f) { return f.friendPlayFabId == playerId; });
+            std::any_of(friends.begin(), friends.end(), [&](const auto& f) { return f.friendAccountId == playerId; });
         if (known) addFriendButton->setActive(false);
       }),
       [](const platform::AccountError& error) { engine::debugLogError("Playfab Error: " + error.errorMessage); });

@@ -119,12 +119,12 @@ void FacebookFriendsMenu::addPlayFabFriends(const std::vector<platform::FriendIn
   const FriendsChat* chat = FriendsChat::instance();
   for (const auto& f : friends) {
     engine::Object* object = friendPrefab2(list);
-    rows_.push_back({object, f.friendPlayFabId, ""});
+    rows_.push_back({object, f.friendAccountId, ""});
     friendsObjects.push_back(object);
     Row& row = rows_.back();
     setRowName(row, "");
-    setRowStatus(row, chat != nullptr ? chat->statusOf(f.friendPlayFabId) : 0);
-    const std::string id = f.friendPlayFabId;
+    setRowStatus(row, chat != nullptr ? chat->statusOf(f.friendAccountId) : 0);
+    const std::string id = f.friendAccountId;
     onClick(object, "InviteFriendButton", [this, id] { ChallengeFriend(id); });
     onClick(object, "DeleteFriend", [this, id, object] {
       const Row* r = rowOf(object);

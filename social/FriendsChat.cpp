@@ -147,7 +147,7 @@ void FriendsChat::onDisconnected(protocol::DisconnectCause cause) {
     // The realtime token ran out: a new one first.
     auto* accounts = device().services().accounts.get();
     if (accounts == nullptr) return;
-    accounts->getPhotonAuthenticationToken(
+    accounts->getRealtimeToken(
         trimmed(StaticStrings::PhotonAppID), guarded([this](const std::string& token) {
           if (auto* manager = PlayFabManager::instance()) manager->authToken = token;
           connectToChat();
@@ -185,7 +185,7 @@ void FriendsChat::loadFriends(bool show) {
   auto* accounts = device().services().accounts.get();
   if (accounts == nullptr) return;
   accounts->getFriendsList(
-      platform::FriendsScope::IncludeFacebookFriends,
+      platform::FriendsScope::IncludeSocialFriends,
       guarded([this, show](const std::vector<platform::FriendInfo>& friends) {
         follow(friends);
         FacebookFriendsMenu* menu = FacebookFriendsMenu::current();
@@ -213,7 +213,7 @@ void FriendsChat::loadFriends(bool show) {
 void FriendsChat::follow(const std::vector<platform::FriendInfo>& friends) {
   auto& session = GameManager::Instance();
   std::vector<std::string> ids;
-  for (const auto& f : friends) ids.push_back(f.friendPlayFabId);
+  for (const auto& f : friends) ids.push_back(f.friendAccountId);
   platform::ChatClient* client = chat();
   if (client != nullptr && client->isConnected()) {
     if (!session.friendsIDForStatus.empty()) (void)client->removeFriends(session.friendsIDForStatus);

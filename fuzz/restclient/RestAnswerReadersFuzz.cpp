@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view body(reinterpret_cast<const char*>(data), size);
-  if (auto sinup = ludo::readSinup(body)) (void)sinup->res.nm.size();
+  if (auto sinup = ludo::readSignUpAnswer(body)) (void)sinup->res.nm.size();
   (void)ludo::readResData(body);
   if (auto bet = ludo::readBet(body)) (void)ludo::readBettingTables(*bet);
   if (auto deduct = ludo::readDeduct(body))

@@ -48,7 +48,7 @@ std::optional<std::vector<FriendInfo>> readFriendsAnswer(std::string_view body) 
   if (!answer) return std::nullopt;
   std::vector<FriendInfo> friends;
   for (auto& entry : answer->friends)
-    friends.push_back({std::move(entry.friendPlayFabId), std::move(entry.titleDisplayName), std::move(entry.socialId)});
+    friends.push_back({std::move(entry.friendAccountId), std::move(entry.titleDisplayName), std::move(entry.socialId)});
   return friends;
 }
 

@@ -1,4 +1,4 @@
-// The account backend as the game sees it: sign-in (device id, e-mail, Facebook),
+// The account backend as the game sees it: sign-in (device id, e-mail, social token),
 // registration, linking, recovery mail and password reset, realtime token,
 // user data, display name, friends and server time. Used by the online
 // manager, the player record and the match's add-friend control.
@@ -39,14 +39,13 @@ class AccountClient {
                                  Failure onFailure) = 0;
   virtual void loginWithEmailAddress(const std::string& email, const std::string& password,
                                      Success<LoginResult> onSuccess, Failure onFailure) = 0;
-  virtual void loginWithFacebook(const std::string& accessToken, AccountCreation creation,
-                                 Success<LoginResult> onSuccess, Failure onFailure) = 0;
+  virtual void loginWithSocialToken(const std::string& accessToken, AccountCreation creation,
+                                    Success<LoginResult> onSuccess, Failure onFailure) = 0;
   // Creates an e-mail account and signs in to it; no user name is needed.
   virtual void registerUser(const std::string& email, const std::string& password, Success<LoginResult> onSuccess,
                             Failure onFailure) = 0;
-  // Links a Facebook account to the signed-in account.
-  virtual void linkFacebookAccount(const std::string& accessToken, LinkMode mode, Done onSuccess,
-                                   Failure onFailure) = 0;
+  // Links the social network account of `accessToken` to the signed-in account.
+  virtual void linkSocialAccount(const std::string& accessToken, LinkMode mode, Done onSuccess, Failure onFailure) = 0;
   // Asks the backend to mail an account-recovery link; fails for an unknown address.
   virtual void sendAccountRecoveryEmail(const std::string& email, Done onSuccess, Failure onFailure) = 0;
   // Sets a new password with the code of a recovery mail; the code works once
@@ -56,8 +55,8 @@ class AccountClient {
                                      Failure onFailure) = 0;
 
   // The token with which the realtime room and chat services admit this player.
-  virtual void getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,
-                                            Failure onFailure) = 0;
+  virtual void getRealtimeToken(const std::string& realtimeAppId, Success<std::string> onSuccess,
+                                Failure onFailure) = 0;
 
   // Reads a player's records: all of them for the signed-in player's own id,
   // only the public ones for anybody else.
@@ -68,8 +67,8 @@ class AccountClient {
   virtual void updateUserTitleDisplayName(const std::string& displayName, Done onSuccess, Failure onFailure) = 0;
 
   virtual void getFriendsList(FriendsScope scope, Success<std::vector<FriendInfo>> onSuccess, Failure onFailure) = 0;
-  virtual void addFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) = 0;
-  virtual void removeFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) = 0;
+  virtual void addFriend(const std::string& friendAccountId, Done onSuccess, Failure onFailure) = 0;
+  virtual void removeFriend(const std::string& friendAccountId, Done onSuccess, Failure onFailure) = 0;
 
   // The backend's clock (UTC); needs no sign-in.
   virtual void getServerTime(Success<ServerTime> onSuccess, Failure onFailure) = 0;

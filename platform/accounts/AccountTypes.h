@@ -16,12 +16,12 @@ enum class UserDataPermission { Private, Public };
 // Whether a sign-in may create the account it names.
 enum class AccountCreation { ExistingOnly, CreateWhenMissing };
 
-// A Facebook link normally refuses a Facebook account that already belongs to
+// A social link normally refuses a social network account that already belongs to
 // another account; Force moves it to the signed-in one.
 enum class LinkMode { Plain, Force };
 
-// Whether the friends list also carries the Facebook friends who play.
-enum class FriendsScope { AccountFriendsOnly, IncludeFacebookFriends };
+// Whether the friends list also carries the social network friends who play.
+enum class FriendsScope { AccountFriendsOnly, IncludeSocialFriends };
 
 // One user-data record. Only `Value` matters to the game; the rest is kept
 // because the backend sends it.
@@ -46,9 +46,9 @@ struct LoginResult {
 };
 
 struct FriendInfo {
-  std::string friendPlayFabId;
+  std::string friendAccountId;
   std::string titleDisplayName;  // every account's display name is its account id
-  std::string facebookId;        // empty unless the friend came through Facebook
+  std::string socialId;          // empty unless the friend came through the social network
 };
 
 // Why a call failed. `httpStatus` is 0 when no answer arrived at all.

@@ -137,8 +137,8 @@ void HttpAccountClient::loginWithEmailAddress(const std::string& email, const st
        onFailure);
 }
 
-void HttpAccountClient::loginWithFacebook(const std::string& accessToken, AccountCreation creation,
-                                          Success<LoginResult> onSuccess, Failure onFailure) {
+void HttpAccountClient::loginWithSocialToken(const std::string& accessToken, AccountCreation creation,
+                                             Success<LoginResult> onSuccess, Failure onFailure) {
   wire::SocialSignIn body{state_->titleId, accessToken, creation == AccountCreation::CreateWhenMissing};
   post(state_, "login-social", protocol::requestText(body), Signed::No, signIn(state_, std::move(onSuccess), onFailure),
        onFailure);
@@ -151,8 +151,8 @@ void HttpAccountClient::registerUser(const std::string& email, const std::string
        signIn(state_, std::move(onSuccess), onFailure), onFailure);
 }
 
-void HttpAccountClient::linkFacebookAccount(const std::string& accessToken, LinkMode mode, Done onSuccess,
-                                            Failure onFailure) {
+void HttpAccountClient::linkSocialAccount(const std::string& accessToken, LinkMode mode, Done onSuccess,
+                                          Failure onFailure) {
   wire::LinkSocial body{accessToken, mode == LinkMode::Force};
   post(state_, "link-social", protocol::requestText(body), Signed::Yes, done(std::move(onSuccess), onFailure),
        onFailure);
@@ -173,9 +173,9 @@ void HttpAccountClient::resetPasswordWithCode(const std::string& recoveryCode, c
 
 // [SECTION] Session calls
 
-void HttpAccountClient::getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,
-                                                     Failure onFailure) {
-  post(state_, "realtime-token", protocol::requestText(wire::GetRealtimeToken{photonAppId}), Signed::Yes,
+void HttpAccountClient::getRealtimeToken(const std::string& realtimeAppId, Success<std::string> onSuccess,
+                                         Failure onFailure) {
+  post(state_, "realtime-token", protocol::requestText(wire::GetRealtimeToken{realtimeAppId}), Signed::Yes,
        answer<std::string>(&readRealtimeTokenAnswer, std::move(onSuccess), onFailure), onFailure);
 }
 
@@ -225,18 +225,18 @@ void HttpAccountClient::updateUserTitleDisplayName(const std::string& displayNam
 
 void HttpAccountClient::getFriendsList(FriendsScope scope, Success<std::vector<FriendInfo>> onSuccess,
                                        Failure onFailure) {
-  wire::ListFriends body{scope == FriendsScope::IncludeFacebookFriends};
+  wire::ListFriends body{scope == FriendsScope::IncludeSocialFriends};
   post(state_, "friends/list", protocol::requestText(body), Signed::Yes,
        answer<std::vector<FriendInfo>>(&readFriendsAnswer, std::move(onSuccess), onFailure), onFailure);
 }
 
-void HttpAccountClient::addFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) {
-  post(state_, "friends/add", protocol::requestText(wire::FriendChange{friendPlayFabId}), Signed::Yes,
+void HttpAccountClient::addFriend(const std::string& friendAccountId, Done onSuccess, Failure onFailure) {
+  post(state_, "friends/add", protocol::requestText(wire::FriendChange{friendAccountId}), Signed::Yes,
        done(std::move(onSuccess), onFailure), onFailure);
 }
 
-void HttpAccountClient::removeFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) {
-  post(state_, "friends/remove", protocol::requestText(wire::FriendChange{friendPlayFabId}), Signed::Yes,
+void HttpAccountClient::removeFriend(const std::string& friendAccountId, Done onSuccess, Failure onFailure) {
+  post(state_, "friends/remove", protocol::requestText(wire::FriendChange{friendAccountId}), Signed::Yes,
        done(std::move(onSuccess), onFailure), onFailure);
 }
 

@@ -31,23 +31,22 @@ class HttpAccountClient final : public AccountClient {
                          Failure onFailure) override;
   void loginWithEmailAddress(const std::string& email, const std::string& password, Success<LoginResult> onSuccess,
                              Failure onFailure) override;
-  void loginWithFacebook(const std::string& accessToken, AccountCreation creation, Success<LoginResult> onSuccess,
-                         Failure onFailure) override;
+  void loginWithSocialToken(const std::string& accessToken, AccountCreation creation, Success<LoginResult> onSuccess,
+                            Failure onFailure) override;
   void registerUser(const std::string& email, const std::string& password, Success<LoginResult> onSuccess,
                     Failure onFailure) override;
-  void linkFacebookAccount(const std::string& accessToken, LinkMode mode, Done onSuccess, Failure onFailure) override;
+  void linkSocialAccount(const std::string& accessToken, LinkMode mode, Done onSuccess, Failure onFailure) override;
   void sendAccountRecoveryEmail(const std::string& email, Done onSuccess, Failure onFailure) override;
   void resetPasswordWithCode(const std::string& recoveryCode, const std::string& newPassword, Done onSuccess,
                              Failure onFailure) override;
-  void getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,
-                                    Failure onFailure) override;
+  void getRealtimeToken(const std::string& realtimeAppId, Success<std::string> onSuccess, Failure onFailure) override;
   void getUserData(const std::string& playFabId, Success<UserDataRecords> onSuccess, Failure onFailure) override;
   void updateUserData(const UserDataPairs& data, UserDataPermission permission, Done onSuccess,
                       Failure onFailure) override;
   void updateUserTitleDisplayName(const std::string& displayName, Done onSuccess, Failure onFailure) override;
   void getFriendsList(FriendsScope scope, Success<std::vector<FriendInfo>> onSuccess, Failure onFailure) override;
-  void addFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) override;
-  void removeFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) override;
+  void addFriend(const std::string& friendAccountId, Done onSuccess, Failure onFailure) override;
+  void removeFriend(const std::string& friendAccountId, Done onSuccess, Failure onFailure) override;
   void getServerTime(Success<ServerTime> onSuccess, Failure onFailure) override;
 
  private:

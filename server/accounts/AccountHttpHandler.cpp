@@ -87,7 +87,7 @@ wire::UserData userData(const UserData& data) {
 wire::Friends friends(const std::vector<FriendInfo>& list) {
   wire::Friends answer;
   for (const FriendInfo& info : list)
-    answer.friends.push_back({info.friendPlayFabId, info.titleDisplayName, info.socialId});
+    answer.friends.push_back({info.friendAccountId, info.titleDisplayName, info.socialId});
   return answer;
 }
 
@@ -153,8 +153,8 @@ HttpResponse AccountHttpHandler::handle(const HttpRequest& request) {
     });
   if (call == "friends/add" || call == "friends/remove")
     return serve<wire::FriendChange>(body, [&](const auto& r) {
-      return reply(call == "friends/add" ? service_.addFriend(ticket, r.friendPlayFabId)
-                                         : service_.removeFriend(ticket, r.friendPlayFabId),
+      return reply(call == "friends/add" ? service_.addFriend(ticket, r.friendAccountId)
+                                         : service_.removeFriend(ticket, r.friendAccountId),
                    done);
     });
   if (call == "realtime-token")

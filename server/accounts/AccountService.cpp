@@ -352,25 +352,25 @@ AccountResult<std::vector<FriendInfo>> AccountService::getFriendsList(const std:
   });
 }
 
-AccountResult<Done> AccountService::addFriend(const std::string& sessionTicket, const std::string& friendPlayFabId) {
+AccountResult<Done> AccountService::addFriend(const std::string& sessionTicket, const std::string& friendAccountId) {
   return inTransaction<Done>(store_, TxKind::Write, [&](StoreTx& tx) {
     auto me = tx.sessionAccount(hashSecret(sessionTicket), now_());
     if (!me) return notSignedIn<Done>();
-    if (friendPlayFabId == *me) return fail<Done>(AccountError::InvalidRequest, "A player cannot befriend themselves");
-    if (!tx.accountById(friendPlayFabId)) return fail<Done>(AccountError::AccountNotFound, "No account has this id");
-    tx.addFriend(*me, friendPlayFabId);
+    if (friendAccountId == *me) return fail<Done>(AccountError::InvalidRequest, "A player cannot befriend themselves");
+    if (!tx.accountById(friendAccountId)) return fail<Done>(AccountError::AccountNotFound, "No account has this id");
+    tx.addFriend(*me, friendAccountId);
     return AccountResult<Done>::success({});
   });
 }
 
-AccountResult<Done> AccountService::removeFriend(const std::string& sessionTicket, const std::string& friendPlayFabId) {
+AccountResult<Done> AccountService::removeFriend(const std::string& sessionTicket, const std::string& friendAccountId) {
   return inTransaction<Done>(store_, TxKind::Write, [&](StoreTx& tx) {
     auto me = tx.sessionAccount(hashSecret(sessionTicket), now_());
     if (!me) return notSignedIn<Done>();
-    if (!tx.removeFriend(*me, friendPlayFabId))
+    if (!tx.removeFriend(*me, friendAccountId))
       return fail<Done>(AccountError::AccountNotFound, "This player is not on the friends list");
     // A friendship ends for both: the other player's list loses this one too.
-    (void)tx.removeFriend(friendPlayFabId, *me);
+    (void)tx.removeFriend(friendAccountId, *me);
     return AccountResult<Done>::success({});
   });
 }

@@ -47,7 +47,7 @@ struct UserDataRecord {
 using UserData = std::map<std::string, UserDataRecord>;
 
 struct FriendInfo {
-  std::string friendPlayFabId;
+  std::string friendAccountId;
   std::string titleDisplayName;
   std::string socialId;  // the friend's linked social id, empty when none
 };
@@ -89,8 +89,8 @@ class AccountService {
   AccountResult<std::string> updateUserTitleDisplayName(const std::string& sessionTicket,
                                                         const std::string& displayName);
   AccountResult<std::vector<FriendInfo>> getFriendsList(const std::string& sessionTicket, SocialFriends social);
-  AccountResult<Done> addFriend(const std::string& sessionTicket, const std::string& friendPlayFabId);
-  AccountResult<Done> removeFriend(const std::string& sessionTicket, const std::string& friendPlayFabId);
+  AccountResult<Done> addFriend(const std::string& sessionTicket, const std::string& friendAccountId);
+  AccountResult<Done> removeFriend(const std::string& sessionTicket, const std::string& friendAccountId);
   AccountResult<std::string> getRealtimeToken(const std::string& sessionTicket, const std::string& appId);
   // Unix milliseconds of the server's clock; needs no session.
   AccountResult<std::int64_t> getTime();

@@ -118,8 +118,8 @@ void InProcessAccountClient::loginWithEmailAddress(const std::string& email, con
          std::move(onFailure));
 }
 
-void InProcessAccountClient::loginWithFacebook(const std::string& accessToken, platform::AccountCreation creation,
-                                               Success<platform::LoginResult> onSuccess, Failure onFailure) {
+void InProcessAccountClient::loginWithSocialToken(const std::string& accessToken, platform::AccountCreation creation,
+                                                  Success<platform::LoginResult> onSuccess, Failure onFailure) {
   signIn(state_, state_->service.loginWithSocial(state_->titleId, accessToken, createMode(creation)),
          std::move(onSuccess), std::move(onFailure));
 }
@@ -130,8 +130,8 @@ void InProcessAccountClient::registerUser(const std::string& email, const std::s
          std::move(onFailure));
 }
 
-void InProcessAccountClient::linkFacebookAccount(const std::string& accessToken, platform::LinkMode mode,
-                                                 Done onSuccess, Failure onFailure) {
+void InProcessAccountClient::linkSocialAccount(const std::string& accessToken, platform::LinkMode mode, Done onSuccess,
+                                               Failure onFailure) {
   auto link = mode == platform::LinkMode::Force ? server::LinkMode::Force : server::LinkMode::KeepExisting;
   deliver(state_, state_->service.linkSocial(state_->sessionTicket, accessToken, link),
           doneWith<server::Done>(std::move(onSuccess)), std::move(onFailure));
@@ -148,10 +148,10 @@ void InProcessAccountClient::resetPasswordWithCode(const std::string& recoveryCo
           doneWith<server::Done>(std::move(onSuccess)), std::move(onFailure));
 }
 
-void InProcessAccountClient::getPhotonAuthenticationToken(const std::string& photonAppId,
-                                                          Success<std::string> onSuccess, Failure onFailure) {
+void InProcessAccountClient::getRealtimeToken(const std::string& realtimeAppId, Success<std::string> onSuccess,
+                                              Failure onFailure) {
   deliver(
-      state_, state_->service.getRealtimeToken(state_->sessionTicket, photonAppId),
+      state_, state_->service.getRealtimeToken(state_->sessionTicket, realtimeAppId),
       [onSuccess = std::move(onSuccess)](const std::string& token) {
         if (onSuccess) onSuccess(token);
       },
@@ -190,25 +190,25 @@ void InProcessAccountClient::updateUserTitleDisplayName(const std::string& displ
 
 void InProcessAccountClient::getFriendsList(platform::FriendsScope scope,
                                             Success<std::vector<platform::FriendInfo>> onSuccess, Failure onFailure) {
-  auto social = scope == platform::FriendsScope::IncludeFacebookFriends ? server::SocialFriends::Include
-                                                                        : server::SocialFriends::Exclude;
+  auto social = scope == platform::FriendsScope::IncludeSocialFriends ? server::SocialFriends::Include
+                                                                      : server::SocialFriends::Exclude;
   deliver(
       state_, state_->service.getFriendsList(state_->sessionTicket, social),
       [onSuccess = std::move(onSuccess)](const std::vector<server::FriendInfo>& list) {
         std::vector<platform::FriendInfo> friends;
-        for (const auto& f : list) friends.push_back({f.friendPlayFabId, f.titleDisplayName, f.socialId});
+        for (const auto& f : list) friends.push_back({f.friendAccountId, f.titleDisplayName, f.socialId});
         if (onSuccess) onSuccess(friends);
       },
       std::move(onFailure));
 }
 
-void InProcessAccountClient::addFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) {
-  deliver(state_, state_->service.addFriend(state_->sessionTicket, friendPlayFabId),
+void InProcessAccountClient::addFriend(const std::string& friendAccountId, Done onSuccess, Failure onFailure) {
+  deliver(state_, state_->service.addFriend(state_->sessionTicket, friendAccountId),
           doneWith<server::Done>(std::move(onSuccess)), std::move(onFailure));
 }
 
-void InProcessAccountClient::removeFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) {
-  deliver(state_, state_->service.removeFriend(state_->sessionTicket, friendPlayFabId),
+void InProcessAccountClient::removeFriend(const std::string& friendAccountId, Done onSuccess, Failure onFailure) {
+  deliver(state_, state_->service.removeFriend(state_->sessionTicket, friendAccountId),
           doneWith<server::Done>(std::move(onSuccess)), std::move(onFailure));
 }
 

@@ -34,17 +34,16 @@ class InProcessAccountClient final : public platform::AccountClient {
                          Success<platform::LoginResult> onSuccess, Failure onFailure) override;
   void loginWithEmailAddress(const std::string& email, const std::string& password,
                              Success<platform::LoginResult> onSuccess, Failure onFailure) override;
-  void loginWithFacebook(const std::string& accessToken, platform::AccountCreation creation,
-                         Success<platform::LoginResult> onSuccess, Failure onFailure) override;
+  void loginWithSocialToken(const std::string& accessToken, platform::AccountCreation creation,
+                            Success<platform::LoginResult> onSuccess, Failure onFailure) override;
   void registerUser(const std::string& email, const std::string& password, Success<platform::LoginResult> onSuccess,
                     Failure onFailure) override;
-  void linkFacebookAccount(const std::string& accessToken, platform::LinkMode mode, Done onSuccess,
-                           Failure onFailure) override;
+  void linkSocialAccount(const std::string& accessToken, platform::LinkMode mode, Done onSuccess,
+                         Failure onFailure) override;
   void sendAccountRecoveryEmail(const std::string& email, Done onSuccess, Failure onFailure) override;
   void resetPasswordWithCode(const std::string& recoveryCode, const std::string& newPassword, Done onSuccess,
                              Failure onFailure) override;
-  void getPhotonAuthenticationToken(const std::string& photonAppId, Success<std::string> onSuccess,
-                                    Failure onFailure) override;
+  void getRealtimeToken(const std::string& realtimeAppId, Success<std::string> onSuccess, Failure onFailure) override;
   void getUserData(const std::string& playFabId, Success<platform::UserDataRecords> onSuccess,
                    Failure onFailure) override;
   void updateUserData(const platform::UserDataPairs& data, platform::UserDataPermission permission, Done onSuccess,
@@ -52,8 +51,8 @@ class InProcessAccountClient final : public platform::AccountClient {
   void updateUserTitleDisplayName(const std::string& displayName, Done onSuccess, Failure onFailure) override;
   void getFriendsList(platform::FriendsScope scope, Success<std::vector<platform::FriendInfo>> onSuccess,
                       Failure onFailure) override;
-  void addFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) override;
-  void removeFriend(const std::string& friendPlayFabId, Done onSuccess, Failure onFailure) override;
+  void addFriend(const std::string& friendAccountId, Done onSuccess, Failure onFailure) override;
+  void removeFriend(const std::string& friendAccountId, Done onSuccess, Failure onFailure) override;
   void getServerTime(Success<ServerTime> onSuccess, Failure onFailure) override;
 
  private:

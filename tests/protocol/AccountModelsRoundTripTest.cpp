@@ -40,10 +40,10 @@ TEST(AccountModelsRoundTrip, EveryAnswerTheServiceWritesIsReadBackWhole) {
   auto friends = platform::readFriendsAnswer(sent(Friends{{{"F1", "F1", "social-1"}, {"F2", "F2", ""}}}));
   ASSERT_TRUE(friends);
   ASSERT_EQ(friends->size(), 2u);
-  EXPECT_EQ((*friends)[0].friendPlayFabId, "F1");
+  EXPECT_EQ((*friends)[0].friendAccountId, "F1");
   EXPECT_EQ((*friends)[0].titleDisplayName, "F1");
-  EXPECT_EQ((*friends)[0].facebookId, "social-1");
-  EXPECT_EQ((*friends)[1].facebookId, "");
+  EXPECT_EQ((*friends)[0].socialId, "social-1");
+  EXPECT_EQ((*friends)[1].socialId, "");
 
   EXPECT_EQ(platform::readRealtimeTokenAnswer(sent(RealtimeToken{"rt"})), "rt");
   auto time = platform::readServerTimeAnswer(sent(ServerTime{"2026-01-02T03:04:05.678Z", 1767323045678}));

@@ -30,13 +30,13 @@ void expectRequestRoundTrip(const Request& sent) {
 
 TEST(RestModelsRoundTrip, EveryAnswerTheServiceWritesIsReadBackWhole) {
   Sinup signedIn{1, {"access", "Asha", "pic", "uk-9", "Bearer", "refresh", true}};
-  expectAnswerRoundTrip(signedIn, &readSinup);
+  expectAnswerRoundTrip(signedIn, &readSignUpAnswer);
   auto tokens = readResData(server::modelAnswer(200, signedIn).body);
   ASSERT_TRUE(tokens);
   EXPECT_EQ(tokens->res.tkn, "access");
   EXPECT_EQ(tokens->res.token_type, "Bearer");
   EXPECT_EQ(tokens->res.refresh_token, "refresh");
-  expectAnswerRoundTrip(Sinup{107, {}}, &readSinup);
+  expectAnswerRoundTrip(Sinup{107, {}}, &readSignUpAnswer);
 
   expectAnswerRoundTrip(Bet{{{1, "Two Player", 50, 90}, {2, "Four Player", 100.5, 350}}}, &readBet);
   expectAnswerRoundTrip(Deduct{{{70, "True", "Entry fee taken", "Aarav", "Priya", "Rohan"}}}, &readDeduct);

@@ -12,7 +12,7 @@ namespace {
 TEST(OtpAnswer, IsReadBothAsSignUpAndAsTokens) {
   const std::string body = R"({"rs":1,"res":{"tkn":"acc-123","nm":"Asha","img":null,"uk":"uk-9",
       "token_type":"Bearer","refresh_token":"ref-456","isprofileactivated":true}})";
-  auto sinup = readSinup(body);
+  auto sinup = readSignUpAnswer(body);
   ASSERT_TRUE(sinup);
   EXPECT_EQ(sinup->rs, 1);
   EXPECT_EQ(sinup->res.nm, "Asha");
@@ -29,7 +29,7 @@ TEST(OtpAnswer, IsReadBothAsSignUpAndAsTokens) {
 TEST(OtpAnswer, KeepsLooseTokenFieldsOfTheSignUpReadButNeedsTextForTheTokenRead) {
   // The sign-up read takes any value for the token fields; the token read wants text.
   const std::string body = R"({"rs":107,"res":{"tkn":12,"token_type":{"a":1},"nm":null}})";
-  auto sinup = readSinup(body);
+  auto sinup = readSignUpAnswer(body);
   ASSERT_TRUE(sinup);
   EXPECT_EQ(sinup->rs, 107);
   EXPECT_EQ(sinup->res.tkn, "12");
@@ -52,7 +52,7 @@ TEST(AnswerKeys, MatchWithoutRegardToCaseAndIgnoreUnknownOnes) {
 }
 
 TEST(AnswerKeys, LetTheLastOfTwoSpellingsWin) {
-  auto sinup = readSinup(R"({"rs":101,"RS":104,"res":{}})");
+  auto sinup = readSignUpAnswer(R"({"rs":101,"RS":104,"res":{}})");
   ASSERT_TRUE(sinup);
   EXPECT_EQ(sinup->rs, 104);
 }
@@ -65,7 +65,7 @@ TEST(AnswerKeys, LeaveMissingAndNullFieldsEmptyOrZero) {
   EXPECT_EQ(wheel->result_push[0].current_coin_balance, 0);
   EXPECT_EQ(wheel->result_push[1].status, "");
 
-  auto sinup = readSinup(R"({"res":{}})");
+  auto sinup = readSignUpAnswer(R"({"res":{}})");
   ASSERT_TRUE(sinup);
   EXPECT_EQ(sinup->rs, 0);
   EXPECT_FALSE(sinup->res.isprofileactivated);
@@ -86,7 +86,7 @@ TEST(AnswerReaders, RefuseAnswersThatCannotBeReadAsTheirModel) {
       R"({"rs":1,"res":{"isprofileactivated":"yes"}})",
       R"x({"rs":1,"res":{}}trailing)x",
   };
-  for (const char* body : sinupCases) EXPECT_FALSE(readSinup(body)) << body;
+  for (const char* body : sinupCases) EXPECT_FALSE(readSignUpAnswer(body)) << body;
 
   const char* listCases[] = {
       R"({})",                                       // no list
@@ -111,8 +111,8 @@ TEST(AnswerReaders, AcceptWholeFloatsInIntFieldsAndKeepFractionsInNumberFields) 
 
 TEST(AnswerReaders, RefuseNestingFarBeyondAnyRealAnswer) {
   std::string deep = R"({"rs":1,"res":{"img":)" + std::string(5000, '[') + std::string(5000, ']') + "}}";
-  EXPECT_FALSE(readSinup(deep));
-  auto shallow = readSinup(R"({"rs":1,"res":{"img":[[1],[2]]}})");
+  EXPECT_FALSE(readSignUpAnswer(deep));
+  auto shallow = readSignUpAnswer(R"({"rs":1,"res":{"img":[[1],[2]]}})");
   ASSERT_TRUE(shallow);
   EXPECT_EQ(shallow->res.img, "[[1],[2]]");
 }

@@ -26,17 +26,17 @@ class FailingAccountClient : public platform::AccountClient {
                              Failure f) override {
     fail(f);
   }
-  void loginWithFacebook(const std::string&, platform::AccountCreation, Success<platform::LoginResult>,
-                         Failure f) override {
+  void loginWithSocialToken(const std::string&, platform::AccountCreation, Success<platform::LoginResult>,
+                            Failure f) override {
     fail(f);
   }
   void registerUser(const std::string&, const std::string&, Success<platform::LoginResult>, Failure f) override {
     fail(f);
   }
-  void linkFacebookAccount(const std::string&, platform::LinkMode, Done, Failure f) override { fail(f); }
+  void linkSocialAccount(const std::string&, platform::LinkMode, Done, Failure f) override { fail(f); }
   void sendAccountRecoveryEmail(const std::string&, Done, Failure f) override { fail(f); }
   void resetPasswordWithCode(const std::string&, const std::string&, Done, Failure f) override { fail(f); }
-  void getPhotonAuthenticationToken(const std::string&, Success<std::string>, Failure f) override { fail(f); }
+  void getRealtimeToken(const std::string&, Success<std::string>, Failure f) override { fail(f); }
   void getUserData(const std::string&, Success<platform::UserDataRecords>, Failure f) override { fail(f); }
   void updateUserData(const platform::UserDataPairs&, platform::UserDataPermission, Done, Failure f) override {
     fail(f);

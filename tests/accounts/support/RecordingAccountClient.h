@@ -24,16 +24,16 @@ class RecordingAccountClient final : public platform::AccountClient {
                              Failure fail) override {
     inner_.loginWithEmailAddress(e, p, ok, fail);
   }
-  void loginWithFacebook(const std::string& t, platform::AccountCreation c, Success<platform::LoginResult> ok,
-                         Failure fail) override {
-    inner_.loginWithFacebook(t, c, ok, fail);
+  void loginWithSocialToken(const std::string& t, platform::AccountCreation c, Success<platform::LoginResult> ok,
+                            Failure fail) override {
+    inner_.loginWithSocialToken(t, c, ok, fail);
   }
   void registerUser(const std::string& e, const std::string& p, Success<platform::LoginResult> ok,
                     Failure fail) override {
     inner_.registerUser(e, p, ok, fail);
   }
-  void linkFacebookAccount(const std::string& t, platform::LinkMode m, Done ok, Failure fail) override {
-    inner_.linkFacebookAccount(t, m, ok, fail);
+  void linkSocialAccount(const std::string& t, platform::LinkMode m, Done ok, Failure fail) override {
+    inner_.linkSocialAccount(t, m, ok, fail);
   }
   void sendAccountRecoveryEmail(const std::string& e, Done ok, Failure fail) override {
     inner_.sendAccountRecoveryEmail(e, ok, fail);
@@ -41,8 +41,8 @@ class RecordingAccountClient final : public platform::AccountClient {
   void resetPasswordWithCode(const std::string& c, const std::string& p, Done ok, Failure fail) override {
     inner_.resetPasswordWithCode(c, p, ok, fail);
   }
-  void getPhotonAuthenticationToken(const std::string& a, Success<std::string> ok, Failure fail) override {
-    inner_.getPhotonAuthenticationToken(a, ok, fail);
+  void getRealtimeToken(const std::string& a, Success<std::string> ok, Failure fail) override {
+    inner_.getRealtimeToken(a, ok, fail);
   }
   void getUserData(const std::string& id, Success<platform::UserDataRecords> ok, Failure fail) override {
     inner_.getUserData(id, ok, fail);

@@ -233,10 +233,10 @@ TEST_P(AccountClientContract, FriendsAreAddedListedWithDisplayNamesAndRemoved) {
   auto added = awaitDone([&](auto ok, auto fail) { a->addFriend(idB.playFabId, ok, fail); });
   ASSERT_FALSE(added.error) << added.error->errorMessage;
   auto list = await<std::vector<FriendInfo>>(
-      [&](auto ok, auto fail) { a->getFriendsList(FriendsScope::IncludeFacebookFriends, ok, fail); });
+      [&](auto ok, auto fail) { a->getFriendsList(FriendsScope::IncludeSocialFriends, ok, fail); });
   ASSERT_TRUE(list.value);
   ASSERT_EQ(list.value->size(), 1u);
-  EXPECT_EQ(list.value->at(0).friendPlayFabId, idB.playFabId);
+  EXPECT_EQ(list.value->at(0).friendAccountId, idB.playFabId);
   EXPECT_EQ(list.value->at(0).titleDisplayName, idB.playFabId);
 
   awaitDone([&](auto ok, auto fail) { a->removeFriend(idB.playFabId, ok, fail); });
@@ -250,14 +250,14 @@ TEST_P(AccountClientContract, FriendsAreAddedListedWithDisplayNamesAndRemoved) {
 TEST_P(AccountClientContract, FacebookSignInCreatesAnAccountAndForcedLinkMovesIt) {
   auto fb = backend->newClient();
   auto viaFacebook = await<LoginResult>([&](auto ok, auto fail) {
-    fb->loginWithFacebook(backend->socialAccessToken(testing::kSocialUserA), AccountCreation::CreateWhenMissing, ok,
-                          fail);
+    fb->loginWithSocialToken(backend->socialAccessToken(testing::kSocialUserA), AccountCreation::CreateWhenMissing, ok,
+                             fail);
   });
   ASSERT_TRUE(viaFacebook.value) << viaFacebook.error->errorMessage;
   EXPECT_TRUE(viaFacebook.value->newlyCreated);
 
   auto bad = await<LoginResult>([&](auto ok, auto fail) {
-    fresh().loginWithFacebook("not-a-token", AccountCreation::CreateWhenMissing, ok, fail);
+    fresh().loginWithSocialToken("not-a-token", AccountCreation::CreateWhenMissing, ok, fail);
   });
   ASSERT_TRUE(bad.error);
 
@@ -265,17 +265,17 @@ TEST_P(AccountClientContract, FacebookSignInCreatesAnAccountAndForcedLinkMovesIt
   auto device = backend->newClient();
   LoginResult deviceId = signInDevice(*device, "device-to-link");
   auto plain = awaitDone([&](auto ok, auto fail) {
-    device->linkFacebookAccount(backend->socialAccessToken(testing::kSocialUserA), LinkMode::Plain, ok, fail);
+    device->linkSocialAccount(backend->socialAccessToken(testing::kSocialUserA), LinkMode::Plain, ok, fail);
   });
   ASSERT_TRUE(plain.error);
   auto forced = awaitDone([&](auto ok, auto fail) {
-    device->linkFacebookAccount(backend->socialAccessToken(testing::kSocialUserA), LinkMode::Force, ok, fail);
+    device->linkSocialAccount(backend->socialAccessToken(testing::kSocialUserA), LinkMode::Force, ok, fail);
   });
   EXPECT_FALSE(forced.error) << forced.error->errorMessage;
 
   auto again = await<LoginResult>([&](auto ok, auto fail) {
-    fresh().loginWithFacebook(backend->socialAccessToken(testing::kSocialUserA), AccountCreation::ExistingOnly, ok,
-                              fail);
+    fresh().loginWithSocialToken(backend->socialAccessToken(testing::kSocialUserA), AccountCreation::ExistingOnly, ok,
+                                 fail);
   });
   ASSERT_TRUE(again.value);
   EXPECT_EQ(again.value->playFabId, deviceId.playFabId);
@@ -284,7 +284,7 @@ TEST_P(AccountClientContract, FacebookSignInCreatesAnAccountAndForcedLinkMovesIt
 TEST_P(AccountClientContract, RealtimeTokenAndServerTimeArrive) {
   auto client = backend->newClient();
   signInDevice(*client, "token-device");
-  auto token = await<std::string>([&](auto ok, auto fail) { client->getPhotonAuthenticationToken("app-1", ok, fail); });
+  auto token = await<std::string>([&](auto ok, auto fail) { client->getRealtimeToken("app-1", ok, fail); });
   ASSERT_TRUE(token.value) << token.error->errorMessage;
   EXPECT_FALSE(token.value->empty());
 
