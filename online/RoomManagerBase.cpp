@@ -156,7 +156,7 @@ void RoomManagerBase::AddBots() {
   session.BotOnlineMode = true;
   const auto* snapshot = currentRoom();
   if (snapshot != nullptr && static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) return;
-  auto* client = room();
+  auto* client = roomClient();
   if (client != nullptr && client->inRoom() && client->isMasterClient())
     (void)client->raiseEvent(eventCode(EnumPhoton::StartWithBots), protocol::Value{}, protocol::Receivers::Others);
   for (int slot = 0; slot < session.requiredPlayers - 1 && slot < 3; ++slot)
