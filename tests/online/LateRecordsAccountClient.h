@@ -39,16 +39,16 @@ class LateRecordsAccountClient : public platform::AccountClient {
                              Failure f) override {
     inner_->loginWithEmailAddress(email, password, std::move(s), std::move(f));
   }
-  void loginWithFacebook(const std::string& token, platform::AccountCreation creation, Success<platform::LoginResult> s,
+  void loginWithSocialToken(const std::string& token, platform::AccountCreation creation, Success<platform::LoginResult> s,
                          Failure f) override {
-    inner_->loginWithFacebook(token, creation, std::move(s), std::move(f));
+    inner_->loginWithSocialToken(token, creation, std::move(s), std::move(f));
   }
   void registerUser(const std::string& email, const std::string& password, Success<platform::LoginResult> s,
                     Failure f) override {
     inner_->registerUser(email, password, std::move(s), std::move(f));
   }
-  void linkFacebookAccount(const std::string& token, platform::LinkMode mode, Done s, Failure f) override {
-    inner_->linkFacebookAccount(token, mode, std::move(s), std::move(f));
+  void linkSocialAccount(const std::string& token, platform::LinkMode mode, Done s, Failure f) override {
+    inner_->linkSocialAccount(token, mode, std::move(s), std::move(f));
   }
   void sendAccountRecoveryEmail(const std::string& email, Done s, Failure f) override {
     inner_->sendAccountRecoveryEmail(email, std::move(s), std::move(f));
@@ -56,8 +56,8 @@ class LateRecordsAccountClient : public platform::AccountClient {
   void resetPasswordWithCode(const std::string& code, const std::string& password, Done s, Failure f) override {
     inner_->resetPasswordWithCode(code, password, std::move(s), std::move(f));
   }
-  void getPhotonAuthenticationToken(const std::string& appId, Success<std::string> s, Failure f) override {
-    inner_->getPhotonAuthenticationToken(appId, std::move(s), std::move(f));
+  void getRealtimeToken(const std::string& appId, Success<std::string> s, Failure f) override {
+    inner_->getRealtimeToken(appId, std::move(s), std::move(f));
   }
   void getUserData(const std::string& id, Success<platform::UserDataRecords> s, Failure f) override {
     if (!holding_) return inner_->getUserData(id, std::move(s), std::move(f));
