@@ -15,6 +15,7 @@
 #include "server/cluster/RedisRateCounters.h"
 #include "server/net/CoreService.h"
 #include "server/net/Metrics.h"
+#include "server/net/StaticFiles.h"
 #include "server/rooms/RoomServer.h"
 
 namespace ludo::server {
@@ -201,6 +202,11 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
     respond(HttpResponse{200, "application/json", R"({"status":"ok"})", {}});
   });
   if (!installHttpServices(*app, error)) return nullptr;
+  if (!config.webRoot.empty()) {
+    auto files = StaticFiles::open(config.webRoot, error);
+    if (!files) return nullptr;
+    parts.http->addHandler("/", files->handler());
+  }
   if (!config.admin.empty()) {
     adminOptions.countInMetrics = false;
     parts.admin = std::make_unique<HttpServer>(adminOptions);

@@ -9,7 +9,7 @@
 //               [--tls-cert cert.pem --tls-key key.pem] [--connections-per-address N]
 //               [--settings backend.toml] [--store postgresql://USER@HOST:PORT/DATABASE]
 //               [--admin 127.0.0.1:PORT] [--threads N]
-//               [--cluster redis://HOST:PORT [--advertise HOST:PORT]]
+//               [--cluster redis://HOST:PORT [--advertise HOST:PORT]] [--web-root DIR]
 //   ludo-server --data DIR [--store URL] --suspicious-claims     (lists flagged players)
 // Prints one line "listening on HOST:PORT" once it accepts connections (and
 // "admin on HOST:PORT" for the metrics page);
@@ -22,6 +22,24 @@
 #include <thread>
 
 #include "server/app/ServerApp.h"
+
+namespace {
+
+// The browser game beside an installed server (PREFIX/share/ludo/web), else
+// the web build of the source tree this server was built from; empty: none.
+std::filesystem::path defaultWebRoot(const char* program) {
+  std::error_code ec;
+  const auto exe = std::filesystem::canonical(program, ec);
+  if (!ec) {
+    const auto installed = exe.parent_path().parent_path() / "share" / "ludo" / "web";
+    if (std::filesystem::exists(installed / "index.html", ec)) return installed;
+  }
+  const std::filesystem::path built = LUDO_WEB_BUILD_DIR;
+  if (std::filesystem::exists(built / "index.html", ec)) return built;
+  return {};
+}
+
+}  // namespace
 #include "server/rest/SuspiciousClaims.h"
 
 int main(int argc, char** argv) {
@@ -53,6 +71,10 @@ int main(int argc, char** argv) {
                  "that Redis (give every node the same --store postgresql://... and --secret-file)");
   cli.add_option("--advertise", config.advertise,
                  "HOST:PORT the other nodes send clients to for this node's rooms; default: the bound address");
+  std::string webRoot;
+  cli.add_option("--web-root", webRoot,
+                 "the browser game's folder (scripts/web builds it), served at http(s)://HOST:PORT/; default: the "
+                 "installed one or this source tree's build-web/web when built");
   bool listSuspicious = false;
   cli.add_flag("--suspicious-claims", listSuspicious,
                "print the players whose match results were refused or capped, then exit");
@@ -68,6 +90,8 @@ int main(int argc, char** argv) {
     std::fputs(report->c_str(), stdout);
     return 0;
   }
+
+  config.webRoot = webRoot.empty() ? defaultWebRoot(argv[0]) : std::filesystem::path(webRoot);
 
   if (certificate.empty() != key.empty()) {
     std::fprintf(stderr, "ludo-server: give both --tls-cert and --tls-key, or neither\n");
