@@ -52,6 +52,9 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 include_directories(${CMAKE_SOURCE_DIR})
+# Standard headers the emscripten C++ library still lacks (platform/web/compat/).
+include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/platform/web/compat)
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 # The client's folders, in the order of the native build, and no others.
 foreach(folder engine protocol platform core accounts online rest bridge match social menus rewards scenes app)
   add_subdirectory(${folder})

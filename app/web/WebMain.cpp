@@ -17,6 +17,8 @@
 #include "app/App.h"
 #include "app/MatchOptions.h"
 #include "app/StartFlowRun.h"
+#include "platform/services/Services.h"
+#include "platform/web/BrowserDevice.h"
 
 namespace {
 
@@ -44,6 +46,11 @@ int main(int argc, char** argv) {
   if (options->dataDir.empty()) options->dataDir = "/data";
 
   auto* app = new ludo::App(*options);
+  auto& services = app->device().services();
+  services.urlOpener.emplace<ludo::platform::BrowserUrlOpener>();
+  services.shareSheet.emplace<ludo::platform::BrowserShareSheet>();
+  services.vibration.emplace<ludo::platform::BrowserVibration>();
+  services.connectivity.emplace<ludo::platform::BrowserConnectivity>();
   ludo::ServicesAddress address;
   char* origin = pageOrigin();
   address.httpOrigin = origin;
