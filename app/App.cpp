@@ -1,5 +1,8 @@
 #include "app/App.h"
 
+#include <spdlog/sinks/sink.h>
+#include <spdlog/spdlog.h>
+
 #include <SDL.h>
 
 #include <chrono>
@@ -29,11 +32,11 @@ namespace {
 volatile std::sig_atomic_t gStopSignal = 0;
 void onStopSignal(int) { gStopSignal = 1; }
 
-engine::DeviceOptions deviceOptions(const AppOptions& o) {
+engine::DeviceOptions deviceOptions(const AppOptions& o, const DataFolders& folders) {
   engine::DeviceOptions d;
   d.name = "ludo";
-  d.dataDir = o.resolvedDataDir();
-  d.cacheDir = o.resolvedCacheDir();
+  d.dataDir = folders.config;
+  d.cacheDir = folders.cache;
   d.seed = o.seed ? *o.seed : std::random_device{}();
   d.clock = o.headless ? engine::Time::ClockKind::Virtual : engine::Time::ClockKind::Real;
   d.audio = o.headless ? engine::AudioBackend::Silent : engine::AudioBackend::Mixer;
@@ -78,21 +81,29 @@ std::optional<engine::Key> keyOf(const SDL_Keysym& key) {
 }
 }  // namespace
 
-App::App(AppOptions options) : options_(std::move(options)) {
-  engine::DeviceOptions d = deviceOptions(options_);
-  storageProblem_ = storageProblemOf(d.dataDir);
+App::App(AppOptions options) : options_(std::move(options)), folders_(DataFolders::settle(options_)) {
+  engine::DeviceOptions d = deviceOptions(options_, folders_);
+  for (const auto& folder : {folders_.config, folders_.data}) {
+    storageProblem_ = storageProblemOf(folder);
+    if (!storageProblem_.empty()) {
+      unusableFolder_ = folder;
+      break;
+    }
+  }
   if (!storageProblem_.empty()) {
     // Playing on is better than refusing to start, but nothing may look saved.
     d.dataDir.clear();
     d.cacheDir.clear();
   }
   device_ = std::make_unique<engine::Device>(d);
+  // The console sink comes after the capture and shows warnings and errors only, unless asked for more.
+  if (options_.verbose) device_->log().logger().sinks().back()->set_level(spdlog::level::debug);
   if (!storageProblem_.empty())
-    device_->log().error("Nothing will be saved: the data folder " + options_.resolvedDataDir().string() +
-                         " is not usable, " + storageProblem_ +
-                         ". The game runs without saving; choose another folder with --data.");
+    device_->log().error("Nothing will be saved: the data folder " + unusableFolder_.string() + " is not usable, " +
+                         storageProblem_ + ". The game runs without saving; choose another folder with --data.");
+  if (!folders_.note.empty()) device_->log().warn(folders_.note);
   device_->log().info("Seed " + std::to_string(device_->random().seed()) + ", data in " +
-                      device_->options().dataDir.string());
+                      device_->options().dataDir.string() + ", the game's server data in " + folders_.data.string());
 }
 
 App::~App() { device_.reset(); }
@@ -145,8 +156,8 @@ void App::showStorageNotice() {
   notice->addComponent<engine::Image>(engine::Color::hex(0xb02828, 0.92f))->raycastTarget = false;
   engine::Object* line = engine::Object::create("Text", notice);
   line->setSize({700, 56});
-  auto* text = line->addComponent<engine::Text>(
-      "Not saving: " + options_.resolvedDataDir().string() + " can't be written", 22, engine::Color::white());
+  auto* text = line->addComponent<engine::Text>("Not saving: " + unusableFolder_.string() + " can't be written", 22,
+                                                engine::Color::white());
   text->setBold(true);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/DataFolders.h"
 #include "engine/Device.h"
 
 namespace ludo {
@@ -23,6 +24,8 @@ class App {
 
   engine::Device& device() { return *device_; }
   const AppOptions& options() const { return options_; }
+  // The config, data and cache folders in use (after moving an earlier version's data).
+  const DataFolders& folders() const { return folders_; }
   // Why the data folder cannot hold the game's files, or empty when it can.
   // With a problem the device keeps everything in memory and says so at start.
   const std::string& storageProblem() const { return storageProblem_; }
@@ -45,7 +48,9 @@ class App {
   void showStorageNotice();
 
   AppOptions options_;
+  DataFolders folders_;
   std::string storageProblem_;
+  std::filesystem::path unusableFolder_;  // the folder storageProblem_ is about
   std::function<void()> frameGate_;
   std::unique_ptr<engine::Device> device_;
   int exitCode_ = 0;

@@ -18,14 +18,11 @@ struct AppOptions {
   double speed = 1.0;                // headless: virtual seconds per 1/60 s frame, times this
   std::optional<double> runSeconds;  // stop after this much game time
   std::filesystem::path screenshot;  // PNG written at the end when set
-  std::filesystem::path dataDir;     // prefs and credentials; default $XDG_CONFIG_HOME/ludo
+  std::filesystem::path dataDir;     // every file of the game in one folder; default: by role (DataFolders)
   bool paced = false;                // headless: keep the virtual clock in step with the wall clock
+  bool verbose = false;              // every log line on standard error, not only warnings and errors
 
   void addTo(CLI::App& cli);
-  // The folder the stores use: --data, else $XDG_CONFIG_HOME/ludo, else ~/.config/ludo.
-  std::filesystem::path resolvedDataDir() const;
-  // The cache folder: <--data>/cache, else $XDG_CACHE_HOME/ludo, else ~/.cache/ludo.
-  std::filesystem::path resolvedCacheDir() const;
 };
 
 }  // namespace ludo

@@ -16,6 +16,7 @@
 #include "app/OnlineServices.h"
 #include "app/StartFlowRun.h"
 #include "app/sim/SimCommand.h"
+#include "protocol/BuildInfo.h"
 #include "server/app/EmbeddedServer.h"
 #include "server/app/ServerApp.h"
 #include "server/config/BackendConfig.h"
@@ -39,7 +40,11 @@ struct ThrowawayFolder {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Ludo: the board game client"};
+  CLI::App cli{"Ludo: the board game client", "ludo"};
+  cli.set_version_flag("--version", ludo::protocol::versionLine("ludo"));
+  cli.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return std::string("ludo: ") + e.what() + "\nRun with --help for more information.\n";
+  });
   ludo::AppOptions options;
   options.addTo(cli);
   ludo::addSimCommand(cli);
@@ -61,10 +66,13 @@ int main(int argc, char** argv) {
   cli.add_option("--outbox", outbox,
                  "With --server on this machine: the folder it leaves one-time passwords in (its <data>/outbox), "
                  "so the start flow can read the code it is sent");
-  CLI11_PARSE(cli, argc, argv);
+  // Help and --version exit 0; a usage error says why on standard error and exits 2.
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) { return cli.exit(e) == 0 ? 0 : 2; }
   if (auto problem = match.validate(options.runSeconds.has_value())) {
-    std::fprintf(stderr, "%s\n", problem->c_str());
-    return 1;
+    std::fprintf(stderr, "ludo: %s\n", problem->c_str());
+    return 2;
   }
   // An online headless run keeps pace with the wall clock (its peers do), at --speed times.
   if (match.online()) options.paced = true;
@@ -75,7 +83,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<ThrowawayFolder> throwaway;
   std::unique_ptr<ludo::server::EmbeddedServer> services;
   if (embeddedServer || (startFlow && serverUrl.empty())) {
-    std::filesystem::path serverData = options.resolvedDataDir() / "server";
+    std::filesystem::path serverData = app.folders().data / "server";
     if (!app.storageProblem().empty()) {
       throwaway = std::make_unique<ThrowawayFolder>();
       serverData = throwaway->path;
@@ -83,7 +91,7 @@ int main(int argc, char** argv) {
     std::string error;
     services = ludo::server::EmbeddedServer::start(serverData, error);
     if (!services) {
-      std::fprintf(stderr, "The embedded server could not start: %s\n", error.c_str());
+      std::fprintf(stderr, "ludo: the embedded server could not start: %s\n", error.c_str());
       return 1;
     }
     std::fprintf(stderr, "embedded server listening on %s\n", services->address().c_str());
@@ -104,8 +112,9 @@ int main(int argc, char** argv) {
     } else {
       const auto origin = ludo::OnlineServices::originOf(serverUrl);
       if (!origin) {
-        std::fprintf(stderr, "--server needs an address like http://127.0.0.1:8080, not \"%s\"\n", serverUrl.c_str());
-        return 1;
+        std::fprintf(stderr, "ludo: --server needs an address like http://127.0.0.1:8080, not \"%s\"\n",
+                     serverUrl.c_str());
+        return 2;
       }
       address.httpOrigin = *origin;
       address.outbox = outbox;

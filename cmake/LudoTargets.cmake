@@ -1,26 +1,35 @@
 # Small helpers so every folder declares its targets the same way.
 
-# ludo_test(NAME SOURCES... LIBS ...): a GoogleTest binary registered with CTest.
+# ludo_test(NAME SOURCES... LIBS ... [LABELS ...]): a GoogleTest binary registered
+# with CTest, its cases labelled as given ("server": the server's cores and
+# network threads, which the tsan preset runs).
 function(ludo_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" LABELS "${T_LABELS}")
 endfunction()
 
 # ludo_fuzz(NAME SOURCE LIBS ...): a libFuzzer target with LUDO_FUZZ and clang;
 # otherwise a plain program that feeds each file named on its command line to
-# the same entry point. Either way a CTest case runs it over the seed corpus.
+# the same entry point. Either way a CTest case runs it over the seed corpus
+# (fuzz/corpus/NAME/); a libFuzzer target also reads its dictionary
+# (fuzz/dict/NAME.dict: the input's tags and keys), which the case checks.
 function(ludo_fuzz name source)
   cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
   set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+  set(dictionary ${CMAKE_SOURCE_DIR}/fuzz/dict/${name}.dict)
   if(LUDO_FUZZ)
     add_executable(${name} ${source})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(flags -runs=0)
+    if(EXISTS ${dictionary})
+      list(APPEND flags -dict=${dictionary})
+    endif()
     if(EXISTS ${corpus})
-      add_test(NAME fuzz.${name}.corpus COMMAND ${name} -runs=0 ${corpus})
+      add_test(NAME fuzz.${name}.corpus COMMAND ${name} ${flags} ${corpus})
     endif()
   else()
     add_executable(${name} ${source} ${CMAKE_SOURCE_DIR}/fuzz/support/StandaloneFuzzMain.cpp)

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "base/Check.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -114,6 +115,12 @@ Device::~Device() {
 // [SECTION] The frame
 
 void Device::tick(double dt) {
+  if (!LUDO_CHECKED(!inFrame_, "Device::tick was called inside a frame; run frames only from the main loop")) return;
+  inFrame_ = true;
+  struct FrameEnd {
+    bool& inFrame;
+    ~FrameEnd() { inFrame = false; }
+  } frameEnd{inFrame_};
   Scope scope(*this);
   // 1. Time.
   time_.advance(dt);

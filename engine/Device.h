@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -71,12 +70,15 @@ class Device {
   };
 
   // The device's own instance of T, default-constructed on first use and
-  // destroyed with the device (in reverse order of creation).
+  // destroyed with the device (in reverse order of creation). Each type is
+  // known by the address of its own key variable, not by its typeid: a type
+  // in an anonymous namespace gets a key per file, while some compilers give
+  // two same-named ones in different files equal typeids.
   template <class T>
   T& statics() {
-    const std::type_index key(typeid(T));
+    const void* key = &staticsKey<T>;
     for (auto& entry : statics_)
-      if (entry.type == key) return *static_cast<T*>(entry.object.get());
+      if (entry.key == key) return *static_cast<T*>(entry.object.get());
     auto* object = new T();
     statics_.push_back(
         Static{key, std::unique_ptr<void, void (*)(void*)>(object, [](void* p) { delete static_cast<T*>(p); })});
@@ -91,7 +93,9 @@ class Device {
   // Runs one frame that lasted `dt` unscaled seconds:
   // 1 time; 2 queued platform callbacks, then input; 3 start; 4 update;
   // 5 due calls, coroutines, tweens, animators; 6 scene load, destruction
-  // sweep, prefs flush, render, end-of-frame waiters.
+  // sweep, prefs flush, render, end-of-frame waiters. A call from inside a
+  // frame (a callback that ticks its own device) is refused and reported: a
+  // frame within a frame would run starts, updates and the sweep out of order.
   void tick(double dt);
 
   MainThreadQueue& mainThread() { return mainThread_; }
@@ -138,8 +142,12 @@ class Device {
   void objectDeleted() { --objectCount_; }
 
  private:
+  // Never written; only its address counts. Not const, so that no linker
+  // folds two keys into one.
+  template <class T>
+  static inline char staticsKey = 0;
   struct Static {
-    std::type_index type;
+    const void* key;
     std::unique_ptr<void, void (*)(void*)> object;
   };
   using ServicesOwner = std::unique_ptr<platform::Services, void (*)(platform::Services*)>;
@@ -166,6 +174,7 @@ class Device {
   std::vector<Component*> updateList_;
   size_t objectCount_ = 0;
   bool paused_ = false;
+  bool inFrame_ = false;  // while tick() runs
   bool quitRequested_ = false;
   int exitCode_ = 0;
   int vibrations_ = 0;

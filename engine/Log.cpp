@@ -36,7 +36,13 @@ class Log::CaptureSink : public spdlog::sinks::base_sink<std::mutex> {
 
 Log::Log(const std::string& name, LogOutput output) : capture_(std::make_shared<CaptureSink>()) {
   std::vector<spdlog::sink_ptr> sinks{capture_};
-  if (output == LogOutput::Console) sinks.push_back(std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+  if (output == LogOutput::Console) {
+    auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    // The game's running commentary is for whoever debugs it; a player sees only what went
+    // wrong. The capture (the first sink) keeps every line; `ludo --verbose` opens the console up.
+    console->set_level(spdlog::level::warn);
+    sinks.push_back(console);
+  }
   // Not registered with spdlog's global registry: two devices may share a name.
   logger_ = std::make_shared<spdlog::logger>(name, sinks.begin(), sinks.end());
   logger_->set_level(spdlog::level::debug);

@@ -1,9 +1,9 @@
 #include "engine/Object.h"
 
 #include <algorithm>
-#include <cassert>
 #include <functional>
 
+#include "base/Check.h"
 #include "engine/Device.h"
 
 namespace ludo::engine {
@@ -192,7 +192,9 @@ std::unique_ptr<Object> Object::detach() {
   if (!parent_) return device_->scenes().removeRoot(this);
   auto& siblings = parent_->children_;
   auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
-  assert(it != siblings.end() && "an object is missing from its parent's children");
+  // Moving out of the end of the list would tear the tree apart: stop.
+  LUDO_CHECK(it != siblings.end(),
+             "an object is missing from its parent's children; change the tree only through setParent and detach");
   std::unique_ptr<Object> owned = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;

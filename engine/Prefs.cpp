@@ -146,7 +146,7 @@ SaveResult Prefs::save() {
     return SaveResult::Saved;
   }
   std::string error;
-  if (!writeFileAtomically(file_, serialize(entries_), FileMode::Shared, &error)) {
+  if (!writeFileAtomically(file_, serialize(entries_), FileMode::Private, &error)) {
     log_.error("Preferences could not be written: " + error);
     lastWriteFailed_ = true;
     return SaveResult::Failed;

@@ -18,6 +18,7 @@
 #include "online/PlayFabManager.h"
 #include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 
 namespace ludo {
 
@@ -84,7 +85,8 @@ void GameDiceController::RollDice() {
   if (session.offlineMode || session.LetPlayOffline) {
     DiceRoll(message);
   } else if (auto* room = PlayFabManager::room()) {
-    (void)room->raiseEvent(eventCode(EnumGame::DiceRoll), message, protocol::Receivers::Others);
+    platform::sentOrLogged(room->raiseEvent(eventCode(EnumGame::DiceRoll), message, protocol::Receivers::Others),
+                           "The dice roll");
   }
 }
 

@@ -23,6 +23,7 @@
 #include "online/PlayFabManager.h"
 #include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 
 namespace ludo {
 
@@ -332,7 +333,9 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
       // A new round of answers: every device answers once.
       confirmedBy_.clear();
       if (auto* room = PlayFabManager::room())
-        (void)room->raiseEvent(eventCode(EnumPhoton::ConfirmCheck), protocol::Value{}, protocol::Receivers::All);
+        platform::sentOrLogged(
+            room->raiseEvent(eventCode(EnumPhoton::ConfirmCheck), protocol::Value{}, protocol::Receivers::All),
+            "The confirmation check");
       return;
     case eventCode(EnumPhoton::ConfirmCheck): {
       if (!sentFromRoom(sender)) return ignoreEvent(code, sender, "the sender is not in the room");

@@ -23,6 +23,7 @@
 #include "online/PlayFabManager.h"
 #include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 
 namespace ludo {
 
@@ -113,9 +114,11 @@ void LudoPawnController::MakeMove() {
   if (!session.offlineMode && !session.LetPlayOffline) {
     // Other devices replay the move; a joint's full roll is sent and halved there.
     if (auto* room = PlayFabManager::room())
-      (void)room->raiseEvent(eventCode(EnumGame::PawnMove),
-                             std::to_string(index) + ";" + std::to_string(seat) + ";" + std::to_string(game->steps),
-                             protocol::Receivers::Others);
+      platform::sentOrLogged(
+          room->raiseEvent(eventCode(EnumGame::PawnMove),
+                           std::to_string(index) + ";" + std::to_string(seat) + ";" + std::to_string(game->steps),
+                           protocol::Receivers::Others),
+          "The pawn move");
   }
   if (pawnInJoint) game->steps /= 2;
   session.diceShot = true;

@@ -14,6 +14,7 @@
 #include "online/PlayFabManager.h"
 #include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
 
 namespace ludo {
@@ -164,7 +165,7 @@ void ControlAvatars::cancelMatching() {
   invoke("cancelMatching", kCancelDelay, [this] {
     const auto* room = PlayFabManager::currentRoom();
     if (foundPlayer || (room != nullptr && room->players.size() > 1)) return;
-    if (auto* client = PlayFabManager::room()) (void)client->leaveRoom();
+    if (auto* client = PlayFabManager::room()) platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
     hideScreen();
     setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
     if (auto* manager = PlayFabManager::instance()) manager->imReady = false;
@@ -188,9 +189,10 @@ void ControlAvatars::startGame() {
   if (auto* manager = PlayFabManager::instance()) manager->imReady = true;
   auto* room = PlayFabManager::room();
   if (!session.offlineMode && room != nullptr)
-    (void)room->raiseEvent(eventCode(RoomNotice::WaitingRoomMatchStart),
-                           std::to_string(session.cueIndex) + "-" + std::to_string(session.cueTime),
-                           protocol::Receivers::Others);
+    platform::sentOrLogged(room->raiseEvent(eventCode(RoomNotice::WaitingRoomMatchStart),
+                                            std::to_string(session.cueIndex) + "-" + std::to_string(session.cueTime),
+                                            protocol::Receivers::Others),
+                           "The match start");
   const auto* snapshot = PlayFabManager::currentRoom();
   if (snapshot == nullptr || snapshot->players.size() <= 1) opponentGone();
 }
@@ -200,7 +202,7 @@ void ControlAvatars::opponentGone() {
   show(rightCoins, false);
   show(leftcoins, false);
   show(cantPlayNowOppo, true);
-  if (auto* client = PlayFabManager::room()) (void)client->leaveRoom();
+  if (auto* client = PlayFabManager::room()) platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
   invoke("cancelGame", kOpponentGoneDelay, [this] {
     show(cantPlayNowOppo, false);
     hideScreen();

@@ -18,6 +18,7 @@
 #include "online/ConnectionLostController.h"
 #include "online/FacebookManager.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
 
 namespace ludo {
@@ -236,7 +237,8 @@ void PlayFabManager::getPlayerDataRequest() {
 
 void PlayFabManager::onConnectedToMaster() {
   isInMaster = true;
-  if (room() != nullptr && room()->state() == platform::RoomClientState::ConnectedToMaster) (void)room()->joinLobby();
+  if (room() != nullptr && room()->state() == platform::RoomClientState::ConnectedToMaster)
+    platform::sentOrLogged(room()->joinLobby(), "Joining the lobby");
 }
 
 void PlayFabManager::onJoinedLobby() {

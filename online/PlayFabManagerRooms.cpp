@@ -14,6 +14,7 @@
 #include "online/RoomEventCodes.h"
 #include "online/SeatOrder.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
 
 namespace ludo {
@@ -35,8 +36,8 @@ std::string PlayFabManager::matchProperty() { return matchPropertyOf(GameManager
 
 void PlayFabManager::JoinRoomAndStartGame() {
   const protocol::Properties expected{{"m", matchProperty()}};
-  whenInLobby("JoinRandom", [this, expected] {
-    if (room() != nullptr) (void)room()->joinRandomRoom(expected, 0);
+  whenInLobby("JoinRandom", [expected] {
+    if (room() != nullptr) platform::sentOrLogged(room()->joinRandomRoom(expected, 0), "The random join");
   });
 }
 

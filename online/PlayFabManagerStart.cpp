@@ -10,6 +10,7 @@
 #include "online/PlayFabManager.h"
 #include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "rest/APIManager.h"
 
 namespace ludo {
@@ -121,7 +122,7 @@ void PlayFabManager::AddBot(int slot) {
 
 void PlayFabManager::StartGame() {
   auto& session = GameManager::Instance();
-  if (room() != nullptr && room()->inRoom()) (void)room()->setRoomVisible(false);
+  if (room() != nullptr && room()->inRoom()) platform::sentOrLogged(room()->setRoomVisible(false), "Hiding the room");
   if (session.currentPlayersCount > 1) {
     startGameScene();
     return;

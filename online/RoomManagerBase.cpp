@@ -7,6 +7,7 @@
 #include "match/rules/BotScript.h"
 #include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
 
 namespace ludo {
@@ -71,7 +72,7 @@ void RoomManagerBase::createPublicRoom(const SessionFields& session) {
   options.lobbyProperties = {"m", "v"};
   whenInLobby("CreateRoom", [this, options] {
     requestedName_.clear();
-    if (room() != nullptr) (void)room()->createRoom("", options);
+    if (room() != nullptr) platform::sentOrLogged(room()->createRoom("", options), "The room creation");
   });
 }
 
@@ -109,7 +110,8 @@ void RoomManagerBase::settleInJoinedRoom(SessionFields& session, const protocol:
 
 void RoomManagerBase::hideRoomWhenFull(const SessionFields& session) {
   if (const auto* snapshot = currentRoom())
-    if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers) (void)room()->setRoomVisible(false);
+    if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers)
+      platform::sentOrLogged(room()->setRoomVisible(false), "Hiding the full room");
 }
 
 std::optional<int> RoomManagerBase::noteDeparture(SessionFields& session, const std::string& nickname) {

@@ -5,11 +5,12 @@
 
 #include <sodium.h>
 
-#include <cassert>
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "base/Check.h"
 
 namespace ludo::protocol {
 namespace {
@@ -19,8 +20,8 @@ constexpr int kBase64Variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
 
 void ensureSodium() {
   // sodium_init is idempotent and thread-safe; -1 means the library is unusable.
-  [[maybe_unused]] const int ready = sodium_init();
-  assert(ready >= 0 && "libsodium failed to initialise");
+  // Without it no token can be signed or checked: stop rather than admit anybody.
+  LUDO_CHECK(sodium_init() >= 0, "libsodium failed to initialise; check the library install");
 }
 
 std::string toBase64(const unsigned char* data, size_t size) {
@@ -72,7 +73,8 @@ std::vector<std::string_view> splitDots(std::string_view token) {
 }  // namespace
 
 std::string mintRealtimeToken(std::string_view secret, std::string_view userId, WallClock::time_point expiry) {
-  assert(!secret.empty() && "mintRealtimeToken needs the server secret; load it first");
+  // A token signed with no key is one anybody could forge: refuse with an empty token, which no service accepts.
+  if (!LUDO_CHECKED(!secret.empty(), "mintRealtimeToken needs the server secret; load it first")) return {};
   ensureSodium();
   const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(expiry.time_since_epoch()).count();
   unsigned char tag[crypto_auth_hmacsha256_BYTES];

@@ -25,7 +25,7 @@ enum class TokenCheck {
 inline constexpr std::chrono::seconds kDefaultTokenLifetime = std::chrono::hours(24);
 
 // Mints a token for `userId` that expires at `expiry` (whole seconds).
-// `secret` must not be empty (asserted); any length works as an HMAC key.
+// An empty `secret` is refused (reported, and the token is empty); any length works as an HMAC key.
 [[nodiscard]] std::string mintRealtimeToken(std::string_view secret, std::string_view userId,
                                             WallClock::time_point expiry);
 

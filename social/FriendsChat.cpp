@@ -18,6 +18,7 @@
 #include "online/SetMyData.h"
 #include "platform/rooms/ChatClient.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
 #include "social/ChatMessages.h"
 #include "social/FacebookFriendsMenu.h"
@@ -116,14 +117,14 @@ void FriendsChat::update() {
 void FriendsChat::onConnected() {
   subscribed_ = false;
   shownStatus_ = -1;
-  (void)chat()->subscribe({kInvitationsChannel});
+  platform::sentOrLogged(chat()->subscribe({kInvitationsChannel}), "The invitations channel subscription");
 }
 
 void FriendsChat::onSubscribed(const std::vector<std::string>& channels) {
   if (std::find(channels.begin(), channels.end(), kInvitationsChannel) == channels.end()) return;
   subscribed_ = true;
   shownStatus_ = currentStatus();
-  (void)chat()->setOnlineStatus(shownStatus_);
+  platform::sentOrLogged(chat()->setOnlineStatus(shownStatus_), "The online status");
   // Friends' statuses flow from now on, whether or not the screen is opened.
   refreshFriends();
 }
@@ -208,8 +209,9 @@ void FriendsChat::follow(const std::vector<platform::FriendInfo>& friends) {
   for (const auto& f : friends) ids.push_back(f.friendPlayFabId);
   platform::ChatClient* client = chat();
   if (client != nullptr && client->isConnected()) {
-    if (!session.friendsIDForStatus.empty()) (void)client->removeFriends(session.friendsIDForStatus);
-    if (!ids.empty()) (void)client->addFriends(ids);
+    if (!session.friendsIDForStatus.empty())
+      platform::sentOrLogged(client->removeFriends(session.friendsIDForStatus), "Unfollowing the old friends");
+    if (!ids.empty()) platform::sentOrLogged(client->addFriends(ids), "Following the friends");
   }
   // A friend who is gone from the list is no longer shown with a status.
   std::erase_if(session.friendsStatuses, [&](const std::vector<std::string>& pair) {
@@ -219,7 +221,9 @@ void FriendsChat::follow(const std::vector<platform::FriendInfo>& friends) {
 }
 
 void FriendsChat::tellFriendsChanged(const std::string& id) {
-  if (chat() != nullptr) (void)chat()->sendPrivateMessage(id, std::string(social::kFriendsChanged));
+  if (chat() != nullptr)
+    platform::sentOrLogged(chat()->sendPrivateMessage(id, std::string(social::kFriendsChanged)),
+                           "The friends-changed notice");
 }
 
 // [SECTION] Challenges sent
@@ -257,7 +261,7 @@ void FriendsChat::challengeToPrivateRoom(const std::string& id, const std::strin
   session.inviteFriendActivated = true;
   pendingTarget_ = id;
   if (room->inRoom() && session.roomOwner) return;  // the own room is open: update() sends at once
-  if (room->inRoom()) (void)room->leaveRoom();
+  if (room->inRoom()) platform::sentOrLogged(room->leaveRoom(), "Leaving the room");
   auto& prefs = device().prefs();
   if (prefs.getString("RefferalCode", "").empty()) {
     // Without a phone sign-in there is no referral code to name the room by; the device makes one of its own.
@@ -341,7 +345,8 @@ void FriendsChat::showAnswer(const std::string& type, const std::string& text) {
 }
 
 void FriendsChat::answerChallenge(const std::string& senderId, std::string_view answer) {
-  if (chat() != nullptr && !senderId.empty()) (void)chat()->sendPrivateMessage(senderId, std::string(answer));
+  if (chat() != nullptr && !senderId.empty())
+    platform::sentOrLogged(chat()->sendPrivateMessage(senderId, std::string(answer)), "The challenge answer");
 }
 
 // [SECTION] Messages received

@@ -11,6 +11,7 @@
 #include "online/PlayFabManager.h"
 #include "online/SetMyData.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
 #include "social/ChatMessages.h"
 #include "social/FriendsChat.h"
 
@@ -87,7 +88,7 @@ void PhotonChatListener::hideDialog(const std::string& a) {
     session.requiredPlayers = 2;
     if (auto* room = PlayFabManager::room(); room != nullptr && room->inRoom()) {
       leftRoom = true;
-      (void)room->leaveRoom();
+      platform::sentOrLogged(room->leaveRoom(), "Leaving the room");
     }
   }
   show(false);

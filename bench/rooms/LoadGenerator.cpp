@@ -35,6 +35,7 @@
 #include "bench/rooms/EpollLoop.h"
 #include "bench/rooms/LeanWebSocket.h"
 #include "bench/rooms/MixedLoad.h"
+#include "protocol/BuildInfo.h"
 #include "protocol/FrameCodec.h"
 #include "protocol/RealtimeToken.h"
 
@@ -327,11 +328,11 @@ class LoadGenerator {
   void startTraffic(Client& c) {
     std::mt19937 random(static_cast<uint32_t>(std::hash<std::string>{}(c.user)));
     c.samples.reserve(256);
-    for (const auto& [kind, period] : {std::pair{Traffic::Heartbeat, kHeartbeat}, std::pair{Traffic::Move, kMove},
-                                       std::pair{Traffic::Ping, kPing}}) {
+    for (const auto& [traffic, period] : {std::pair{Traffic::Heartbeat, kHeartbeat}, std::pair{Traffic::Move, kMove},
+                                          std::pair{Traffic::Ping, kPing}}) {
       const auto phase =
           std::chrono::milliseconds(std::uniform_int_distribution<int64_t>(0, period.count() - 1)(random));
-      c.loop->at(EpollLoop::Clock::now() + phase, [c = &c, kind] { c->generator->onTimer(*c, kind); });
+      c.loop->at(EpollLoop::Clock::now() + phase, [c = &c, kind = traffic] { c->generator->onTimer(*c, kind); });
     }
   }
 
@@ -359,7 +360,11 @@ double percentile(std::vector<uint32_t>& sorted, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"ludo-loadgen: rooms of four clients playing a match's traffic against ludo-server"};
+  CLI::App cli{"ludo-loadgen: rooms of four clients playing a match's traffic against ludo-server", "ludo-loadgen"};
+  cli.set_version_flag("--version", ludo::protocol::versionLine("ludo-loadgen"));
+  cli.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return std::string("ludo-loadgen: ") + e.what() + "\nRun with --help for more information.\n";
+  });
   std::string server, secretFile;
   int rooms = 10, seconds = 10, threads = 4, serverPid = 0, firstRoom = 0;
   bool json = false;
@@ -382,7 +387,10 @@ int main(int argc, char** argv) {
   cli.add_option("--data", dataDir, "the server's data directory: its outbox and database");
   cli.add_option("--rest-clients", mixedOptions.restClients, "REST players (0 to 64)")->check(CLI::Range(0, 64));
   cli.add_option("--abusers", mixedOptions.abusers, "abusive clients (0 to 64)")->check(CLI::Range(0, 64));
-  CLI11_PARSE(cli, argc, argv);
+  // Help and --version exit 0; a usage error says why on standard error and exits 2.
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) { return cli.exit(e) == 0 ? 0 : 2; }
   if (mixed && dataDir.empty()) {
     std::fprintf(stderr, "ludo-loadgen: --mixed needs --data, the server's data directory\n");
     return 2;

@@ -1,7 +1,8 @@
 #include "match/rules/BoardLayout.h"
 
 #include <algorithm>
-#include <cassert>
+
+#include "base/Check.h"
 
 namespace ludo::rules {
 
@@ -11,8 +12,9 @@ const BoardLayout& BoardLayout::standard() {
 }
 
 BoardLayout BoardLayout::evenlySpaced(int trackLength) {
-  assert(trackLength >= 8 && trackLength % kBoardSeats == 0 &&
-         "a board needs a track that splits evenly between the four seats");
+  // A layout is built once, before any board: a wrong one has nothing to fall back on, so these stop.
+  LUDO_CHECK(trackLength >= 8 && trackLength % kBoardSeats == 0,
+             "a board needs a track that splits evenly between the four seats");
   BoardLayout layout;
   layout.trackLength_ = trackLength;
   // A pawn walks the whole track but the field before its own start, then turns home.
@@ -46,14 +48,14 @@ BoardLayout BoardLayout::evenlySpaced(int trackLength) {
 
 BoardLayout BoardLayout::fromPaths(const std::vector<std::vector<FieldId>>& paths,
                                    const std::vector<bool>& protectedFields) {
-  assert(!paths.empty() && paths.size() <= kBoardSeats && paths[0].size() > kHomeColumnLength &&
-         "a board needs one to four paths longer than a home column");
+  LUDO_CHECK(!paths.empty() && paths.size() <= kBoardSeats && paths[0].size() > kHomeColumnLength,
+             "a board needs one to four paths longer than a home column");
   BoardLayout layout;
   layout.pathLength_ = static_cast<int>(paths[0].size());
   for (std::size_t seat = 0; seat < kBoardSeats; ++seat) {
     // Seats without a path of their own reuse the first one; nobody stands on them.
     const auto& path = seat < paths.size() ? paths[seat] : paths[0];
-    assert(static_cast<int>(path.size()) == layout.pathLength_ && "every path must have the same length");
+    LUDO_CHECK(static_cast<int>(path.size()) == layout.pathLength_, "every path must have the same length");
     layout.paths_.insert(layout.paths_.end(), path.begin(), path.end());
   }
   for (bool p : protectedFields) layout.protected_.push_back(p ? 1 : 0);
@@ -62,7 +64,8 @@ BoardLayout BoardLayout::fromPaths(const std::vector<std::vector<FieldId>>& path
 }
 
 void BoardLayout::indexPaths() {
-  assert(pathLength_ <= kMaxPathLength && "a path may have at most kMaxPathLength entries");
+  // Longer paths would shift past the 64 bits of a field's path mask.
+  LUDO_CHECK(pathLength_ <= kMaxPathLength, "a path may have at most kMaxPathLength entries");
   pathEntriesOn_.assign(static_cast<std::size_t>(kBoardSeats * fieldCount()), 0);
   for (int seat = 0; seat < kBoardSeats; ++seat)
     for (int i = 0; i < pathLength_; ++i)

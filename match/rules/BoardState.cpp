@@ -1,7 +1,8 @@
 #include "match/rules/BoardState.h"
 
 #include <algorithm>
-#include <cassert>
+
+#include "base/Check.h"
 
 namespace ludo::rules {
 
@@ -9,15 +10,17 @@ BoardState::BoardState(const BoardLayout& layout, std::vector<int> boardSeats)
     : layout_(&layout),
       seatCount_(static_cast<int>(boardSeats.size())),
       fields_(static_cast<std::size_t>(layout.fieldCount())) {
-  assert(!boardSeats.empty() && boardSeats.size() <= kMaxSeats &&
-         "a board holds one to four seats; pass one board seat per roster entry");
+  // More seats would be written past the board's seat table, and there is no earlier board to keep: stop.
+  LUDO_CHECK(!boardSeats.empty() && boardSeats.size() <= kMaxSeats,
+             "a board holds one to four seats; pass one board seat per roster entry");
   std::copy(boardSeats.begin(), boardSeats.end(), boardSeats_.begin());
   for (int seat = 0; seat < seatCount_; ++seat)
     paths_[static_cast<std::size_t>(seat)] = layout.pathOf(boardSeatOf(seat));
 }
 
 void BoardState::Field::add(PawnId pawn) {
-  assert(count < kMaxPawns && "a field cannot hold more pawns than the board has");
+  // A further pawn would be written past the field's list; the board's books are already wrong: stop.
+  LUDO_CHECK(count < kMaxPawns, "a field cannot hold more pawns than the board has; a pawn was added twice");
   pawns[count++] = static_cast<std::uint8_t>(pawn);
   ++ofSeat[static_cast<std::size_t>(seatOf(pawn))];
 }

@@ -1,8 +1,8 @@
 #include "match/rules/KernelMatch.h"
 
 #include <array>
-#include <cassert>
 
+#include "base/Check.h"
 #include "match/rules/Arrival.h"
 #include "match/rules/TurnRules.h"
 
@@ -245,11 +245,12 @@ KernelMatchResult Match::play(int matchNumber) {
 }  // namespace
 
 KernelMatchResult playKernelMatch(const KernelMatchSetup& setup, MatchLog* log, int matchNumber) {
-  assert(setup.layout && !setup.seats.empty() && "a kernel match needs a board and at least one seat");
-  assert((!setup.initialBoard || setup.initialBoard->seatCount() == static_cast<int>(setup.seats.size())) &&
-         "the initial board must have one seat per entry of `seats`");
-  assert((setup.rollSource || (setup.botDice == BotDice::Script && !setup.script.empty())) &&
-         "bots need a script or a roll source; humans always need a roll source");
+  // A match set up wrong has no board to play on: stop before the first move.
+  LUDO_CHECK(setup.layout && !setup.seats.empty(), "a kernel match needs a board and at least one seat");
+  LUDO_CHECK(!setup.initialBoard || setup.initialBoard->seatCount() == static_cast<int>(setup.seats.size()),
+             "the initial board must have one seat per entry of `seats`");
+  LUDO_CHECK(setup.rollSource || (setup.botDice == BotDice::Script && !setup.script.empty()),
+             "bots need a script or a roll source; humans always need a roll source");
   Match match(setup, log);
   return match.play(matchNumber);
 }

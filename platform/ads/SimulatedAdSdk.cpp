@@ -18,14 +18,21 @@ namespace {
 constexpr int kLayerSortingOrder = 1000;  // above every scene and window
 
 // Drives the SDK from the device's frames and tells it when the layer goes.
+// An SDK that goes first (a replaced one) lets go of its layer, which then
+// drives nothing until it is swept.
 class AdLayer final : public engine::Component {
  public:
-  explicit AdLayer(SimulatedAdSdk& sdk) : sdk_(sdk) {}
-  void update() override { sdk_.advance(device().time().unscaledDeltaTime()); }
-  void onDestroy() override { sdk_.layerGone(); }
+  explicit AdLayer(SimulatedAdSdk& sdk) : sdk_(&sdk) {}
+  void update() override {
+    if (sdk_) sdk_->advance(device().time().unscaledDeltaTime());
+  }
+  void onDestroy() override {
+    if (sdk_) sdk_->layerGone();
+  }
+  void sdkGone() { sdk_ = nullptr; }
 
  private:
-  SimulatedAdSdk& sdk_;
+  SimulatedAdSdk* sdk_;
 };
 
 engine::Object* box(const std::string& name, engine::Object* parent, engine::Vec2 position, engine::Vec2 size,
@@ -58,9 +65,15 @@ SimulatedAdSdk::SimulatedAdSdk()
 SimulatedAdSdk::SimulatedAdSdk(engine::Device& device, AdSettings settings)
     : device_(device), settings_(std::move(settings)) {}
 
-// The layer belongs to the device's object tree, which is gone by the time
-// the services are destroyed; nothing of it is touched here.
-SimulatedAdSdk::~SimulatedAdSdk() = default;
+// With the device the layer is gone before the services; an SDK replaced
+// while the device runs takes its layer (and any ad on it) along.
+SimulatedAdSdk::~SimulatedAdSdk() {
+  if (!layer_) return;
+  if (auto* driver = layer_->getComponent<AdLayer>()) driver->sdkGone();
+  engine::Device::Scope scope(device_);
+  layer_->setActive(false);  // nothing on it takes a click before the sweep
+  engine::Object::destroy(layer_);
+}
 
 std::vector<std::string> SimulatedAdSdk::networks() const {
   std::vector<std::string> names;

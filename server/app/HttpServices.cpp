@@ -7,37 +7,25 @@
 //   app.http().addHandler("/accounts/", accounts.handler());
 // Handlers are called on the I/O thread and may answer from any thread;
 // blocking work (SQLite) belongs on the service's own worker, never here.
+#include "server/app/ReloadableBackend.h"
 #include "server/app/ServerApp.h"
-
-#include "server/rest/BackendServices.h"
 
 namespace ludo::server {
 
 bool installHttpServices(ServerApp& app, std::string& error) {
-  // Account, REST and social services; settings from the settings file when present.
+  // Account, REST and social services; settings from the settings file when present,
+  // read again on reload().
   BackendOptions options;
   options.dataDir = app.dataDir();
   options.store = app.storeLocation();
   options.realtimeSecret = app.realtimeSecret();
   options.scheme = app.http().usesTls() ? "https" : "http";
   options.sharedCounters = app.sharedRateCounters();
-  const auto& settings = app.settingsFile();
-  if (std::filesystem::exists(settings)) {
-    auto config = loadBackendConfig(settings.string(), error);
-    if (!config) {
-      error = "the settings are broken: " + error;
-      return false;
-    }
-    options.config = std::move(*config);
-  }
-  auto backend = BackendServices::open(std::move(options), error);
-  if (!backend) {
-    error = "the backend services cannot start: " + error;
-    return false;
-  }
-  auto& services = app.own(std::shared_ptr<BackendServices>(std::move(backend)));
-  services.registerHandlers(
-      [&app](std::string prefix, HttpHandler handler) { app.http().addHandler(prefix, handler); });
+  auto backend = ReloadableBackend::open(std::move(options), app.settingsFile(), error);
+  if (!backend) return false;
+  auto& services = app.own(std::move(backend));
+  for (auto& [prefix, handler] : services.handlers()) app.http().addHandler(prefix, std::move(handler));
+  app.setBackend(&services);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <thread>
 
+#include "server/app/ReloadableBackend.h"
 #include "server/app/SecretFile.h"
 #include "server/chat/ChatServer.h"
 #include "server/cluster/ClusterDirectory.h"
@@ -15,8 +16,10 @@
 #include "server/cluster/RedisRateCounters.h"
 #include "server/net/CoreService.h"
 #include "server/net/Metrics.h"
+#include "server/net/ProcessMetrics.h"
 #include "server/net/StaticFiles.h"
 #include "server/rooms/RoomServer.h"
+#include "server/store/WorkerPool.h"
 
 namespace ludo::server {
 
@@ -62,6 +65,9 @@ struct ServerApp::Parts {
   // find `chat` on the I/O threads), and the heartbeat's call-back names `rooms`.
   std::shared_ptr<PresenceBridge> presence;
   std::unique_ptr<ClusterHeartbeat> heartbeat;
+  ReloadableBackend* backend = nullptr;  // owned by the app (installHttpServices)
+  // /health asks the store and Redis here, off the network threads, one check at a time.
+  std::unique_ptr<WorkerPool> healthWorker = std::make_unique<WorkerPool>(1);
   // The metrics page: its own port and thread, so it answers beside the services.
   std::unique_ptr<HttpServer> admin;
   std::thread adminThread;
@@ -111,8 +117,24 @@ bool ServerApp::joinCluster(Parts& parts, const ServerConfig& config, std::strin
   return true;
 }
 
+// Ready when the store and (in a cluster) Redis answer now: 200, else 503 naming what is down.
+HttpResponse ServerApp::healthAnswer(Parts& parts) {
+  const bool store = parts.backend && parts.backend->storeAnswers();
+  std::optional<bool> redis;
+  if (parts.node) redis = RedisConnection(parts.node->redis, std::chrono::milliseconds(1'000)).command({"PING"}).ok();
+  std::string down;
+  if (!store) down += R"("store")";
+  if (redis == false) down += std::string(down.empty() ? "" : ",") + R"("redis")";
+  std::string body = down.empty() ? R"({"status":"ok")" : R"({"status":"down","down":[)" + down + "]";
+  body += std::string(R"(,"store":")") + (store ? "ok" : "down") + "\"";
+  if (redis) body += std::string(R"(,"redis":")") + (*redis ? "ok" : "down") + "\"";
+  body += "}";
+  return HttpResponse{down.empty() ? 200 : 503, "application/json", std::move(body), {}};
+}
+
 ServerApp::ServerApp() : parts_(std::make_unique<Parts>()) {}
 ServerApp::~ServerApp() {
+  parts_->healthWorker.reset();  // its checks use the backend, which goes with owned_
   if (parts_->adminThread.joinable()) {
     parts_->admin->stop();
     parts_->adminThread.join();
@@ -198,8 +220,8 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
       config.threads, [&](unsigned) { return chatConfig; }, post);
   parts.http->addWebSocketService("/realtime", parts.rooms->services());
   parts.http->addWebSocketService("/chat", parts.chat->services());
-  parts.http->addHandler("/health", [](HttpRequest, HttpResponder respond) {
-    respond(HttpResponse{200, "application/json", R"({"status":"ok"})", {}});
+  parts.http->addHandler("/health", [&parts](HttpRequest, HttpResponder respond) {
+    parts.healthWorker->post([&parts, respond = std::move(respond)] { respond(healthAnswer(parts)); });
   });
   if (!installHttpServices(*app, error)) return nullptr;
   if (!config.webRoot.empty()) {
@@ -229,7 +251,9 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
           auto& metrics = serverMetrics();
           metrics.rooms.store(count->rooms.load(), std::memory_order_relaxed);
           metrics.lobbyMembers.store(count->lobbyMembers.load(), std::memory_order_relaxed);
-          count->respond(HttpResponse{200, "text/plain; version=0.0.4", metrics.render(), {}});
+          std::string page = metrics.render();
+          renderProcessMetrics(page);
+          count->respond(HttpResponse{200, "text/plain; version=0.0.4", std::move(page), {}});
         });
     });
   }
@@ -237,6 +261,29 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
 }
 
 HttpServer& ServerApp::http() { return *parts_->http; }
+void ServerApp::setBackend(ReloadableBackend* backend) { parts_->backend = backend; }
+
+bool ServerApp::reload() {
+  bool applied = true;
+  std::string error;
+  if (parts_->http->usesTls()) {
+    if (parts_->http->reloadTls(error)) {
+      spdlog::info("reload: the TLS certificate and key are read again");
+    } else {
+      spdlog::error("reload: keeping the TLS certificate in use: {}", error);
+      applied = false;
+    }
+  }
+  if (parts_->backend) {
+    if (parts_->backend->reload(error)) {
+      spdlog::info("reload: the settings are read again from {}", parts_->settingsFile.string());
+    } else {
+      spdlog::error("reload: keeping the settings in use: {}", error);
+      applied = false;
+    }
+  }
+  return applied;
+}
 const std::string& ServerApp::realtimeSecret() const { return parts_->secret; }
 const std::filesystem::path& ServerApp::dataDir() const { return parts_->dataDir; }
 const std::string& ServerApp::storeLocation() const { return parts_->store; }

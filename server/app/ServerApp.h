@@ -34,6 +34,7 @@ struct ServerConfig {
 };
 
 class SharedRateCounters;
+class ReloadableBackend;
 
 class ServerApp {
  public:
@@ -58,18 +59,27 @@ class ServerApp {
     return *service;
   }
 
+  // [For installHttpServices] The services reload() reads the settings for and /health asks the store of.
+  void setBackend(ReloadableBackend* backend);
+
   // [Lifecycle]
   [[nodiscard]] ListenResult start();
   std::string boundAddress() const;  // "HOST:PORT" after start()
   std::string adminAddress() const;  // the metrics page's "HOST:PORT" after start(); empty without --admin
   void run();                        // network threads (the first on this one) until stop()
   void stop();                       // any thread, signal handlers excluded
+  // Any thread but a network one, after start(). Reads the TLS certificate and
+  // key and the settings file again and puts in force what reads cleanly; open
+  // connections stay. A file that fails keeps its old settings and the log
+  // says why. False when anything was kept.
+  bool reload();
 
  private:
   ServerApp();
   struct Parts;
   // Checks Redis answers, then makes this node's directory, presence bridge and shared counters.
   static bool joinCluster(Parts& parts, const ServerConfig& config, std::string& error);
+  static HttpResponse healthAnswer(Parts& parts);
   std::unique_ptr<Parts> parts_;
   std::vector<std::shared_ptr<void>> owned_;
 };

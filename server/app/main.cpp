@@ -9,11 +9,13 @@
 //               [--tls-cert cert.pem --tls-key key.pem] [--connections-per-address N]
 //               [--settings backend.toml] [--store postgresql://USER@HOST:PORT/DATABASE]
 //               [--admin 127.0.0.1:PORT] [--threads N]
-//               [--cluster redis://HOST:PORT [--advertise HOST:PORT]] [--web-root DIR]
+//               [--cluster redis://HOST:PORT [--advertise HOST:PORT]]
+//               [--config ludo-server.toml] [--log-level info] [--web-root DIR]
 //   ludo-server --data DIR [--store URL] --suspicious-claims     (lists flagged players)
-// Prints one line "listening on HOST:PORT" once it accepts connections (and
-// "admin on HOST:PORT" for the metrics page);
-// SIGINT or SIGTERM stop it cleanly.
+// Prints one line "listening on HOST:PORT" on standard output once it accepts
+// connections (and "admin on HOST:PORT" for the metrics page); its log goes to
+// standard error. SIGINT or SIGTERM stop it cleanly; SIGHUP reads the TLS
+// files and the settings file again.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -21,7 +23,12 @@
 #include <cstdio>
 #include <thread>
 
+#include <spdlog/spdlog.h>
+
+#include "protocol/BuildInfo.h"
 #include "server/app/ServerApp.h"
+#include "server/app/ServerLog.h"
+#include "server/rest/SuspiciousClaims.h"
 
 namespace {
 
@@ -40,11 +47,14 @@ std::filesystem::path defaultWebRoot(const char* program) {
 }
 
 }  // namespace
-#include "server/rest/SuspiciousClaims.h"
 
 int main(int argc, char** argv) {
   using namespace ludo::server;
-  CLI::App cli{"ludo-server: realtime rooms, chat presence and the game's HTTP services"};
+  CLI::App cli{"ludo-server: realtime rooms, chat presence and the game's HTTP services", "ludo-server"};
+  cli.set_version_flag("--version", ludo::protocol::versionLine("ludo-server"));
+  cli.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return std::string("ludo-server: ") + e.what() + "\nRun with --help for more information.\n";
+  });
   ServerConfig config;
   std::string dataDir, secretFile, certificate, key;
   cli.add_option("--listen", config.listen, "HOST:PORT to listen on; port 0 picks a free one")->capture_default_str();
@@ -75,18 +85,35 @@ int main(int argc, char** argv) {
   cli.add_option("--web-root", webRoot,
                  "the browser game's folder (scripts/web builds it), served at http(s)://HOST:PORT/; default: the "
                  "installed one or this source tree's build-web/web when built");
+  std::string logLevel = "info";
+  cli.add_option("--log-level", logLevel, "the least severe messages logged: debug, info, warning, error or off")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"trace", "debug", "info", "warning", "error", "critical", "off"}));
+  cli.set_config("--config", "",
+                 "TOML file of options, keyed by their long names without the dashes in front (listen = "
+                 "\"0.0.0.0:8443\"); the command line wins over it");
+  cli.allow_config_extras(false);
   bool listSuspicious = false;
   cli.add_flag("--suspicious-claims", listSuspicious,
                "print the players whose match results were refused or capped, then exit");
-  CLI11_PARSE(cli, argc, argv);
+  // Help and --version exit 0; a usage error says why on standard error and exits 2.
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) { return cli.exit(e) == 0 ? 0 : 2; }
+
+  const LogDestination logDestination = detectLogDestination();
+  useServerLog(logDestination, *parseLogLevel(logLevel));
+  // Why the server cannot run, on standard error (an error to journald).
+  const auto fail = [logDestination](const std::string& reason) {
+    std::fprintf(stderr, "%sludo-server: %s\n",
+                 logDestination == LogDestination::Journal ? journalPrefix(spdlog::level::err) : "", reason.c_str());
+    return 1;
+  };
 
   if (listSuspicious) {
     std::string error;
     const auto report = suspiciousClaimsReport(dataDir.empty() ? "ludo-server-data" : dataDir, config.store, error);
-    if (!report) {
-      std::fprintf(stderr, "ludo-server: %s\n", error.c_str());
-      return 1;
-    }
+    if (!report) return fail(error);
     std::fputs(report->c_str(), stdout);
     return 0;
   }
@@ -106,27 +133,26 @@ int main(int argc, char** argv) {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   std::string error;
   auto app = ServerApp::create(config, error);
-  if (!app) {
-    std::fprintf(stderr, "ludo-server: %s\n", error.c_str());
-    return 1;
-  }
-  if (auto listening = app->start(); !listening.ok) {
-    std::fprintf(stderr, "ludo-server: %s\n", listening.error.c_str());
-    return 1;
-  }
-  if (!config.tls)
-    std::fprintf(stderr, "ludo-server: no --tls-cert/--tls-key: plain HTTP and WebSocket, loopback only\n");
+  if (!app) return fail(error);
+  if (auto listening = app->start(); !listening.ok) return fail(listening.error);
+  if (!config.tls) spdlog::warn("no --tls-cert/--tls-key: plain HTTP and WebSocket, loopback only");
   std::printf("listening on %s\n", app->boundAddress().c_str());
   if (!config.admin.empty()) std::printf("admin on %s\n", app->adminAddress().c_str());
   std::fflush(stdout);
 
   std::thread waiter([&] {
-    int received = 0;
-    sigwait(&signals, &received);
+    for (;;) {
+      int received = 0;
+      sigwait(&signals, &received);
+      if (received != SIGHUP) break;
+      spdlog::info("SIGHUP: reloading");
+      (void)app->reload();  // it logs what it kept and why
+    }
     app->stop();
   });
   app->run();

@@ -310,7 +310,14 @@ class HttpServer::Impl {
   ConnectionCounts counts;
   size_t connectionsAllowed = SIZE_MAX;
   std::vector<std::unique_ptr<NetworkThread>> loops;
-  std::optional<ssl::context> tls;
+  // Swapped whole by reloadTls(); a session keeps the context it was opened with
+  // (OpenSSL counts its users), so connections open across a reload stay up.
+  std::shared_ptr<ssl::context> tls;
+  std::mutex tlsMutex;
+  std::shared_ptr<ssl::context> currentTls() {
+    std::lock_guard lock(tlsMutex);
+    return tls;
+  }
   std::optional<tcp::acceptor> acceptor;  // on thread 0
   std::optional<asio::steady_timer> acceptRetry;
   unsigned nextLoop = 0;  // the thread the next accepted connection goes to
@@ -666,9 +673,9 @@ void HttpServer::Impl::accepted(NetworkThread& loop, tcp::socket socket) {
   std::string remote = ignored ? std::string() : endpoint.address().to_string();
   std::optional<ConnectionCounts::Slot> slot = counts.tryTake(remote, connectionsAllowed, options.limits.perAddress);
   if (!slot && options.countInMetrics) serverMetrics().connectionsRefused.fetch_add(1, std::memory_order_relaxed);
-  if (tls) {
+  if (auto context = currentTls()) {
     std::make_shared<HttpSession<beast::ssl_stream<beast::tcp_stream>>>(
-        loop, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls), std::move(remote),
+        loop, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *context), std::move(remote),
         std::move(slot))
         ->start();
   } else {
@@ -687,6 +694,34 @@ void NetworkThread::tick() {
     tick();
   });
 }
+
+namespace {
+
+// A server context with the certificate chain and key of `files`; null with the reason in `error`.
+std::shared_ptr<ssl::context> loadTlsContext(const TlsFiles& files, std::string& error) {
+  auto context = std::make_shared<ssl::context>(ssl::context::tls_server);
+  context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                       ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+  beast::error_code ec;
+  context->use_certificate_chain_file(files.certificateFile, ec);
+  if (ec) {
+    error = "cannot load certificate " + files.certificateFile + ": " + ec.message();
+    return nullptr;
+  }
+  context->use_private_key_file(files.privateKeyFile, ssl::context::pem, ec);
+  if (ec) {
+    error = "cannot load private key " + files.privateKeyFile + ": " + ec.message();
+    return nullptr;
+  }
+  // A key that does not belong to the certificate would fail every handshake.
+  if (SSL_CTX_check_private_key(context->native_handle()) != 1) {
+    error = "the private key " + files.privateKeyFile + " does not match the certificate " + files.certificateFile;
+    return nullptr;
+  }
+  return context;
+}
+
+}  // namespace
 
 HttpServer::HttpServer(HttpServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 HttpServer::~HttpServer() = default;
@@ -714,13 +749,9 @@ ListenResult HttpServer::start() {
   if (!o.tls && !isLoopback(address))
     return {false, "plain HTTP only on loopback: give --tls-cert and --tls-key to listen on " + o.host};
   if (o.tls) {
-    impl_->tls.emplace(ssl::context::tls_server);
-    impl_->tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
-                            ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
-    impl_->tls->use_certificate_chain_file(o.tls->certificateFile, ec);
-    if (ec) return {false, "cannot load certificate " + o.tls->certificateFile + ": " + ec.message()};
-    impl_->tls->use_private_key_file(o.tls->privateKeyFile, ssl::context::pem, ec);
-    if (ec) return {false, "cannot load private key " + o.tls->privateKeyFile + ": " + ec.message()};
+    std::string error;
+    impl_->tls = loadTlsContext(*o.tls, error);
+    if (!impl_->tls) return {false, error};
   }
   const tcp::endpoint endpoint(address, o.port);
   auto& acceptor = *impl_->acceptor;
@@ -743,7 +774,16 @@ std::string HttpServer::boundAddress() const {
   return (v6 ? "[" + impl_->host + "]" : impl_->host) + ":" + std::to_string(impl_->port);
 }
 uint16_t HttpServer::boundPort() const { return impl_->port; }
-bool HttpServer::usesTls() const { return impl_->tls.has_value(); }
+bool HttpServer::usesTls() const { return impl_->options.tls.has_value(); }
+
+bool HttpServer::reloadTls(std::string& error) {
+  if (!impl_->options.tls) return true;
+  auto context = loadTlsContext(*impl_->options.tls, error);
+  if (!context) return false;
+  std::lock_guard lock(impl_->tlsMutex);
+  impl_->tls = std::move(context);
+  return true;
+}
 
 void HttpServer::run() {
   std::vector<std::thread> others;

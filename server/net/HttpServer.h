@@ -84,6 +84,10 @@ class HttpServer {
   std::string boundAddress() const;
   uint16_t boundPort() const;
   bool usesTls() const;
+  // Any thread, after start(). Reads the TLS certificate and key files again;
+  // connections accepted from then on use them, open ones keep theirs. False
+  // with the reason in `error` when they cannot be used: the old ones stay.
+  [[nodiscard]] bool reloadTls(std::string& error);
 
   // Runs network thread 0 on the calling thread and the others on threads of
   // their own until stop(), then joins them. Handlers and services are

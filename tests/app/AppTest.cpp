@@ -10,6 +10,7 @@
 
 #include "engine/AtomicFile.h"
 #include "engine/Png.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class LudoProgram : public ::testing::Test {
   int runWithData(const std::string& prefix, const fs::path& data, const std::string& args) {
     const std::string cmd = prefix + " '" + std::string(LUDO_PROGRAM) + "' --data '" + data.string() + "' " + args +
                             " > '" + (dir / "out.txt").string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
+    const int status = ludo::testing::runCommand(cmd);
     output = ludo::engine::readWholeFile(dir / "out.txt").value_or("");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -46,7 +47,8 @@ class LudoProgram : public ::testing::Test {
 
 TEST_F(LudoProgram, HeadlessRunWritesAScreenshotOfTheDemoScene) {
   const fs::path png = dir / "shot.png";
-  ASSERT_EQ(run("", "--demo --headless --seed 5 --run 2 --speed 2 --screenshot '" + png.string() + "'"), 0) << output;
+  ASSERT_EQ(run("", "--demo --headless --verbose --seed 5 --run 2 --speed 2 --screenshot '" + png.string() + "'"), 0)
+      << output;
   auto pixels = screenshot(png);
   ASSERT_TRUE(pixels) << output;
   EXPECT_EQ(pixels->width, 720);

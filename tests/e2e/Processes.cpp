@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/ChildProcess.h"
+
 namespace ludo::e2e {
 
 TempFolder::TempFolder() {
@@ -25,8 +27,10 @@ TempFolder::~TempFolder() {
 
 Process::Process(const std::string& binary, const std::vector<std::string>& args, const std::filesystem::path& output)
     : output_(output) {
+  const pid_t test = ::getpid();
   pid_ = ::fork();
   if (pid_ == 0) {
+    ludo::testing::dieWithTest(test);
     const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(fd, 1);
     ::dup2(fd, 2);
@@ -117,17 +121,13 @@ ClientProcess::ClientProcess(const std::filesystem::path& folder, const std::str
       process_(
           LUDO_CLIENT_BINARY,
           [&] {
-            std::vector<std::string> args{"--headless",
-                                          "--server",
-                                          origin,
-                                          "--outbox",
-                                          (folder / "server" / "outbox").string(),
-                                          "--data",
-                                          (folder / name).string(),
-                                          "--log",
-                                          log_.string(),
-                                          "--seed",
-                                          std::to_string(seed)};
+            // Every line in the output: the private room code is read from it.
+            std::vector<std::string> args{"--headless", "--verbose",
+                                          "--server",   origin,
+                                          "--outbox",   (folder / "server" / "outbox").string(),
+                                          "--data",     (folder / name).string(),
+                                          "--log",      log_.string(),
+                                          "--seed",     std::to_string(seed)};
             args.insert(args.end(), matchArgs.begin(), matchArgs.end());
             return args;
           }(),

@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Device.h"
 #include "engine/Object.h"
+#include "tests/engine/OtherFilesSlot.h"
 #include "tests/support/World.h"
 
 namespace ludo::test {
@@ -18,6 +20,11 @@ using engine::Object;
 
 struct SessionState {
   int coins = 0;
+};
+
+// Same name as the one in OtherFilesSlot.cpp, and as file-local.
+struct Slot {
+  std::string text = "this file's";
 };
 
 TEST(Devices, TwoDevicesInOneProcessShareNoState) {
@@ -53,6 +60,15 @@ TEST(Devices, TwoDevicesInOneProcessShareNoState) {
   EXPECT_EQ(b.scheduler().pendingCount(), 0u);
   world.frame();
   EXPECT_EQ(onA, 1);
+}
+
+TEST(Devices, FileLocalTypesOfOneNameAreSeparateStatics) {
+  Device device;
+  device.statics<Slot>().text = "mine";
+  otherFilesSlot(device) = 7;
+  EXPECT_EQ(device.statics<Slot>().text, "mine");
+  EXPECT_EQ(otherFilesSlot(device), 7);
+  EXPECT_NE(static_cast<void*>(&device.statics<Slot>()), static_cast<void*>(&otherFilesSlot(device)));
 }
 
 TEST(Devices, CodeRunningInAFrameSeesItsOwnDeviceAsCurrent) {
@@ -240,6 +256,28 @@ TEST(Devices, AllDevicesOfAWorldShowTheSameWallClockAlsoAfterARestart) {
   world.restart(1);
   world.run(1.0);
   EXPECT_NEAR(world.device(1).time().wallClock(), world.device(0).time().wallClock(), 1e-6);
+}
+
+// A component that runs a frame of its own device from inside a frame.
+struct TicksItsOwnDevice : engine::Component {
+  void update() override {
+    ++updates;
+    device().tick(1.0 / 60);
+  }
+  int updates = 0;
+};
+
+TEST(Devices, AFrameAskedForInsideAFrameIsRefusedAndTheOuterOneGoesOn) {
+  World world;
+  TicksItsOwnDevice* ticker = nullptr;
+  world.on(0, [&] { ticker = Object::create("Ticker")->addComponent<TicksItsOwnDevice>(); });
+  const auto before = world.device(0).time().frameCount();
+  ::testing::internal::CaptureStderr();
+  world.runFrames(2);
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(world.device(0).time().frameCount(), before + 2);
+  EXPECT_EQ(ticker->updates, 2) << "each nested frame was refused before it updated anything";
+  EXPECT_NE(report.find("Device::tick was called inside a frame"), std::string::npos) << report;
 }
 
 }  // namespace

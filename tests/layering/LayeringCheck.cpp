@@ -30,6 +30,7 @@ struct Rule {
 
 const std::vector<Rule>& rules() {
   static const std::vector<Rule> table = {
+      {"base/", {"base/"}, true, "base/, the contracts below every layer, includes only the standard library"},
       {"engine/", {"engine/"}, false, "the engine includes nothing of the game"},
       {"match/rules/",
        {"match/rules/"},
@@ -137,7 +138,9 @@ int main(int argc, char** argv) {
       const auto folder = std::find_if(projectFolders.begin(), projectFolders.end(),
                                        [&](const std::string& f) { return startsWith(include.path, f); });
       bool allowed = true;
-      if (folder != projectFolders.end()) {
+      if (startsWith(include.path, "base/")) {
+        // The contracts sit below every layer: anybody may include them.
+      } else if (folder != projectFolders.end()) {
         allowed = std::any_of(rule->mayInclude.begin(), rule->mayInclude.end(),
                               [&](const std::string& f) { return startsWith(include.path, f); });
       } else if (rule->standardAndCodecsOnly) {

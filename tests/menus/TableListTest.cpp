@@ -228,9 +228,12 @@ TEST_F(TableList, AnOfflineTableLoadsOneMatchWhenTheCoinsCoverItsFee) {
       InitMenuScript::Instance()->playOffline();
     });
     world.run(0.3);
-    auto* table = world.find(kRows + "" + c.table)->getComponent<SelectedTabluButtonClicked>();
+    engine::Object* row = world.find(kRows + "" + c.table);
+    const int fee = row->getComponent<SelectedTabluButtonClicked>()->fee;
+    // A double tap: both land in one frame, before the match shows (the list
+    // goes with the menu at that frame's end).
+    device().input().clickOn(*row);
     ASSERT_TRUE(world.click(kRows + "" + c.table));
-    world.on(0, [table] { table->startGame(); });  // a second tap before the match shows
     world.run(0.3);
     EXPECT_EQ(matchLoads, c.loads ? 1 : 0);
     EXPECT_EQ(shown("Canvas/dialog"), !c.loads);
@@ -238,7 +241,7 @@ TEST_F(TableList, AnOfflineTableLoadsOneMatchWhenTheCoinsCoverItsFee) {
       EXPECT_EQ(s.GameScene, "GameScene");
       EXPECT_EQ(s.requiredPlayers, c.seats);
       if (!c.loads) return;
-      EXPECT_EQ(s.payoutCoins, table->fee);
+      EXPECT_EQ(s.payoutCoins, fee);
       EXPECT_TRUE(s.offlineMode);
       EXPECT_EQ(GameGUIController::offlinePlayer(), c.seats - 1);
     });

@@ -11,6 +11,12 @@ using namespace std::chrono_literals;
 
 const WallClock::time_point kNow{std::chrono::seconds(1'800'000'000)};
 
+TEST(RealtimeToken, IsNotMintedWithoutASecret) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(mintRealtimeToken("", "A1B2C3", kNow + 1h), "");
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("check failed: !secret.empty()"), std::string::npos);
+}
+
 TEST(RealtimeToken, ChecksUserSecretAndExpiry) {
   const std::string token = mintRealtimeToken("secret-1", "A1B2C3", kNow + 1h);
   struct Case {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/AtomicFile.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class WheelWindow : public ::testing::Test {
   int run(const std::string& prefix, const std::string& args) {
     const std::string cmd = prefix + " '" + std::string(LUDO_PROGRAM) + "' --data '" + (dir / "data").string() + "' " +
                             args + " > '" + (dir / "out.txt").string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
+    const int status = ludo::testing::runCommand(cmd);
     output = ludo::engine::readWholeFile(dir / "out.txt").value_or("");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Device.h"
 #include "engine/Object.h"
+#include "platform/ads/SimulatedAdSdk.h"
 #include "platform/device/DesktopConnectivity.h"
 #include "platform/device/RecordingConnectivity.h"
 #include "platform/device/RecordingShareSheet.h"
@@ -66,6 +67,32 @@ TEST(Services, SlotsMakeTheirDefaultOnFirstUseAndHoldWhatIsInstalled) {
   services.shareSheet.emplace<JournalSheet>(journal);
   services.shareSheet.emplace<RecordingShareSheet>();  // the one before goes first
   EXPECT_EQ(journal, (Journal{"share sheet gone"}));
+}
+
+TEST(Services, AReplacedAdSdkTakesItsLayerAlongAndTheNewOneRunsAlone) {
+  engine::Device device;
+  engine::Device::Scope scope(device);
+  AdSettings settings;
+  settings.networks = {AdNetworkSettings{.name = "north", .latencySeconds = 0.1}};
+  auto layers = [&device] {
+    int count = 0;
+    for (const auto& root : device.scenes().roots()) count += root->name() == "AdLayer" ? 1 : 0;
+    return count;
+  };
+  device.services().ads.emplace<SimulatedAdSdk>(device, settings);
+  device.services().ads->load("north", AdFormat::Rewarded, nullptr);
+  device.services().ads->showBanner("north");
+  device.tick(0.05);
+  ASSERT_EQ(layers(), 1);
+
+  // The old layer, kept across scenes, no longer drives the SDK that went.
+  int answers = 0;
+  device.services().ads.emplace<SimulatedAdSdk>(device, settings);
+  device.services().ads->load("north", AdFormat::Rewarded, [&answers](bool filled) { answers += filled ? 1 : 100; });
+  for (int frame = 0; frame < 10; ++frame) device.tick(0.05);
+  EXPECT_EQ(answers, 1);
+  EXPECT_EQ(layers(), 1);
+  EXPECT_FALSE(device.services().ads->bannerShown());
 }
 
 }  // namespace

@@ -11,9 +11,7 @@ namespace {
 using nlohmann::json;
 
 Reply call(BackendHarness& h, const std::string& name, const json& body, const std::string& ticket = "") {
-  Headers headers;
-  if (!ticket.empty()) headers.emplace_back("X-Session-Ticket", ticket);
-  return h.post("/account/" + name, body, headers);
+  return h.account(name, body, ticket);
 }
 
 std::string socialToken(BackendHarness& h, const std::string& user) {

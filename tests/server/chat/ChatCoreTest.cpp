@@ -7,6 +7,7 @@
 
 #include "protocol/RealtimeToken.h"
 #include "server/chat/ChatServer.h"
+#include "tests/server/support/ReplyInboxes.h"
 
 namespace ludo::server {
 namespace {
@@ -16,7 +17,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kSecret = "chat-test-secret";
 
-class ChatRules : public ::testing::Test {
+class ChatRules : public ::testing::Test, public testing::ReplyInboxes<ChatReply> {
  protected:
   explicit ChatRules(ChatServerConfig config = ChatServerConfig{kSecret}) : core_(std::move(config)) {}
 
@@ -35,14 +36,6 @@ class ChatRules : public ::testing::Test {
     core_.closed(id, now_);
     collect();
   }
-  std::vector<ChatReply> take(ConnectionId id) { return std::exchange(inbox_[id], {}); }
-  template <class M>
-  std::vector<M> takeOf(ConnectionId id) {
-    std::vector<M> out;
-    for (auto& r : take(id))
-      if (auto* m = std::get_if<M>(&r)) out.push_back(*m);
-    return out;
-  }
   std::vector<std::pair<std::string, int32_t>> statuses(ConnectionId id) {
     std::vector<std::pair<std::string, int32_t>> out;
     for (const auto& s : takeOf<StatusUpdate>(id)) out.emplace_back(s.userId, s.status);
@@ -50,7 +43,7 @@ class ChatRules : public ::testing::Test {
   }
   void collect() {
     for (auto& d : core_.outbox().take()) {
-      inbox_[d.to].push_back(*d.message);
+      deliver(d.to, *d.message);
       if (d.after == AfterSend::Close) closed_.insert(d.to);
     }
   }
@@ -58,7 +51,6 @@ class ChatRules : public ::testing::Test {
   ChatServer core_;
   ChatServer::TimePoint now_{std::chrono::seconds(1'800'000'000)};
   ConnectionId next_ = 1;
-  std::map<ConnectionId, std::vector<ChatReply>> inbox_;
   std::set<ConnectionId> closed_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "server/cluster/RedisConnection.h"
+#include "tests/support/ChildProcess.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -46,36 +46,48 @@ RedisServer::RedisServer() {
   // A port another process takes between the probe and the start is tried again with a new one.
   for (int attempt = 0; attempt < 5 && url_.empty(); ++attempt) {
     port_ = freeLoopbackPort();
-    const std::string port = std::to_string(port_), dir = dir_.string(), log = (dir_ / "redis.log").string();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "",
-             "--appendonly", "no", "--dir", dir.c_str(), "--logfile", log.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    for (int i = 0; i < 100; ++i) {
-      // A new connection each time: one that failed waits a while before it tries again.
-      if (RedisConnection({"127.0.0.1", static_cast<uint16_t>(port_)}, std::chrono::milliseconds(200))
-              .command({"PING"})
-              .ok()) {
-        url_ = "redis://127.0.0.1:" + port;
-        break;
-      }
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (url_.empty() && pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
+    if (launch()) url_ = "redis://127.0.0.1:" + std::to_string(port_);
   }
   if (url_.empty()) why_ = "redis-server did not start; see " + (dir_ / "redis.log").string();
+}
+
+bool RedisServer::launch() {
+  const std::string port = std::to_string(port_), dir = dir_.string(), log = (dir_ / "redis.log").string();
+  const pid_t test = ::getpid();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ludo::testing::dieWithTest(test);
+    execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "", "--appendonly",
+           "no", "--dir", dir.c_str(), "--logfile", log.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int i = 0; i < 100; ++i) {
+    // A new connection each time: one that failed waits a while before it tries again.
+    if (RedisConnection({"127.0.0.1", static_cast<uint16_t>(port_)}, std::chrono::milliseconds(200))
+            .command({"PING"})
+            .ok())
+      return true;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  stop();
+  return false;
+}
+
+void RedisServer::stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+bool RedisServer::restart() {
+  stop();
+  return launch();
 }
 
 RedisServer::~RedisServer() {

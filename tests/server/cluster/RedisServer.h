@@ -21,8 +21,12 @@ class RedisServer {
   const std::string& url() const { return url_; }  // "redis://127.0.0.1:PORT"
   const std::string& why() const { return why_; }
   int port() const { return port_; }
+  // Kills the server, and starts a new one on the same port (empty, as nothing is saved).
+  void stop();
+  [[nodiscard]] bool restart();
 
  private:
+  bool launch();  // starts redis-server on port_; false when it does not answer
   std::filesystem::path dir_;
   pid_t pid_ = -1;
   int port_ = 0;

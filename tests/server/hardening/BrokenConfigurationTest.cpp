@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/server/rest/BackendHarness.h"
+#include "tests/support/ChildProcess.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -30,8 +31,10 @@ ServerRun runServer(const std::filesystem::path& dataDir, const std::vector<std:
   const auto outFile = dataDir.parent_path() / "server.out";
   std::vector<std::string> args = {LUDO_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", dataDir.string()};
   args.insert(args.end(), extra.begin(), extra.end());
+  const pid_t test = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ludo::testing::dieWithTest(test);
     const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);

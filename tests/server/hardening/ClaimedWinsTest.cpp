@@ -51,14 +51,9 @@ class ClaimedWins : public ::testing::Test {
     return rows;
   }
   void expectBalancesEqualLedgers() {
-    std::vector<BalanceAudit> mismatches;
-    ASSERT_EQ(h.services().store().transact(TxKind::Read,
-                                            [&](StoreTx& tx) {
-                                              mismatches = tx.auditBalances();
-                                              return true;
-                                            }),
-              TxOutcome::Committed);
-    EXPECT_TRUE(mismatches.empty());
+    const auto mismatches = balanceMismatches(h.services().store());
+    ASSERT_TRUE(mismatches);
+    EXPECT_TRUE(mismatches->empty());
   }
 
   BackendHarness h;

@@ -19,6 +19,7 @@
 
 #include "tests/server/net/PlainSocket.h"
 #include "tests/server/net/RawPeer.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/CommandOutput.h"
 
 namespace ludo::server::testing {
@@ -32,8 +33,10 @@ struct Child {
 Child spawn(const std::vector<std::string>& args) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
+  const pid_t test = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    ludo::testing::dieWithTest(test);
     dup2(pipeFds[1], STDOUT_FILENO);
     close(pipeFds[0]);
     close(pipeFds[1]);
@@ -296,8 +299,9 @@ TEST(ServerProcess, TheLoadGeneratorSeatsItsRoomsAndCountsEveryEvent) {
   const std::string command = std::string(LUDO_LOADGEN_BINARY) + " --server 127.0.0.1:" + port + " --secret-file " +
                               (dir / "data" / "realtime.secret").string() + " --admin " + admin +
                               " --rooms 25 --seconds 2 --threads 3 --json";
-  const auto [output, status] = ludo::testing::outputOf(command);
-  EXPECT_EQ(status, 0) << output;
+  const ludo::testing::CommandOutput run = ludo::testing::outputOf(command);
+  const std::string& output = run.text;
+  EXPECT_EQ(run.status, 0) << output;
   auto number = [&output](const std::string& field) {
     std::smatch found;
     if (!std::regex_search(output, found, std::regex("\"" + field + "\":([0-9.]+)"))) return -1.0;

@@ -73,6 +73,10 @@ TEST(BackendSettings, MistakesAreRefusedWithTheirLine) {
       {"[signup]\ninitial_coins = 99999999999999999999\n", "line 2"},
       {"[accounts]\nsession_ticket_seconds = 9223372036854775807\n", "too large"},
       {"[limits]\nadd_spin_life = { count = 1, window_seconds = 9223372036854775807 }\n", "too large"},
+      // Outside strings and comments TOML is ASCII.
+      {"[pages]\nabout\xc3\xa9 = \"x\"\n", "line 2"},
+      {"[wheel]\nmax_lives = 3\xcf\x91\n", "line 2"},
+      {"# caf\xc3\xa9\n[pages]\nabout = \"\"\"\n\xc3\xa9\"\"\"\n\xcf\x91 = 1\n", "line 5"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -80,6 +84,11 @@ TEST(BackendSettings, MistakesAreRefusedWithTheirLine) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " gave: " << error;
   }
   std::string error;
+  const auto words = parseBackendConfig(
+      "# caf\xc3\xa9\n[pages]\nabout = \"caf\xc3\xa9 \\\" \xcf\x91\"\nprivacy_policy = '''\n\xc3\xa9'''\n", error);
+  ASSERT_TRUE(words) << error;
+  EXPECT_EQ(words->aboutPage, "caf\xc3\xa9 \" \xcf\x91");
+  EXPECT_EQ(words->privacyPolicyPage, "\xc3\xa9");
   EXPECT_FALSE(loadBackendConfig("/nonexistent/backend.toml", error));
   EXPECT_NE(error.find("/nonexistent/backend.toml"), std::string::npos);
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "server/net/HttpServer.h"
+#include "tests/support/ChildProcess.h"
 
 namespace ludo::server::testing {
 
@@ -165,6 +166,12 @@ Reply BackendHarness::game(const std::string& pathAndQuery, const std::string& a
 
 Reply BackendHarness::auth(const std::string& path, const nlohmann::json& body) { return post("/api/" + path, body); }
 
+Reply BackendHarness::account(const std::string& call, const nlohmann::json& body, const std::string& ticket) {
+  Headers headers;
+  if (!ticket.empty()) headers.emplace_back("X-Session-Ticket", ticket);
+  return post("/account/" + call, body, headers);
+}
+
 std::string BackendHarness::latestOtp(const std::string& phone) const {
   return latestOtpIn(services_->outbox().directory(), phone);
 }
@@ -231,8 +238,10 @@ LudoServerProcess::LudoServerProcess(const std::filesystem::path& dataDir, const
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  const pid_t test = ::getpid();
   pid_ = ::fork();
   if (pid_ == 0) {
+    ludo::testing::dieWithTest(test);
     const int out = ::open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
@@ -292,6 +301,16 @@ std::string signUpAt(const std::string& baseUrl, const std::filesystem::path& ou
 Reply gameAt(const std::string& baseUrl, const std::string& target, const std::string& authorization) {
   return httpsRequest(baseUrl, "GET", "/api/" + target, "",
                       {{"Content-Type", "application/json"}, {"Authorization", authorization}});
+}
+
+std::optional<std::vector<BalanceAudit>> balanceMismatches(Store& store) {
+  std::vector<BalanceAudit> mismatches;
+  const TxOutcome outcome = store.transact(TxKind::Read, [&](StoreTx& tx) {
+    mismatches = tx.auditBalances();
+    return true;
+  });
+  if (outcome != TxOutcome::Committed) return std::nullopt;
+  return mismatches;
 }
 
 }  // namespace ludo::server::testing

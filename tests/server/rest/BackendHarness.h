@@ -59,6 +59,8 @@ class BackendHarness {
   // Shorthands for the game API: "Authorization" and "Content-Type" set as the client does.
   Reply game(const std::string& pathAndQuery, const std::string& authorization);
   Reply auth(const std::string& path, const nlohmann::json& body);
+  // An account call, `POST /account/<call>`, with the session ticket when one is given.
+  Reply account(const std::string& call, const nlohmann::json& body, const std::string& ticket = "");
 
   // [SECTION] Phone sign-up
   // The newest one-time password the outbox holds for `phone`; empty when none.
@@ -122,5 +124,8 @@ std::string latestOtpIn(const std::filesystem::path& outbox, const std::string& 
 // when it failed. gameAt sends one game API GET as the client does.
 std::string signUpAt(const std::string& baseUrl, const std::filesystem::path& outbox, const std::string& phone);
 Reply gameAt(const std::string& baseUrl, const std::string& target, const std::string& authorization);
+// The players whose balance differs from the sum of their ledger, read in one
+// transaction; nullopt when the read itself failed.
+std::optional<std::vector<BalanceAudit>> balanceMismatches(Store& store);
 
 }  // namespace ludo::server::testing

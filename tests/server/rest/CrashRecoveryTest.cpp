@@ -30,14 +30,9 @@ TEST(CrashRecovery, AKilledServerLeavesEveryBalanceEqualToItsLedger) {
     std::string error;
     auto store = SqliteStore::open((dataDir / "backend.sqlite").string(), Durability::Full, error);
     ASSERT_TRUE(store) << error;
-    std::vector<BalanceAudit> mismatches;
-    ASSERT_EQ(store->transact(TxKind::Read,
-                              [&](StoreTx& tx) {
-                                mismatches = tx.auditBalances();
-                                return true;
-                              }),
-              TxOutcome::Committed);
-    EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " balances differ from their ledger";
+    const auto mismatches = balanceMismatches(*store);
+    ASSERT_TRUE(mismatches);
+    EXPECT_TRUE(mismatches->empty()) << mismatches->size() << " balances differ from their ledger";
   }
 
   SQLite::Database db((dataDir / "backend.sqlite").string(), SQLite::OPEN_READONLY);

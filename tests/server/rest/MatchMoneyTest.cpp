@@ -33,14 +33,9 @@ class MatchMoney : public ::testing::Test {
   }
   json profile() { return h.game("Ludo/GetUserData", authorization).json()["result_push"][0]; }
   void expectLedgerMatchesBalances() {
-    std::vector<BalanceAudit> mismatches;
-    ASSERT_EQ(h.services().store().transact(TxKind::Read,
-                                            [&](StoreTx& tx) {
-                                              mismatches = tx.auditBalances();
-                                              return true;
-                                            }),
-              TxOutcome::Committed);
-    EXPECT_TRUE(mismatches.empty());
+    const auto mismatches = balanceMismatches(h.services().store());
+    ASSERT_TRUE(mismatches);
+    EXPECT_TRUE(mismatches->empty());
   }
 
   BackendHarness h;

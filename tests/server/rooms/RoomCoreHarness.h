@@ -13,12 +13,13 @@
 
 #include "protocol/RealtimeToken.h"
 #include "server/rooms/RoomServer.h"
+#include "tests/server/support/ReplyInboxes.h"
 
 namespace ludo::server::testing {
 
 inline constexpr const char* kSecret = "test-secret-for-room-core";
 
-class RoomCoreHarness : public ::testing::Test {
+class RoomCoreHarness : public ::testing::Test, public ReplyInboxes<protocol::RoomReply> {
  protected:
   using Reply = protocol::RoomReply;
 
@@ -50,7 +51,7 @@ class RoomCoreHarness : public ::testing::Test {
              user,
              {{"username", user}, {"Token", protocol::mintRealtimeToken(kSecret, user, now_ + std::chrono::hours(1))}},
              user});
-    auto& inbox = inbox_[id];
+    auto& inbox = inboxOf(id);
     EXPECT_FALSE(inbox.empty() || !std::holds_alternative<protocol::Authenticated>(inbox.front()))
         << user << " was not admitted";
     if (!inbox.empty()) inbox.erase(inbox.begin());
@@ -66,15 +67,6 @@ class RoomCoreHarness : public ::testing::Test {
     collect();
   }
 
-  // Everything `id` received since the last call, then forgets it.
-  std::vector<Reply> take(ConnectionId id) { return std::exchange(inbox_[id], {}); }
-  template <class M>
-  std::vector<M> takeOf(ConnectionId id) {
-    std::vector<M> out;
-    for (auto& r : take(id))
-      if (auto* m = std::get_if<M>(&r)) out.push_back(*m);
-    return out;
-  }
   bool closedByServer(ConnectionId id) const { return closedByServer_.count(id) > 0; }
 
   ConnectionId create(const std::string& user, const std::string& name, protocol::RoomOptions options,
@@ -91,7 +83,7 @@ class RoomCoreHarness : public ::testing::Test {
     for (auto& d : core_.outbox().take()) {
       if (const auto* pong = std::get_if<protocol::Pong>(d.message); pong && pong->clientTimeMs == kHarnessPing)
         continue;
-      inbox_[d.to].push_back(*d.message);
+      deliver(d.to, *d.message);
       if (d.after == AfterSend::Close) closedByServer_[d.to] = true;
     }
   }
@@ -100,7 +92,6 @@ class RoomCoreHarness : public ::testing::Test {
   std::set<ConnectionId> keepAlive_;
   TimePoint now_{std::chrono::seconds(1'800'000'000)};
   ConnectionId nextId_ = 1;
-  std::map<ConnectionId, std::vector<Reply>> inbox_;
   std::map<ConnectionId, bool> closedByServer_;
 };
 

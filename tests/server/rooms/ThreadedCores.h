@@ -19,11 +19,12 @@
 #include "protocol/FrameCodec.h"
 #include "protocol/RealtimeToken.h"
 #include "server/net/CoreService.h"
+#include "tests/server/support/ReplyInboxes.h"
 
 namespace ludo::server::testing {
 
 template <class Core>
-class ThreadedCores {
+class ThreadedCores : public ReplyInboxes<typename Core::ReplyMessage> {
  public:
   using Reply = typename Core::ReplyMessage;
 
@@ -73,15 +74,6 @@ class ThreadedCores {
     }
   }
 
-  // Everything `id` received since the last call.
-  std::vector<Reply> take(ConnectionId id) { return std::exchange(inbox_[id], {}); }
-  template <class M>
-  std::vector<M> takeOf(ConnectionId id) {
-    std::vector<M> out;
-    for (auto& r : take(id))
-      if (auto* m = std::get_if<M>(&r)) out.push_back(*m);
-    return out;
-  }
   bool closedByServer(ConnectionId id) const { return closedByServer_.count(id) > 0; }
 
   Core& core(unsigned thread) { return cores_->core(thread); }
@@ -97,7 +89,7 @@ class ThreadedCores {
       for (const auto f : frames) {
         auto decoded = decode(f);
         ASSERT_EQ(decoded.status, protocol::DecodeStatus::Ok) << decoded.error;
-        owner_.inbox_[id].push_back(*decoded.message);
+        owner_.deliver(id, *decoded.message);
       }
     }
     void close(ConnectionId id) override { owner_.closedByServer_.insert(id); }
@@ -121,7 +113,6 @@ class ThreadedCores {
   std::vector<std::unique_ptr<Peers>> peers_;  // before the cores: their frames come from these pools
   std::unique_ptr<CoreThreads<Core>> cores_;
   std::map<unsigned, ConnectionId> nextId_;
-  std::map<ConnectionId, std::vector<Reply>> inbox_;
   std::set<ConnectionId> closedByServer_;
   std::set<ConnectionId> closedHere_;
 };

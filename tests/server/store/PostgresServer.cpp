@@ -64,8 +64,9 @@ bool PostgresServer::start(std::string& why) {
   if (run(initdb) != 0) throw std::runtime_error("initdb failed; see " + initLog);
   const std::string pgCtl = (bin / "pg_ctl").string() + " -D " + data;
   const std::string options = "-k " + dir_.string() + " -c listen_addresses= -c max_connections=200";
-  if (run(asServerUser(pgCtl + " -l " + log + " -w -o '" + options + "' start >/dev/null")) != 0)
-    throw std::runtime_error("the PostgreSQL server did not start; see " + log);
+  pgCtl_ = pgCtl;
+  options_ = options;
+  startServer();
   // The watchdog waits for the write end to close, which happens when this
   // process ends for any reason, then stops the server and removes the folder.
   int fds[2];
@@ -92,6 +93,17 @@ PostgresServer::~PostgresServer() {
   ::close(watchdogPipe_);
   int status = 0;
   ::waitpid(watchdogPid_, &status, 0);
+}
+
+void PostgresServer::stopServer() {
+  if (run(asServerUser(pgCtl_ + " -m fast -w stop >/dev/null")) != 0)
+    throw std::runtime_error("the PostgreSQL server did not stop");
+}
+
+void PostgresServer::startServer() {
+  const std::string log = (dir_ / "server.log").string();
+  if (run(asServerUser(pgCtl_ + " -l " + log + " -w -o '" + options_ + "' start >/dev/null")) != 0)
+    throw std::runtime_error("the PostgreSQL server did not start; see " + log);
 }
 
 std::string PostgresServer::urlOf(const std::string& database) const {

@@ -22,12 +22,18 @@ class PostgresServer {
   // A new empty database; returns its postgresql:// URL.
   std::string createDatabase();
   std::string urlOf(const std::string& database) const;
+  // Stops the server (fast shutdown: clients are cut off) and starts it again on
+  // the same folder and socket, for tests of what a node does meanwhile.
+  void stopServer();
+  void startServer();
 
  private:
   PostgresServer() = default;
   bool start(std::string& why);
 
   std::filesystem::path dir_;
+  std::string pgCtl_;    // pg_ctl -D <data>
+  std::string options_;  // the postmaster's options
   int watchdogPipe_ = -1;
   int watchdogPid_ = -1;
   int databases_ = 0;

@@ -3,6 +3,7 @@
 // ledger rows, unique fields, tickets closed once, purging, and concurrent
 // writers that never lose or mix up each other's changes.
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include "tests/server/store/StoreContract.h"
@@ -97,6 +98,24 @@ TEST_P(StoreContract, ABalanceMovesOnlyWithALedgerRowAndNeverBelowZero) {
   EXPECT_EQ(backend->queryInt("SELECT COUNT(*) FROM ledger"), 2) << "the refused debit wrote nothing";
 }
 
+TEST_P(StoreContract, ACreditThatWouldOverflowTheBalanceFailsAndKeepsTheOldOne) {
+  auto store = open();
+  const auto id = addPlayer(*store, "9000000001");
+  ASSERT_EQ(
+      store->transact(TxKind::Write,
+                      [&](StoreTx& tx) { return tx.adjustBalance(id, 500, LedgerReason::SignUp, "x", 1).has_value(); }),
+      TxOutcome::Committed);
+  EXPECT_EQ(store->transact(TxKind::Write,
+                            [&](StoreTx& tx) {
+                              return tx
+                                  .adjustBalance(id, std::numeric_limits<std::int64_t>::max() - 499,
+                                                 LedgerReason::Reward, "y", 2)
+                                  .has_value();
+                            }),
+            TxOutcome::Failed);
+  EXPECT_EQ(backend->queryInt("SELECT coins FROM players"), 500);
+  EXPECT_EQ(backend->queryInt("SELECT COUNT(*) FROM ledger"), 1);
+}
 TEST_P(StoreContract, ALossOfAnotherPlayerConfirmsAWinAndFlaggedClaimsAreCounted) {
   auto store = open();
   const auto winner = addPlayer(*store, "9000000001");

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 namespace ludo::testing {
 
@@ -38,10 +37,6 @@ LudoServerProcess::LudoServerProcess() : cert_(std::make_unique<LocalCertificate
     error_ = "no pipe";
     return;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
   std::vector<std::string> args = {binary,
                                    "--listen",
                                    "127.0.0.1:0",
@@ -54,11 +49,18 @@ LudoServerProcess::LudoServerProcess() : cert_(std::make_unique<LocalCertificate
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  int spawned = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t test = ::getpid();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    dieWithTest(test);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execv(binary.c_str(), argv.data());
+    ::_exit(127);
+  }
   ::close(out[1]);
-  if (spawned != 0) {
-    pid_ = -1;
+  if (pid_ < 0) {
     ::close(out[0]);
     error_ = "could not start ludo-server";
     return;
