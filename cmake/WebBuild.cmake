@@ -48,8 +48,10 @@ set(LUDO_HOST_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Where the De
 set(LUDO_FONT_DIR /fonts)
 
 # C++ exceptions are caught in the game (bad answers, bad numbers), so they are on.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The coroutines hand over to each other by tail calls, which every browser
+# of the last years runs.
+add_compile_options(-fexceptions -mtail-call)
+add_link_options(-fexceptions -mtail-call)
 
 include_directories(${CMAKE_SOURCE_DIR})
 # Standard headers the emscripten C++ library still lacks (platform/web/compat/).
