@@ -5,8 +5,8 @@
 #include <string>
 
 #include "accounts/AccountBackend.h"
-#include "accounts/MyPlayerData.h"
 #include "core/GameManager.h"
+#include "core/MyPlayerData.h"
 
 namespace ludo {
 

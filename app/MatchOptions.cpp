@@ -8,7 +8,7 @@
 #include "core/GameManager.h"
 #include "engine/Device.h"
 #include "match/GameGUIController.h"
-#include "match/rules/BotScript.h"
+#include "rules/BotScript.h"
 #include "scenes/ArtLibrary.h"
 
 namespace ludo {

@@ -7,8 +7,8 @@
 #include "menus/InitMenuScript_RMG.h"
 #include "online/ControlAvatars_RMG.h"
 #include "online/PhotonNetworkManager_RMG.h"
-#include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
 
 namespace ludo {
 
@@ -98,7 +98,7 @@ void RealMoneyStart::startWhenFull() {
 void RealMoneyStart::retryJoin() {
   // The creator's table may not exist yet: try again until this device is in it.
   if (GameManager_RMG::Instance().gameSceneStarted) return;
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (room != nullptr && room->inRoom()) return;
   if (layout_.rooms->JoinPrivateRoom(game_.code) && !waitingShown_) {
     waitingShown_ = true;

@@ -13,8 +13,8 @@
 #include "engine/Object.h"
 #include "engine/Renderer.h"
 #include "menus/InitMenuScript.h"
-#include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
 
 namespace ludo {
 
@@ -269,7 +269,7 @@ int StartFlowAutoplayer::OnlineGame::tableIndexIn(const std::vector<Betting>& ta
 }
 
 bool StartFlowAutoplayer::OnlineGame::seatsTaken(int currentPlayersCount) const {
-  const auto* snapshot = PlayFabManager::currentRoom();
+  const auto* snapshot = currentRoom();
   return snapshot != nullptr && static_cast<int>(snapshot->players.size()) >= seats && currentPlayersCount >= seats;
 }
 

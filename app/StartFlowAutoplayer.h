@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Betting.h"
 #include "core/MyGameMode.h"
 #include "core/MyGameType.h"
-#include "rest/Betting.h"
 
 #include "engine/Component.h"
 #include "engine/Vec2.h"

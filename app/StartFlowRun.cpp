@@ -32,7 +32,6 @@
 #include "platform/rooms/NetworkRoomClient.h"
 #include "platform/services/Services.h"
 #include "scenes/GameSceneBuilder.h"
-#include "scenes/GameSceneBuilder_RMG.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/LoginSplashBuilder.h"
 #include "scenes/MenuSceneBuilder.h"
@@ -110,7 +109,7 @@ int StartFlowRun::run() {
                                           layout.finishLeaveButton);
   };
   scenes::GameSceneBuilder::registerOn(device, attach);
-  scenes::GameSceneBuilder_RMG::registerOn(device, attach);
+  scenes::GameSceneBuilder::registerRealMoneyOn(device, attach);
   scenes::MenuSceneBuilder_RMG::registerOn(device, [this](scenes::MenuSceneLayout_RMG& layout) {
     // A real-money game of the command line picks its table on the way in;
     // back from the match the walker ends the run.

@@ -2,10 +2,10 @@
 
 #include "engine/Device.h"
 #include "engine/Object.h"
-#include "online/EventSenders.h"
-#include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
+#include "room/EventSenders.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
@@ -51,7 +51,7 @@ void ReferenceHolder::update() {
 }
 
 void ReferenceHolder::subscribe() {
-  subscribed_ = PlayFabManager::room();
+  subscribed_ = roomClient();
   if (subscribed_ != nullptr) subscribed_->addListener(*this);
 }
 
@@ -71,7 +71,7 @@ void ReferenceHolder::onEvent(uint8_t code, const protocol::Value& content, int3
     text = std::to_string(*i);
   else
     return;
-  applyPlayerOrder(text, PlayFabManager::localNickname(*subscribed_));
+  applyPlayerOrder(text, localNickname(*subscribed_));
 }
 
 }  // namespace ludo

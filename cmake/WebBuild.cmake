@@ -58,6 +58,7 @@ include_directories(${CMAKE_SOURCE_DIR})
 include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/platform/web/compat)
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 # The client's folders, in the order of the native build, and no others.
-foreach(folder engine protocol platform core accounts online rest bridge match social menus rewards scenes app)
+foreach(folder base engine protocol platform rules core accounts room rest online bridge match social menus rewards
+               scenes app)
   add_subdirectory(${folder})
 endforeach()

@@ -1,7 +1,7 @@
 // The fields that the session state (GameManager) and its real-money twin
 // (GameManager_RMG) share, with their creation defaults and the between-match
 // reset. Only those two classes derive from it. Depends on the player record
-// (accounts/MyPlayerData.h), the betting row (rest/Betting.h) and forward
+// (core/MyPlayerData.h), the betting row (core/Betting.h) and forward
 // declarations of engine and match types.
 #pragma once
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "accounts/MyPlayerData.h"
+#include "core/Betting.h"
 #include "core/MyGameMode.h"
 #include "core/MyGameType.h"
-#include "rest/Betting.h"
+#include "core/MyPlayerData.h"
 
 namespace ludo {
 
@@ -57,6 +57,10 @@ class SessionFields {
   std::string invitationID;
   bool inviteFriendActivated = false;
   int tableNumber = 0;  // seats of the table picked in the table list
+  // The seats of the table the search is for (2 to 4): the setup screen's
+  // NumberOfPlayers. The waiting room counts its places by it, and the
+  // master's wait for players starts a short table with it.
+  int NumberOfPlayers = 2;
 
   // [SECTION] Local player identity and wallet
   MyPlayerData myPlayerData;

@@ -11,9 +11,9 @@
 #include "engine/Text.h"
 #include "match/GameGUIController.h"
 #include "match/QuickChatText.h"
-#include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
@@ -45,7 +45,7 @@ engine::Object* plainEmojiButton(engine::Object* parent) {
 // Online only, and only while in a room; offline nothing is sent.
 void sendToRoom(uint8_t code, const std::string& text) {
   if (GameManager::Instance().offlineMode) return;
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (room != nullptr && room->inRoom())
     room->raiseEvent(code, text + ";" + GameGUIController::localNickname(), protocol::Receivers::Others);
 }

@@ -14,11 +14,11 @@
 #include "match/LudoGameController.h"
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
-#include "match/rules/EventTexts.h"
-#include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
+#include "rules/EventTexts.h"
 
 namespace ludo {
 
@@ -84,7 +84,7 @@ void GameDiceController::RollDice() {
   const std::string message = std::to_string(value) + ";" + std::to_string(seat);
   if (session.offlineMode || session.LetPlayOffline) {
     DiceRoll(message);
-  } else if (auto* room = PlayFabManager::room()) {
+  } else if (auto* room = roomClient()) {
     platform::sentOrLogged(room->raiseEvent(eventCode(EnumGame::DiceRoll), message, protocol::Receivers::Others),
                            "The dice roll");
   }

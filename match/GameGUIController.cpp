@@ -32,14 +32,15 @@
 #include "match/PlayerObject.h"
 #include "match/QuickChatText.h"
 #include "match/UpdatePlayerTimer.h"
-#include "match/rules/EventTexts.h"
-#include "match/rules/RuleMode.h"
-#include "match/rules/SeatOrder.h"
-#include "online/EventSenders.h"
 #include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "room/EventSenders.h"
+#include "room/RoomEventCodes.h"
+#include "rules/EventTexts.h"
+#include "rules/RuleMode.h"
+#include "rules/SeatOrder.h"
 
 namespace ludo {
 
@@ -71,13 +72,13 @@ PlayerAvatarController* GameGUIController::avatarOf(const PlayerObject& entry) {
 }
 
 std::string GameGUIController::localNickname() {
-  auto* room = PlayFabManager::room();
-  return room != nullptr ? PlayFabManager::localNickname(*room) : "";
+  auto* room = roomClient();
+  return room != nullptr ? ludo::localNickname(*room) : "";
 }
 
 bool GameGUIController::raise(uint8_t code, const protocol::Value& content, protocol::Receivers receivers) {
   // Out of the room after a lost connection, the client holds the event until it is back.
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   return room != nullptr && room->raiseEvent(code, content, receivers);
 }
 
@@ -106,13 +107,13 @@ void GameGUIController::publishRoster() {
 // [SECTION] Statics
 
 std::string& GameGUIController::RoomName() { return GameManager::Instance().matchRoomName; }
-int& GameGUIController::rotation() { return PlayFabManager::colourRotation(); }
+int& GameGUIController::rotation() { return colourRotation(); }
 int& GameGUIController::offlinePlayer() { return GameManager::Instance().offlinePlayer; }
 
 // [SECTION] Match start: mode, ready signal, colours, roster, seating, ready wait
 
 void GameGUIController::awake() {
-  room_ = PlayFabManager::room();
+  room_ = roomClient();
   if (room_ != nullptr) room_->addListener(*this);
 }
 
@@ -140,8 +141,8 @@ void GameGUIController::start() {
 
 void GameGUIController::detectMode() {
   auto& session = GameManager::Instance();
-  auto* room = PlayFabManager::room();
-  const protocol::RoomSnapshot* snapshot = PlayFabManager::currentRoom();
+  auto* room = roomClient();
+  const protocol::RoomSnapshot* snapshot = currentRoom();
   if (snapshot == nullptr) {
     session.offlineMode = true;
   } else {
@@ -171,8 +172,8 @@ void GameGUIController::detectMode() {
 
 void GameGUIController::signalReady() {
   auto& session = GameManager::Instance();
-  auto* room = PlayFabManager::room();
-  const protocol::RoomSnapshot* snapshot = PlayFabManager::currentRoom();
+  auto* room = roomClient();
+  const protocol::RoomSnapshot* snapshot = currentRoom();
   requiredToStart = session.type == MyGameType::Private ? 2
                     : snapshot != nullptr               ? static_cast<int>(snapshot->players.size())
                                                         : 0;
@@ -265,7 +266,7 @@ void GameGUIController::buildRoster() {
   for (size_t i = 0; i < PlayersIDs.size(); ++i)
     playerObjects.push_back(PlayerObject::create(names[i], PlayersIDs[i], avatars[i]));
 
-  const protocol::RoomSnapshot* snapshot = PlayFabManager::currentRoom();
+  const protocol::RoomSnapshot* snapshot = currentRoom();
   if (!session.offlineMode) {
     // Every device of the room must seat the roster alike.
     auto listed = std::move(playerObjects);
@@ -279,7 +280,7 @@ void GameGUIController::buildRoster() {
 
 void GameGUIController::seatRoster() {
   auto& session = GameManager::Instance();
-  const protocol::RoomSnapshot* snapshot = PlayFabManager::currentRoom();
+  const protocol::RoomSnapshot* snapshot = currentRoom();
   // Every seat with an id plays, in a room of three as in any other: counting
   // one less there would let a single departure end a match that two players
   // still play, each of them then claiming first place.
@@ -379,7 +380,7 @@ void GameGUIController::finishStart() {
   if (currentPlayerIndex >= static_cast<int>(playerObjects.size())) currentPlayerIndex = 0;
   publishRoster();
 
-  const protocol::RoomSnapshot* snapshot = PlayFabManager::currentRoom();
+  const protocol::RoomSnapshot* snapshot = currentRoom();
   if (!session.offlineMode && snapshot != nullptr) {
     const auto& players = snapshot->players;
     for (size_t k = 0; k < playerObjects.size(); ++k) {
@@ -640,7 +641,7 @@ void GameGUIController::onEvent(uint8_t code, const protocol::Value& content, in
       if (text == nullptr) return;
       // The board a device sends comes back to it too. After a rejoin that
       // copy arrives late, older than the moves made since, and would undo them.
-      const auto* snapshot = PlayFabManager::currentRoom();
+      const auto* snapshot = currentRoom();
       if (snapshot != nullptr && sender == snapshot->localActor) return;
       if (!sentByCurrentPlayerOrMaster(sender))
         return ignoreEvent(code, sender, "only the current player or the master client sends the board");

@@ -24,6 +24,7 @@
 #include "engine/Color.h"
 #include "engine/Component.h"
 #include "platform/rooms/RoomListener.h"
+#include "room/CurrentRoom.h"
 
 namespace ludo {
 

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "accounts/Ticks.h"
 #include "core/GameManager.h"
 #include "core/StaticStrings.h"
+#include "core/Ticks.h"
 #include "engine/AudioSource.h"
 #include "engine/Device.h"
 #include "engine/Object.h"
@@ -29,13 +29,14 @@
 #include "match/LudoPawnController.h"
 #include "match/PlayerAvatarController.h"
 #include "match/PlayerObject.h"
-#include "match/rules/EventTexts.h"
-#include "online/EventSenders.h"
 #include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
 #include "rest/APIManager.h"
+#include "room/CurrentRoom.h"
+#include "room/EventSenders.h"
+#include "room/RoomEventCodes.h"
+#include "rules/EventTexts.h"
 
 namespace ludo {
 
@@ -142,7 +143,7 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
   if (place == 1 && avatar != nullptr) avatar->showCrown();
 
   if (me) {
-    auto* room = PlayFabManager::room();
+    auto* room = roomClient();
     if (!session.offlineMode && room != nullptr)
       room->setBackgroundTimeout(
           std::chrono::milliseconds(static_cast<int64_t>(StaticStrings::photonDisconnectTimeoutLong)));
@@ -255,7 +256,7 @@ void GameGUIController::onPlayerLeftRoom(const protocol::PlayerInfo& player) {
   // A dropped player keeps its place for the room's time-to-live and may come
   // back (the connection watch holds the clocks meanwhile); it leaves the
   // match once the room lets it go.
-  const auto* snapshot = PlayFabManager::currentRoom();
+  const auto* snapshot = currentRoom();
   if (snapshot != nullptr && snapshot->player(player.actorNumber) != nullptr) return;
   LeftPlayer.push_back(player);
   invoke("DisconnectPlayer", kDisconnectGrace, [this] { DisconnectPlayer(); });
@@ -323,7 +324,7 @@ void GameGUIController::updateAdCounter() {
 
 void GameGUIController::LeaveGame(bool finishWindow) {
   auto& session = GameManager::Instance();
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (!session.offlineMode) updateAdCounter();
   if (iFinished && !finishWindow) {
     ShowGameFinishWindow();

@@ -16,14 +16,14 @@
 #include "match/MatchBoardView.h"
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
-#include "match/rules/BotScript.h"
-#include "match/rules/EventTexts.h"
-#include "match/rules/TurnRules.h"
-#include "online/EventSenders.h"
-#include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
+#include "room/CurrentRoom.h"
+#include "room/EventSenders.h"
+#include "room/RoomEventCodes.h"
+#include "rules/BotScript.h"
+#include "rules/EventTexts.h"
+#include "rules/TurnRules.h"
 
 namespace ludo {
 
@@ -38,7 +38,7 @@ const std::string* textOf(const protocol::Value& content) { return std::get_if<s
 void LudoGameController::awake() {
   GameManager::Instance().miniGame = this;
   MatchLogRecorder::Instance().beginMatch();
-  if (auto* room = PlayFabManager::room()) {
+  if (auto* room = roomClient()) {
     room->addListener(*this);
     subscribed_ = true;
   }
@@ -63,7 +63,7 @@ void LudoGameController::update() {
 
 void LudoGameController::onDestroy() {
   if (subscribed_)
-    if (auto* room = PlayFabManager::room()) room->removeListener(*this);
+    if (auto* room = roomClient()) room->removeListener(*this);
   GameManager& session = GameManager::Instance();
   if (session.miniGame == this) session.miniGame = nullptr;
 }
@@ -332,7 +332,7 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
       if (!fromMaster()) return;
       // A new round of answers: every device answers once.
       confirmedBy_.clear();
-      if (auto* room = PlayFabManager::room())
+      if (auto* room = roomClient())
         platform::sentOrLogged(
             room->raiseEvent(eventCode(EnumPhoton::ConfirmCheck), protocol::Value{}, protocol::Receivers::All),
             "The confirmation check");
@@ -343,7 +343,7 @@ void LudoGameController::OnEvent(uint8_t code, const protocol::Value& content, i
         return ignoreEvent(code, sender, "that device has already answered");
       confirmedBy_.push_back(sender);
       ++session.EndTurnReact;
-      const auto* room = PlayFabManager::room();
+      const auto* room = roomClient();
       const int players = room && room->room() ? static_cast<int>(room->room()->players.size()) : 0;
       if (session.EndTurnReact == players) session.Response = true;
       return;

@@ -19,11 +19,11 @@
 #include "match/MatchBoardView.h"
 #include "match/MatchLogRecorder.h"
 #include "match/PlayerObject.h"
-#include "match/rules/RuleMode.h"
-#include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
+#include "rules/RuleMode.h"
 
 namespace ludo {
 
@@ -113,7 +113,7 @@ void LudoPawnController::MakeMove() {
   if (seat != playerIndex) return;
   if (!session.offlineMode && !session.LetPlayOffline) {
     // Other devices replay the move; a joint's full roll is sent and halved there.
-    if (auto* room = PlayFabManager::room())
+    if (auto* room = roomClient())
       platform::sentOrLogged(
           room->raiseEvent(eventCode(EnumGame::PawnMove),
                            std::to_string(index) + ";" + std::to_string(seat) + ";" + std::to_string(game->steps),

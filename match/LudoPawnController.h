@@ -14,7 +14,7 @@
 
 #include "engine/Component.h"
 #include "engine/Vec2.h"
-#include "match/rules/Arrival.h"
+#include "rules/Arrival.h"
 
 namespace ludo {
 

@@ -8,7 +8,7 @@
 #include "match/LudoPathObjectController.h"
 #include "match/LudoPawnController.h"
 #include "match/PlayerObject.h"
-#include "match/rules/RuleMode.h"
+#include "rules/RuleMode.h"
 
 namespace ludo {
 

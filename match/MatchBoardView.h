@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "match/rules/BoardState.h"
-#include "match/rules/MoveRules.h"
+#include "rules/BoardState.h"
+#include "rules/MoveRules.h"
 
 namespace ludo {
 

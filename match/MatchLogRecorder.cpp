@@ -7,7 +7,7 @@
 #include "match/GameGUIController.h"
 #include "match/LudoGameController.h"
 #include "match/PlayerObject.h"
-#include "match/rules/BotScript.h"
+#include "rules/BotScript.h"
 
 namespace ludo {
 

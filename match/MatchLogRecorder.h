@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "match/rules/MatchLog.h"
+#include "rules/MatchLog.h"
 
 namespace ludo {
 

@@ -10,10 +10,10 @@
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
 #include "match/UpdatePlayerTimer.h"
-#include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
@@ -26,7 +26,7 @@ struct Statics {
 };
 
 int roomPlayerCount() {
-  const auto* snapshot = PlayFabManager::currentRoom();
+  const auto* snapshot = currentRoom();
   return snapshot != nullptr ? static_cast<int>(snapshot->players.size()) : 0;
 }
 
@@ -40,20 +40,20 @@ bool& Pause::SetPlayerCorrectly() { return engine::Device::current().statics<Sta
 
 std::string Pause::playerOrderText() {
   std::string text;
-  if (const auto* snapshot = PlayFabManager::currentRoom())
+  if (const auto* snapshot = currentRoom())
     for (const auto& player : snapshot->players) text += player.nickname + ",";
   return text;
 }
 
 void Pause::sendPlayerOrder() {
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (room != nullptr && room->inRoom())
     room->raiseEvent(eventCode(EnumPhoton::SetIndex), playerOrderText(), protocol::Receivers::All);
 }
 
 void Pause::start() {
   CurrentPlayers = roomPlayerCount();
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (room != nullptr && room->isMasterClient()) sendPlayerOrder();
   TimeForNextQuatation = kHeartbeatPeriod;
 }
@@ -83,7 +83,7 @@ void Pause::watchOffline(float dt) {
 
 void Pause::watchRoom(float dt) {
   auto& session = GameManager::Instance();
-  const bool inRoom = PlayFabManager::currentRoom() != nullptr;
+  const bool inRoom = currentRoom() != nullptr;
   // A device that lost the room keeps watching the players it last saw, so
   // their missing heartbeats raise its overlay too.
   const int players = inRoom ? roomPlayerCount() : CurrentPlayers;
@@ -139,7 +139,7 @@ void Pause::checkWindow(int players) {
     for (int i = 0; i < watched; ++i) session.PlayerActive[i] = false;
   }
 
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (room != nullptr && room->inRoom()) {
     const int index = ReferenceHolder::instance() != nullptr ? ReferenceHolder::instance()->PlayerIndexInPlayerList : 0;
     room->raiseEvent(eventCode(EnumPhoton::TestEvent), int32_t{index}, protocol::Receivers::All);

@@ -1,14 +1,14 @@
 // One seat of a match: its die, pawns, clock, avatar frame, chat bubble, the
 // player's identity and record, and how far it got. GameGUIController builds
 // the roster of these; the rules components read and update them through
-// GameManager.playerObjects / currentPlayer. Depends on accounts/MyPlayerData.h.
+// GameManager.playerObjects / currentPlayer. Depends on core/MyPlayerData.h.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "accounts/MyPlayerData.h"
+#include "core/MyPlayerData.h"
 
 namespace ludo {
 

@@ -1,6 +1,6 @@
 #include "match/QuickChatText.h"
 
-#include "match/rules/EventTexts.h"
+#include "rules/EventTexts.h"
 
 namespace ludo {
 

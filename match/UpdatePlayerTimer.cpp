@@ -6,9 +6,9 @@
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "match/GameGUIController.h"
-#include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
@@ -68,7 +68,7 @@ void UpdatePlayerTimer::update() {
     if (gui != nullptr) gui->SendFinishTurn();
     return;
   }
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (room != nullptr && room->isMasterClient()) {
     if (session.CheckPlayer) {
       room->raiseEvent(eventCode(EnumPhoton::CheckPlayer), protocol::Value{}, protocol::Receivers::All);

@@ -1,7 +1,7 @@
 #include "menus/EditProfileController.h"
 
-#include "accounts/MyPlayerData.h"
 #include "core/GameManager.h"
+#include "core/MyPlayerData.h"
 #include "core/StaticGameVariablesController.h"
 #include "core/TextChecks.h"
 #include "engine/Button.h"

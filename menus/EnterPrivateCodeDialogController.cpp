@@ -10,6 +10,7 @@
 #include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
 
 namespace ludo {
 
@@ -50,7 +51,7 @@ void EnterPrivateCodeDialogController::JoinByRoomID() {
       if (connecting && connecting->activeInHierarchy()) JoinByRoomID();
     });
   };
-  platform::RoomClient* room = PlayFabManager::room();
+  platform::RoomClient* room = roomClient();
   if (room == nullptr || !room->isConnected()) {
     engine::show(connecting, true);
     retryWhenConnected();

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
@@ -11,10 +10,9 @@
 #include "menus/InitMenuScript.h"
 #include "menus/TableStepping.h"
 #include "online/ControlAvatars.h"
-#include "online/FacebookManager.h"
+#include "online/Matchmaking.h"
 #include "online/PlayFabManager.h"
 #include "online/SetMyData.h"
-#include "platform/rooms/RoomClient.h"
 
 namespace ludo {
 
@@ -29,15 +27,7 @@ const std::vector<Betting>& tablesFor(MyGameType type) {
 
 }  // namespace
 
-namespace {
-struct PlayerCount {
-  uint8_t value = 2;
-};
-}  // namespace
-
-uint8_t& GameConfigrationController::NumberOfPlayers() {
-  return engine::Device::current().statics<PlayerCount>().value;
-}
+int& GameConfigrationController::NumberOfPlayers() { return GameManager::Instance().NumberOfPlayers; }
 
 void GameConfigrationController::awake() { NumberOfPlayers() = 2; }
 
@@ -158,7 +148,7 @@ void GameConfigrationController::ChangeGameMode(bool isActive, MyGameMode mode) 
   if (isActive) GameManager::Instance().mode = mode;
 }
 
-void GameConfigrationController::SetNumberOfPlayers2(int n) { NumberOfPlayers() = static_cast<uint8_t>(n); }
+void GameConfigrationController::SetNumberOfPlayers2(int n) { NumberOfPlayers() = n; }
 
 void GameConfigrationController::ShowBettingText() {
   const GameManager& session = GameManager::Instance();
@@ -172,30 +162,30 @@ void GameConfigrationController::HideThisScreen() { InitMenuScript::showPanel(sc
 
 void GameConfigrationController::startGame(int fromWhere) {
   GameManager& session = GameManager::Instance();
-  platform::RoomClient* room = PlayFabManager::room();
-  PlayFabManager& manager = FacebookManager::onlineManager();
+  Matchmaking& matchmaking = Matchmaking::current();
   // Whatever the start has to wait for, the lobby's room list brings it back here.
   // Closing the setup meanwhile drops the start.
-  auto waitForLobby = [this, &manager] {
-    manager.continueWhenConnected = guarded([this] {
+  auto waitForLobby = [this, &matchmaking] {
+    matchmaking.continueWhenConnected(guarded([this] {
       if (ConnectingPanel && ConnectingPanel->activeInHierarchy()) startGame(4);
-    });
+    }));
   };
-  if (room == nullptr || !room->isConnected()) {
-    // Connecting, or not connected at all: sign in (once per wait), then the lobby's list continues.
-    const bool waiting = ConnectingPanel && ConnectingPanel->activeSelf();
-    engine::show(ConnectingPanel, true);
-    waitForLobby();
-    if (!waiting) manager.Login();
-    engine::debugLog("Online play is waiting for the game server");
-    return;
-  }
-  engine::show(ConnectingPanel, false);
-  if (!(manager.isInMaster && manager.isInLobby)) {
-    engine::show(ConnectingPanel, true);
-    waitForLobby();
-    manager.GetPhotonToken();
-    return;
+  switch (matchmaking.readiness()) {
+    case Matchmaking::Readiness::NotConnected: {
+      // Connecting, or not connected at all: sign in (once per wait), then the lobby's list continues.
+      const bool waiting = ConnectingPanel && ConnectingPanel->activeSelf();
+      engine::show(ConnectingPanel, true);
+      waitForLobby();
+      if (!waiting) matchmaking.manager().Login();
+      engine::debugLog("Online play is waiting for the game server");
+      return;
+    }
+    case Matchmaking::Readiness::Connected:
+      engine::show(ConnectingPanel, true);
+      waitForLobby();
+      matchmaking.manager().GetPhotonToken();
+      return;
+    case Matchmaking::Readiness::InLobby: engine::show(ConnectingPanel, false); break;
   }
   if (session.coinsCount + session.winAmount < session.currentBetAmount) {
     InitMenuScript::showPanel(session.dialog, true);
@@ -208,16 +198,16 @@ void GameConfigrationController::startGame(int fromWhere) {
                      std::to_string(session.currentWinningAmount));
   engine::debugLog("Matchmaking starts (" + std::to_string(fromWhere) + ") for " +
                    std::to_string(session.currentBetAmount) + " coins");
-  if (session.controlAvatars) session.controlAvatars->NumberOfPlayers = NumberOfPlayers();
-  SetMyData* waitingRoom = SetMyData::current();
   if (session.type != MyGameType::Private) {
-    FacebookManager::current().startRandomGame();
+    matchmaking.startRandomGame();
     return;
   }
+  SetMyData* waitingRoom = SetMyData::current();
   if (session.JoinedByID) {
     if (waitingRoom) waitingRoom->MatchPlayer();
     return;
   }
+  PlayFabManager& manager = matchmaking.manager();
   engine::show(CreateRoomFailed, false);
   // A private room whose name is taken is reported on this screen, also when
   // the service says so after the waiting room opened.

@@ -4,7 +4,7 @@
 // matchmaking, creates the private room or opens the waiting room of a room
 // joined by code, once the realtime service is ready (signing in first when
 // it is not). Written into the session state. Depends on the engine, the
-// session state, the menu's table lists, the online manager and the waiting room.
+// session state, the menu's table lists and matchmaking.
 #pragma once
 
 #include <array>
@@ -23,7 +23,9 @@ class Toggle;
 
 class GameConfigrationController : public engine::Component {
  public:
-  static uint8_t& NumberOfPlayers();  // 2 whenever the screen is created
+  // The session's seat count for the search (GameManager::NumberOfPlayers);
+  // 2 whenever the screen is created.
+  static int& NumberOfPlayers();
 
   engine::Object* screen = nullptr;  // the setup screen's window
   engine::Text* bidText = nullptr;

@@ -8,8 +8,8 @@
 
 #include <array>
 
-#include "accounts/MyPlayerData.h"
 #include "core/GameManager.h"
+#include "core/MyPlayerData.h"
 #include "core/StaticStrings.h"
 #include "core/TextChecks.h"
 #include "engine/Button.h"
@@ -21,10 +21,10 @@
 #include "engine/Text.h"
 #include "menus/GameConfigrationController.h"
 #include "menus/OfflineGame.h"
-#include "menus/OnlineSearch.h"
 #include "menus/PlayerInfoController.h"
 #include "menus/WindowTransitionController.h"
 #include "online/ControlAvatars.h"
+#include "online/Matchmaking.h"
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
@@ -362,7 +362,7 @@ void InitMenuScript::startQuickGame() {
   }
   // A quick start is a public table: a private room left chosen in the setup becomes four seats.
   if (session.type == MyGameType::Private) session.type = MyGameType::FourPlayer;
-  startOnlineSearch(seatsOf(session.type));
+  Matchmaking::current().searchTable(seatsOf(session.type));
 }
 
 void InitMenuScript::startQuickGameTableNumer(int tableNumer, int fee) {

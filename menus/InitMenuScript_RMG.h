@@ -9,8 +9,8 @@
 
 #include <vector>
 
+#include "core/Betting.h"
 #include "engine/Component.h"
-#include "rest/Betting.h"
 
 namespace ludo {
 

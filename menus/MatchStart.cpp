@@ -6,7 +6,7 @@
 #include "core/StaticGameVariablesController.h"
 #include "engine/Device.h"
 #include "match/GameGUIController.h"
-#include "match/rules/BotScript.h"
+#include "rules/BotScript.h"
 
 namespace ludo {
 

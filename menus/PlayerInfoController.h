@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "accounts/MyPlayerData.h"
+#include "core/MyPlayerData.h"
 #include "core/SessionFields.h"
 #include "engine/Component.h"
 

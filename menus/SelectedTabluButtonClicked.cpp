@@ -8,7 +8,7 @@
 #include "engine/Object.h"
 #include "menus/InitMenuScript.h"
 #include "menus/MatchStart.h"
-#include "menus/OnlineSearch.h"
+#include "online/Matchmaking.h"
 
 namespace ludo {
 
@@ -50,7 +50,7 @@ void SelectedTabluButtonClicked::startGame() {
       session.currentWinningAmount = row->winningAmount;
     }
   }
-  startOnlineSearch(tableNumber);
+  Matchmaking::current().searchTable(tableNumber);
 }
 
 }  // namespace ludo

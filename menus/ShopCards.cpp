@@ -1,8 +1,8 @@
 #include "menus/ShopCards.h"
 
-#include "accounts/MyPlayerData.h"
 #include "accounts/PlayerRecordOperations.h"
 #include "core/GameManager.h"
+#include "core/MyPlayerData.h"
 #include "core/StaticGameVariablesController.h"
 #include "core/StaticStrings.h"
 #include "engine/Button.h"

@@ -6,11 +6,12 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/SceneManager.h"
-#include "match/rules/BotScript.h"
 #include "online/PlayFabManager.h"
 #include "platform/device/Connectivity.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "rules/BotScript.h"
 
 namespace ludo {
 
@@ -112,7 +113,7 @@ void ConnectionLostController::LoadOfflineMode(int bots) {
 
 void ConnectionLostController::JoinPreviousRoom() {
   const std::string& name = GameManager::Instance().matchRoomName;
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (name.empty() || room == nullptr) return;
   if (!room->rejoinRoom(name)) engine::debugLogWarning("Cannot rejoin room " + name + " now");
 }

@@ -12,10 +12,12 @@
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
+#include "online/RoomManagerBase.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
@@ -26,39 +28,51 @@ void play(engine::AudioSource* sound) {
 }
 
 void setBackgroundTimeout(float milliseconds) {
-  if (auto* room = PlayFabManager::room())
+  if (auto* room = roomClient())
     room->setBackgroundTimeout(std::chrono::milliseconds(static_cast<int64_t>(milliseconds)));
 }
 
 }  // namespace
 
-void ControlAvatars::awake() { GameManager::Instance().controlAvatars = this; }
+SessionFields& ControlAvatars::session() const { return GameManager::Instance(); }
+
+RoomManagerBase* ControlAvatars::roomManager() const { return PlayFabManager::instance(); }
+
+void ControlAvatars::registerIn(ControlAvatars* screen) {
+  auto& session = GameManager::Instance();
+  if (screen != nullptr || session.controlAvatars == this) session.controlAvatars = screen;
+}
+
+void ControlAvatars::awake() { registerIn(this); }
 
 void ControlAvatars::start() { show(matchPlayersCanvas, false); }
 
-void ControlAvatars::onDestroy() {
-  auto& session = GameManager::Instance();
-  if (session.controlAvatars == this) session.controlAvatars = nullptr;
-}
+void ControlAvatars::onDestroy() { registerIn(nullptr); }
 
 void ControlAvatars::onApplicationPause(bool) {
-  if (auto* room = PlayFabManager::room()) room->sendOutgoingCommands();
+  if (auto* room = roomClient()) room->sendOutgoingCommands();
 }
 
 bool ControlAvatars::privateCreator() const {
-  const auto& session = GameManager::Instance();
+  const auto& session = this->session();
   return session.type == MyGameType::Private && !session.JoinedByID;
+}
+
+bool ControlAvatars::searchingAt(size_t slot) const {
+  const auto& session = this->session();
+  if (!rules.indicatorsFollowSeats) return session.requiredPlayers != 2;
+  return session.requiredPlayers == 2 ? slot == 0 : static_cast<int>(slot) < session.NumberOfPlayers - 1;
 }
 
 // [SECTION] A new search
 
 void ControlAvatars::reset() {
-  auto& session = GameManager::Instance();
+  auto& session = this->session();
   const bool creator = privateCreator();
   setBackgroundTimeout(creator ? StaticStrings::photonDisconnectTimeoutLong : StaticStrings::photonDisconnectTimeout);
   GameSceneLoaded = false;
   if (session.type == MyGameType::TwoPlayer)
-    session.requiredPlayers = NumberOfPlayers;
+    session.requiredPlayers = rules.twoSeatsFromSetup ? session.NumberOfPlayers : 2;
   else
     session.requiredPlayers = StaticStrings::isFourPlayerModeEnabled ? 4 : 2;
 
@@ -77,7 +91,7 @@ void ControlAvatars::reset() {
   show(CancelButton, false);
   show(StartPrivateButton, false);
   // A search starts with its cancel control, even after an earlier cancel hid it.
-  show(cancelGameButton, !creator);
+  if (rules.cancelShownOnReset) show(cancelGameButton, !creator);
   for (auto* invite : InviteToJoinButtons) show(invite, creator);
   for (auto* place : OppoAvatar) show(place, false);
   if (!StaticStrings::isFourPlayerModeEnabled)
@@ -86,30 +100,29 @@ void ControlAvatars::reset() {
       show(InviteToJoinButtons[slot], false);
     }
   show(matchPlayersCanvas, true);
-  for (size_t slot = 0; slot < OppoProgressBar.size(); ++slot) {
-    const bool searching = session.requiredPlayers == 2 ? slot == 0 : static_cast<int>(slot) < NumberOfPlayers - 1;
-    show(OppoProgressBar[slot], searching);
-  }
+  // The real-money screen leaves its first indicator as it is.
+  for (size_t slot = rules.indicatorsFollowSeats ? 0 : 1; slot < OppoProgressBar.size(); ++slot)
+    show(OppoProgressBar[slot], searchingAt(slot));
 }
 
 void ControlAvatars::setCancelButton() {
-  if (GameManager::Instance().type == MyGameType::Private) show(CancelButton, true);
+  if (session().type == MyGameType::Private) show(CancelButton, true);
 }
 
 void ControlAvatars::updateRoomID(const std::string& name) {
-  GameManager::Instance().privateRoomID = name;
+  session().privateRoomID = name;
   if (RoomIDText != nullptr) RoomIDText->text = name;
-  if (GameManager::Instance().type == MyGameType::Private) engine::debugLog("Private room code: " + name);
+  if (rules.logsPrivateCode && session().type == MyGameType::Private) engine::debugLog("Private room code: " + name);
 }
 
 void ControlAvatars::showPrivateStart() {
-  show(StartPrivateButton, privateCreator() && GameManager::Instance().currentPlayersCount > 1);
+  show(StartPrivateButton, privateCreator() && session().currentPlayersCount > 1);
 }
 
 // [SECTION] Arrivals and departures
 
 void ControlAvatars::PlayerJoined(int slot, const std::string& id) {
-  auto& session = GameManager::Instance();
+  auto& session = this->session();
   session.currentPlayersCount += 1;
   const auto& ids = session.opponentsIDs;
   if (std::find(ids.begin(), ids.end(), id) == ids.end()) return;
@@ -121,12 +134,12 @@ void ControlAvatars::PlayerJoined(int slot, const std::string& id) {
     if (OppoAvatarImage[at] != nullptr && session.opponentsAvatars[at])
       OppoAvatarImage[at]->sprite = session.opponentsAvatars[at];
     if (OppoNameText[at] != nullptr) OppoNameText[at]->text = session.opponentsNames[at];
-    show(OppoProgressBar[at], false);
+    if (rules.indicatorsFollowSeats) show(OppoProgressBar[at], false);
   }
   showPrivateStart();
-  auto* manager = PlayFabManager::instance();
+  RoomManagerBase* manager = roomManager();
   if (manager == nullptr) return;
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (session.currentPlayersCount < session.requiredPlayers) {
     if (room != nullptr && room->isMasterClient()) manager->WaitForNewPlayer();
   } else if (room == nullptr || !room->inRoom() || room->isMasterClient()) {
@@ -135,7 +148,7 @@ void ControlAvatars::PlayerJoined(int slot, const std::string& id) {
 }
 
 void ControlAvatars::PlayerDisconnected(int slot) {
-  auto& session = GameManager::Instance();
+  auto& session = this->session();
   if (slot < 0 || slot >= 3 || session.opponentsIDs[static_cast<size_t>(slot)].empty()) return;
   const size_t at = static_cast<size_t>(slot);
   play(playerLeft);
@@ -147,25 +160,29 @@ void ControlAvatars::PlayerDisconnected(int slot) {
   show(OppoAvatar[at], false);
   if (OppoNameText[at] != nullptr) OppoNameText[at]->text.clear();
   // The place searches again.
-  show(OppoProgressBar[at], session.requiredPlayers == 2 ? at == 0 : static_cast<int>(at) < NumberOfPlayers - 1);
+  if (rules.indicatorsFollowSeats) show(OppoProgressBar[at], searchingAt(at));
   showPrivateStart();
 }
 
-void ControlAvatars::ShowJoinFailed(const std::string&) { show(FailedToJoinRoomWindow, true); }
+void ControlAvatars::ShowJoinFailed(const std::string& message) {
+  if (rules.failedJoinShowsWindow)
+    show(FailedToJoinRoomWindow, true);
+  else
+    engine::debugLogWarning("The real-money private table could not be joined: " + message);
+}
 
 // [SECTION] Controls
 
 void ControlAvatars::CancelWaitingForPlayer() {
-  auto* manager = PlayFabManager::instance();
-  if (manager != nullptr) manager->CancelWaitingForPlayer();
+  if (RoomManagerBase* manager = roomManager()) manager->CancelWaitingForPlayer();
 }
 
 void ControlAvatars::cancelMatching() {
   show(cancelGameButton, false);
   invoke("cancelMatching", kCancelDelay, [this] {
-    const auto* room = PlayFabManager::currentRoom();
+    const auto* room = currentRoom();
     if (foundPlayer || (room != nullptr && room->players.size() > 1)) return;
-    if (auto* client = PlayFabManager::room()) platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
+    if (auto* client = roomClient()) platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
     hideScreen();
     setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
     if (auto* manager = PlayFabManager::instance()) manager->imReady = false;
@@ -173,11 +190,11 @@ void ControlAvatars::cancelMatching() {
 }
 
 void ControlAvatars::StartGamePrivate() {
-  if (auto* manager = PlayFabManager::instance()) manager->StartGame();
+  if (RoomManagerBase* manager = roomManager()) manager->StartGame();
 }
 
 void ControlAvatars::ShareCode() {
-  const std::string code = RoomIDText != nullptr ? RoomIDText->text : GameManager::Instance().privateRoomID;
+  const std::string code = RoomIDText != nullptr ? RoomIDText->text : session().privateRoomID;
   const std::string text = StaticStrings::SharePrivateLinkMessage + " " + code + "\n\n" +
                            StaticStrings::SharePrivateLinkMessage2 +
                            " https://play.google.com/store/apps/details?id=" + StaticStrings::AndroidPackageName;
@@ -185,15 +202,15 @@ void ControlAvatars::ShareCode() {
 }
 
 void ControlAvatars::startGame() {
-  auto& session = GameManager::Instance();
+  const auto& session = this->session();
   if (auto* manager = PlayFabManager::instance()) manager->imReady = true;
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (!session.offlineMode && room != nullptr)
     platform::sentOrLogged(room->raiseEvent(eventCode(RoomNotice::WaitingRoomMatchStart),
                                             std::to_string(session.cueIndex) + "-" + std::to_string(session.cueTime),
                                             protocol::Receivers::Others),
                            "The match start");
-  const auto* snapshot = PlayFabManager::currentRoom();
+  const auto* snapshot = currentRoom();
   if (snapshot == nullptr || snapshot->players.size() <= 1) opponentGone();
 }
 
@@ -202,12 +219,14 @@ void ControlAvatars::opponentGone() {
   show(rightCoins, false);
   show(leftcoins, false);
   show(cantPlayNowOppo, true);
-  if (auto* client = PlayFabManager::room()) platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
-  invoke("cancelGame", kOpponentGoneDelay, [this] {
-    show(cantPlayNowOppo, false);
-    hideScreen();
-    setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
-  });
+  if (auto* client = roomClient()) platform::sentOrLogged(client->leaveRoom(), "Leaving the room");
+  invoke("cancelGame", kOpponentGoneDelay, [this] { cancelGame(); });
+}
+
+void ControlAvatars::cancelGame() {
+  show(cantPlayNowOppo, false);
+  hideScreen();
+  setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong);
 }
 
 void ControlAvatars::hideScreen() {

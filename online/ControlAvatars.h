@@ -5,7 +5,9 @@
 // manager to start once the room is full. Registered as
 // GameManager.controlAvatars while it lives. Every screen part may stay null
 // (a headless run has none); its effect is then skipped.
-// Depends on the engine, the session state, the online manager and the share sheet.
+// The real-money menu's screen (ControlAvatars_RMG) is this one on its own
+// session and room manager, with the few rules of its own in `Rules`.
+// Depends on the engine, the session state, the room managers and the share sheet.
 #pragma once
 
 #include <array>
@@ -23,6 +25,9 @@ class Image;
 class Object;
 class Text;
 }  // namespace engine
+
+class RoomManagerBase;
+class SessionFields;
 
 class ControlAvatars : public engine::Component {
  public:
@@ -53,7 +58,6 @@ class ControlAvatars : public engine::Component {
   engine::AudioSource* playerLeft = nullptr;
   bool GameSceneLoaded = false;
   bool foundPlayer = false;  // read by the cancel; nothing sets it
-  int NumberOfPlayers = 4;   // the setup screen's player count for this search
   // Runs when a cancel or a vanished opponent hides the screen, so the
   // screen below can offer a new start.
   std::function<void()> searchEnded;
@@ -78,8 +82,29 @@ class ControlAvatars : public engine::Component {
   void onDestroy() override;
   void onApplicationPause(bool paused) override;
 
+ protected:
+  // What the real-money screen does otherwise; the standard screen's rules by default.
+  struct Rules {
+    bool twoSeatsFromSetup = true;      // a TwoPlayer search waits for the setup's seats, else for 2
+    bool cancelShownOnReset = true;     // a new search shows its cancel control again
+    bool indicatorsFollowSeats = true;  // indicators by the table's seats, and off once a place is taken
+    bool logsPrivateCode = true;        // "Private room code: ..." for the runs that read it
+    bool failedJoinShowsWindow = true;  // else the refusal is only logged
+  };
+  Rules rules;
+
+  // The session the screen counts in and its room manager (both the standard ones here).
+  virtual SessionFields& session() const;
+  virtual RoomManagerBase* roomManager() const;
+  // Registers `screen` (this, or null when it goes) where the session looks for its waiting room.
+  virtual void registerIn(ControlAvatars* screen);
+  // The end of the opponent-gone handling: the notice and the screen close.
+  void cancelGame();
+
  private:
   bool privateCreator() const;
+  // Whether place `slot`'s searching indicator shows while it waits for a player.
+  bool searchingAt(size_t slot) const;
   void opponentGone();
   void hideScreen();
   void showPrivateStart();

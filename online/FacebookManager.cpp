@@ -1,7 +1,7 @@
 // The account screens' component.
 //
 // Index: [SECTION] Life, [SECTION] Social login, [SECTION] Dialog navigation,
-// [SECTION] Account state.
+// [SECTION] Account state, [SECTION] Profile picture.
 #include "online/FacebookManager.h"
 
 #include "core/GameManager.h"
@@ -12,8 +12,9 @@
 #include "engine/Object.h"
 #include "engine/Prefs.h"
 #include "engine/Text.h"
+#include "online/DownloadPicture.h"
+#include "online/Matchmaking.h"
 #include "online/PlayFabManager.h"
-#include "online/SetMyData.h"
 #include "platform/services/Services.h"
 #include "platform/social/SocialAnswers.h"
 
@@ -93,14 +94,7 @@ void FacebookManager::initSession() {
   // "Guest" or nothing: the device signs in at its first online game.
 }
 
-void FacebookManager::startRandomGame() {
-  if (device().scenes().activeScene() == "GameScene") return;
-  if (SetMyData* screen = SetMyData::current()) {
-    screen->MatchPlayer();
-    screen->setBackButton(true);
-  }
-  onlineManager().JoinRoomAndStartGame();
-}
+void FacebookManager::startRandomGame() { Matchmaking::current().startRandomGame(); }
 
 // [SECTION] Social login
 
@@ -259,6 +253,17 @@ void FacebookManager::unhook() {
   loginEmail = loginPassword = regiterEmail = registerPassword = registerNickname = resetPasswordEmail = nullptr;
   resetCodeStep = nullptr;
   resetPasswordCode = resetNewPassword = nullptr;
+}
+
+// [SECTION] Profile picture
+
+void FacebookManager::loadImageMy(const std::string& url) {
+  downloadPicture(url, guarded([](const SpriteRef& picture) {
+                    if (!picture) return;
+                    auto& session = GameManager::Instance();
+                    session.avatarMy = picture;
+                    session.facebookAvatar = picture;
+                  }));
 }
 
 }  // namespace ludo

@@ -81,8 +81,7 @@ class FacebookManager : public engine::Component {
   void FBLoginWithoutLink();  // a plain social login
   void GuestLogin() {}        // the guest signs in at the first online game
   void initSession();         // signs in again the way "LoggedType" says
-  // Online matchmaking for the chosen table: opens the waiting room with its
-  // back control and starts the random join. Nothing during a match.
+  // Online matchmaking for the chosen table; Matchmaking carries it out.
   void startRandomGame();
 
   // [SECTION] Dialog navigation
@@ -100,12 +99,10 @@ class FacebookManager : public engine::Component {
   // Forgets the screen parts of a scene that is going away.
   void unhook();
 
-  // [SECTION] Profile picture and invitable friends (FacebookManagerFriends.cpp)
+  // [SECTION] Profile picture
   // Downloads the own picture into GameManager.avatarMy and facebookAvatar;
   // a failed download leaves both as they were.
   void loadImageMy(const std::string& url);
-  // Adds a friends-screen row for every social friend who does not play yet.
-  void getFacebookInvitableFriends();
 
   void awake() override;
   void start() override;

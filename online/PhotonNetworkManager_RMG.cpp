@@ -14,18 +14,20 @@
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "online/ControlAvatars_RMG.h"
-#include "online/EventSenders.h"
 #include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "online/SeatOrder.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rooms/SentOrLogged.h"
+#include "room/CurrentRoom.h"
+#include "room/EventSenders.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
 namespace {
 
-platform::RoomClient* client() { return RoomManagerBase::room(); }
+platform::RoomClient* client() { return roomClient(); }
 ControlAvatars_RMG* waitingScreen() { return GameManager_RMG::Instance().controlAvatars; }
 
 bool isMaster() { return client() != nullptr && client()->inRoom() && client()->isMasterClient(); }
@@ -35,7 +37,7 @@ bool raise(EnumPhoton code, const protocol::Value& content, protocol::Receivers 
 }
 
 int playersInRoom() {
-  const auto* snapshot = RoomManagerBase::currentRoom();
+  const auto* snapshot = currentRoom();
   return snapshot != nullptr ? static_cast<int>(snapshot->players.size()) : 0;
 }
 
@@ -84,14 +86,15 @@ void PhotonNetworkManager_RMG::Connect() {
     return;
   }
   isInMaster = true;
-  if (room->state() == platform::RoomClientState::ConnectedToMaster) (void)room->joinLobby();
+  if (room->state() == platform::RoomClientState::ConnectedToMaster)
+    platform::sentOrLogged(room->joinLobby(), "Joining the lobby");
   if (room->state() == platform::RoomClientState::InLobby) isInLobby = true;
 }
 
 void PhotonNetworkManager_RMG::onConnectedToMaster() {
   isInMaster = true;
   if (client() != nullptr && client()->state() == platform::RoomClientState::ConnectedToMaster)
-    (void)client()->joinLobby();
+    platform::sentOrLogged(client()->joinLobby(), "Joining the lobby");
 }
 
 void PhotonNetworkManager_RMG::onJoinedLobby() { isInLobby = true; }
@@ -133,7 +136,7 @@ void PhotonNetworkManager_RMG::JoinRoomAndStartGame() {
   const protocol::Properties expected{{"m", matchProperty()}};
   whenInLobby("JoinRandom", [this, expected] {
     showMeToOthers();
-    if (client() != nullptr) (void)client()->joinRandomRoom(expected, 0);
+    if (client() != nullptr) platform::sentOrLogged(client()->joinRandomRoom(expected, 0), "The random join");
   });
 }
 
@@ -277,9 +280,9 @@ void PhotonNetworkManager_RMG::onEvent(uint8_t code, const protocol::Value& cont
 
 void PhotonNetworkManager_RMG::applySeatOrder(const protocol::Value& content) {
   auto& session = GameManager_RMG::Instance();
-  const std::string me = client() != nullptr ? PlayFabManager::localNickname(*client()) : std::string();
+  const std::string me = client() != nullptr ? localNickname(*client()) : std::string();
   const SeatOrder order = seatOrderFor(std::get<protocol::TextArray>(content), me, session.opponentsIDs);
-  PlayFabManager::colourRotation() = order.rotation;
+  colourRotation() = order.rotation;
   if (isMaster()) return;
   swapSeats(session, order);
 }
@@ -304,7 +307,7 @@ void PhotonNetworkManager_RMG::Waitfor10() {
       if (auto* screen = waitingScreen())
         screen->CancelWaitingForPlayer();
       else
-        (void)client()->leaveRoom();
+        platform::sentOrLogged(client()->leaveRoom(), "Leaving the room");
       return;
     case 2:
       session.requiredPlayers = 2;
@@ -320,6 +323,10 @@ void PhotonNetworkManager_RMG::Waitfor10() {
       return;
     default: engine::debugLog("The wait ended with " + std::to_string(session.currentPlayersCount) + " players");
   }
+}
+
+void PhotonNetworkManager_RMG::CancelWaitingForPlayer() {
+  if (client() != nullptr && client()->inRoom()) (void)client()->leaveRoom();
 }
 
 void PhotonNetworkManager_RMG::StartGameWithBots() {
@@ -377,7 +384,8 @@ void PhotonNetworkManager_RMG::playerJoined(int slot, const std::string& id) {
 // [SECTION] Start and scene load
 
 void PhotonNetworkManager_RMG::StartGame() {
-  if (client() != nullptr && client()->inRoom()) (void)client()->setRoomVisible(false);
+  if (client() != nullptr && client()->inRoom())
+    platform::sentOrLogged(client()->setRoomVisible(false), "Hiding the room");
   cancelInvoke("StartGameWithBots");
   invoke("startGameScene", kStartDelay, [this] { startGameScene(); });
 }
@@ -400,7 +408,7 @@ void PhotonNetworkManager_RMG::LoadGameScene() {
     // The master's own id leads, as in every room, so that each device can
     // place the master's seat in its rotation.
     protocol::TextArray seating;
-    seating.emplace_back(PlayFabManager::localNickname(*client()));
+    seating.emplace_back(localNickname(*client()));
     for (const auto& id : session.opponentsIDs)
       seating.push_back(id.empty() ? protocol::TextArrayEntry{} : protocol::TextArrayEntry{id});
     raise(EnumPhoton::SetColor, seating, protocol::Receivers::All);

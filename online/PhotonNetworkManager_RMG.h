@@ -64,7 +64,9 @@ class PhotonNetworkManager_RMG : public RoomManagerBase {
   // Seats bots 10 s from now on the master client, at once elsewhere.
   void LoadBots();
   void AddBots();
-  void StartGame();
+  void StartGame() override;
+  // The lonely wait ends by leaving the room; the device stays on the service.
+  void CancelWaitingForPlayer() override;
   void startGameScene();
   // Seating event on the master, hand-over to GameManager and the scene
   // load once per match. Requests no entry fee: the match scene does.

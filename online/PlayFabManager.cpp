@@ -14,12 +14,14 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/SceneManager.h"
-#include "match/rules/BotScript.h"
 #include "online/ConnectionLostController.h"
 #include "online/FacebookManager.h"
+#include "online/OnlineFriends.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "rules/BotScript.h"
 
 namespace ludo {
 
@@ -52,18 +54,6 @@ std::string newGuid() {
 
 PlayFabManager* PlayFabManager::instance() { return GameManager::Instance().playfabManager; }
 
-std::string PlayFabManager::localNickname(const platform::RoomClient& client) {
-  if (const auto* me = client.localPlayer()) return me->nickname;
-  return client.settings().nickname;
-}
-
-int& PlayFabManager::colourRotation() {
-  struct Rotation {
-    int value = 0;
-  };
-  return engine::Device::current().statics<Rotation>().value;
-}
-
 bool PlayFabManager::inGameScene() const {
   const std::string& scene = device().scenes().activeScene();
   return scene == "GameScene" || scene == "GameScene_RMG";
@@ -72,6 +62,24 @@ bool PlayFabManager::inMenuScene() const { return device().scenes().activeScene(
 bool PlayFabManager::inRealMoneyMenu() const { return device().scenes().activeScene() == "MenuScene_RMG"; }
 bool PlayFabManager::inRealMoneyScene() const {
   return inRealMoneyMenu() || device().scenes().activeScene() == "GameScene_RMG";
+}
+
+// [SECTION] Friends and presence, carried out by the friends side
+
+void PlayFabManager::addFriendsChat() {
+  if (const auto& make = OnlineFriends::maker()) make(gameObject());
+}
+
+void PlayFabManager::connectToChat() {
+  if (auto* friends = OnlineFriends::current()) friends->connectToChat();
+}
+
+void PlayFabManager::GetPlayfabFriends() {
+  if (auto* friends = OnlineFriends::current()) friends->GetPlayfabFriends();
+}
+
+void PlayFabManager::challengeFriend(const std::string& id, const std::string& message) {
+  if (auto* friends = OnlineFriends::current()) (void)friends->challengeFriend(id, message);
 }
 
 void PlayFabManager::addCoinsRequest(int count) { PlayerRecordOperations::addCoinsRequest(count); }
@@ -85,6 +93,7 @@ void PlayFabManager::awake() {
     return;
   }
   session.playfabManager = this;
+  OnlineSwitch::current() = this;
   gameObject().dontDestroyOnLoad();
   addFriendsChat();
   subscribe();
@@ -98,8 +107,8 @@ void PlayFabManager::awake() {
 void PlayFabManager::start() {
   if (instance() != this) return;
   findAvatars();
-  if (room() != nullptr)
-    room()->setBackgroundTimeout(
+  if (roomClient() != nullptr)
+    roomClient()->setBackgroundTimeout(
         std::chrono::milliseconds(static_cast<int64_t>(StaticStrings::photonDisconnectTimeoutLong)));
 }
 
@@ -110,14 +119,17 @@ void PlayFabManager::findAvatars() {
 
 void PlayFabManager::update() {
   // The room client may be installed after the manager was made.
-  if (subscribed_ != room() && instance() == this) subscribe();
+  if (subscribed_ != roomClient() && instance() == this) subscribe();
 }
 
 void PlayFabManager::onDestroy() {
   unsubscribe();
   auto& session = GameManager::Instance();
   if (session.playfabManager == this) session.playfabManager = nullptr;
+  if (OnlineSwitch::current() == this) OnlineSwitch::current() = nullptr;
 }
+
+void PlayFabManager::switchOnlineManager(bool on) { setEnabled(on); }
 
 // [SECTION] Device sign-in
 
@@ -196,7 +208,7 @@ void PlayFabManager::GetPhotonToken() {
 
 void PlayFabManager::OnPhotonAuthenticationSuccess(const std::string& token) {
   authToken = token;
-  if (room() == nullptr) {
+  if (roomClient() == nullptr) {
     engine::debugLogError("No realtime room service: the device cannot connect");
     return;
   }
@@ -206,13 +218,13 @@ void PlayFabManager::OnPhotonAuthenticationSuccess(const std::string& token) {
   settings.userId = PlayFabId;
   settings.authParameters = {{"username", PlayFabId}, {"Token", token}};
   settings.nickname = PlayFabId;
-  if (room()->isConnected()) {
+  if (roomClient()->isConnected()) {
     // Already connected (a second token for the same player): only the lobby is missing.
-    if (room()->state() == platform::RoomClientState::ConnectedToMaster) onConnectedToMaster();
-  } else if (!room()->connect(settings)) {
+    if (roomClient()->state() == platform::RoomClientState::ConnectedToMaster) onConnectedToMaster();
+  } else if (!roomClient()->connect(settings)) {
     engine::debugLogError("The realtime room service refused the connection request");
   }
-  room()->setNickname(PlayFabId);
+  roomClient()->setNickname(PlayFabId);
   getPlayerDataRequest();
   connectToChat();
 }
@@ -237,8 +249,8 @@ void PlayFabManager::getPlayerDataRequest() {
 
 void PlayFabManager::onConnectedToMaster() {
   isInMaster = true;
-  if (room() != nullptr && room()->state() == platform::RoomClientState::ConnectedToMaster)
-    platform::sentOrLogged(room()->joinLobby(), "Joining the lobby");
+  if (roomClient() != nullptr && roomClient()->state() == platform::RoomClientState::ConnectedToMaster)
+    platform::sentOrLogged(roomClient()->joinLobby(), "Joining the lobby");
 }
 
 void PlayFabManager::onJoinedLobby() {

@@ -16,11 +16,10 @@
 // the real-money room manager are RoomManagerBase's.
 //
 // Index of the sources:
-//   PlayFabManager.cpp          lifecycle, sign-in, token, connection, lobby
+//   PlayFabManager.cpp          lifecycle, sign-in, token, connection, lobby, friends (OnlineFriends)
 //   PlayFabManagerRooms.cpp     matchmaking, room callbacks, opponent records, room events, seat order
 //   PlayFabManagerStart.cpp     waits, bot fill, match start, scene load
 //   PlayFabManagerAccounts.cpp  e-mail registration and login, recovery mail, social login and link
-//   PlayFabManagerFriends.cpp   chat presence and friends, carried out by its FriendsChat component
 #pragma once
 
 #include <functional>
@@ -29,12 +28,13 @@
 
 #include "core/GameManager.h"
 #include "online/RoomManagerBase.h"
+#include "rest/OnlineSwitch.h"
 
 namespace ludo {
 
 class APIManager;
 
-class PlayFabManager : public RoomManagerBase {
+class PlayFabManager : public RoomManagerBase, public OnlineSwitch {
  public:
   static constexpr double kStartDelayAlone = 5.0;  // StartGame with one player
 
@@ -59,9 +59,6 @@ class PlayFabManager : public RoomManagerBase {
   // [SECTION] Lookups
   // The current device's online manager, or null.
   static PlayFabManager* instance();
-  // The local player's nickname on `client` (its account id): its entry in
-  // the room, else the nickname it joins with.
-  static std::string localNickname(const platform::RoomClient& client);
 
   // [SECTION] Sign-in and connection
   // Device sign-in by custom id ("Mob", else a new GUID), then GetPhotonToken.
@@ -90,21 +87,22 @@ class PlayFabManager : public RoomManagerBase {
   int GetFirstFreeSlot() const;
   // "m" of the current table: mode name, type name and payoutCoins.
   static std::string matchProperty();
-  // This device's colour rotation (0..3), set by the seating event; the match
-  // screen reads it as GameGUIController::rotation().
-  static int& colourRotation();
 
   // [SECTION] Match start
   void WaitForNewPlayer() override;
   void StartGameWithBots();
-  void StartGame();
+  void StartGame() override;
   void startGameScene();
   void LoadGameScene();
+  // The current table's entry fee, asked of `online`'s REST client (the
+  // menu's) when the coins cover it; the match never waits for the answer.
+  // Nothing offline or without a table; without a REST client only logged.
+  static void takeEntryFee(PlayFabManager* online);
   void AddBots();
   // The waiting screen cancels a lonely wait: StartCode 1 and disconnect.
-  void CancelWaitingForPlayer();
+  void CancelWaitingForPlayer() override;
 
-  // [SECTION] Friends and presence (PlayFabManagerFriends.cpp)
+  // [SECTION] Friends and presence, carried out by the device's OnlineFriends
   void connectToChat();      // once the realtime token is there
   void GetPlayfabFriends();  // the friends list, followed and shown on the friends screen
   void challengeFriend(const std::string& id, const std::string& message);
@@ -123,6 +121,7 @@ class PlayFabManager : public RoomManagerBase {
   void LinkFacebookAccount();       // moves the social account onto the signed-in one
 
   // [SECTION] Engine and room callbacks
+  void switchOnlineManager(bool on) override;  // setEnabled, for the REST component after a phone sign-in
   void awake() override;
   void start() override;
   void update() override;

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "accounts/MyPlayerData.h"
 #include "accounts/PlayerRecordOperations.h"
 #include "core/GameManager.h"
+#include "core/MyPlayerData.h"
 #include "core/TextChecks.h"
 #include "engine/CredentialStore.h"
 #include "engine/Device.h"

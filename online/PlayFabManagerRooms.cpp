@@ -9,13 +9,14 @@
 #include "engine/Object.h"
 #include "online/ControlAvatars.h"
 #include "online/DownloadPicture.h"
-#include "online/EventSenders.h"
 #include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "online/SeatOrder.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "room/EventSenders.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
@@ -37,7 +38,7 @@ std::string PlayFabManager::matchProperty() { return matchPropertyOf(GameManager
 void PlayFabManager::JoinRoomAndStartGame() {
   const protocol::Properties expected{{"m", matchProperty()}};
   whenInLobby("JoinRandom", [expected] {
-    if (room() != nullptr) platform::sentOrLogged(room()->joinRandomRoom(expected, 0), "The random join");
+    if (roomClient() != nullptr) platform::sentOrLogged(roomClient()->joinRandomRoom(expected, 0), "The random join");
   });
 }
 
@@ -64,13 +65,13 @@ void PlayFabManager::CreatePrivateRoom() {
       engine::debugLogWarning("The private room could not be created");
   };
   if (name.empty()) return failed();
-  if (room() != nullptr) {
-    const auto& rooms = room()->roomList();
+  if (roomClient() != nullptr) {
+    const auto& rooms = roomClient()->roomList();
     if (std::any_of(rooms.begin(), rooms.end(), [&](const protocol::RoomInfo& r) { return r.name == name; }))
       return failed();
   }
   requestedName_ = name;
-  if (!(isInMaster && isInLobby && room() != nullptr && room()->createRoom(name, options))) failed();
+  if (!(isInMaster && isInLobby && roomClient() != nullptr && roomClient()->createRoom(name, options))) failed();
 }
 
 void PlayFabManager::onCreateRoomFailed(protocol::ErrorCode code, const std::string& message) {
@@ -90,10 +91,10 @@ void PlayFabManager::onCreateRoomFailed(protocol::ErrorCode code, const std::str
 bool PlayFabManager::JoinPrivateRoom(const std::string& code) {
   auto& session = GameManager::Instance();
   session.JoinedByID = true;
-  if (!(isInMaster && isInLobby) || room() == nullptr) return false;
+  if (!(isInMaster && isInLobby) || roomClient() == nullptr) return false;
   session.payoutCoins = 0;
-  if (room()->joinRoom(code)) return true;
-  if (room()->isConnected()) room()->disconnect();
+  if (roomClient()->joinRoom(code)) return true;
+  if (roomClient()->isConnected()) roomClient()->disconnect();
   return false;
 }
 
@@ -296,7 +297,7 @@ void PlayFabManager::applySeatOrder(const protocol::Value& content) {
   const auto& seating = std::get<protocol::TextArray>(content);
   const SeatOrder order = seatOrderFor(seating, PlayFabId, session.opponentsIDs);
   colourRotation() = order.rotation;
-  if (room() != nullptr && room()->isMasterClient()) return;
+  if (roomClient() != nullptr && roomClient()->isMasterClient()) return;
   swapSeats(session, order);
 }
 

@@ -8,22 +8,23 @@
 #include "engine/SceneManager.h"
 #include "online/ControlAvatars.h"
 #include "online/PlayFabManager.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
 #include "rest/APIManager.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
 
 namespace ludo {
 
 namespace {
 
 bool isMaster() {
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   return room != nullptr && room->isMasterClient();
 }
 
 bool raise(uint8_t code, const protocol::Value& content, protocol::Receivers receivers) {
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   return room != nullptr && room->inRoom() && room->raiseEvent(code, content, receivers);
 }
 
@@ -50,8 +51,8 @@ void PlayFabManager::Waitfor10() {
   if (!isMaster()) return;
   auto& session = GameManager::Instance();
   if (session.gameSceneStarted) return;
-  const int wanted =
-      session.controlAvatars != nullptr ? session.controlAvatars->NumberOfPlayers : session.requiredPlayers;
+  // The table's seats when a waiting room searches for it; without one, the count asked for.
+  const int wanted = session.controlAvatars != nullptr ? session.NumberOfPlayers : session.requiredPlayers;
   switch (session.currentPlayersCount) {
     case 1:
       if (session.controlAvatars != nullptr)
@@ -77,7 +78,7 @@ void PlayFabManager::Waitfor10() {
 
 void PlayFabManager::CancelWaitingForPlayer() {
   StartCode = 1;
-  if (room() != nullptr && room()->isConnected()) room()->disconnect();
+  if (roomClient() != nullptr && roomClient()->isConnected()) roomClient()->disconnect();
 }
 
 // [SECTION] Bots
@@ -122,7 +123,8 @@ void PlayFabManager::AddBot(int slot) {
 
 void PlayFabManager::StartGame() {
   auto& session = GameManager::Instance();
-  if (room() != nullptr && room()->inRoom()) platform::sentOrLogged(room()->setRoomVisible(false), "Hiding the room");
+  if (roomClient() != nullptr && roomClient()->inRoom())
+    platform::sentOrLogged(roomClient()->setRoomVisible(false), "Hiding the room");
   if (session.currentPlayersCount > 1) {
     startGameScene();
     return;
@@ -155,13 +157,26 @@ void PlayFabManager::LoadGameScene() {
   if (session.gameSceneStarted) return;
   cancelInvoke("Waitfor10");
   cancelInvoke("StartGameWithBots");
-  // The menu's REST component takes the fee and, at the end, the result.
-  if (apiManager == nullptr) apiManager = APIManager::instance();
-  if (!session.offlineMode && session.coinsCount >= session.currentBetAmount && apiManager != nullptr &&
-      session.currentBetting)
-    apiManager->DeductCoins(session.currentBetAmount, session.currentBetting->id);
+  takeEntryFee(this);
   device().scenes().loadScene("GameScene");
   session.gameSceneStarted = true;
+}
+
+void PlayFabManager::takeEntryFee(PlayFabManager* online) {
+  const auto& session = GameManager::Instance();
+  // The menu's REST component takes the fee and, at the end, the result.
+  if (online != nullptr && online->apiManager == nullptr) online->apiManager = APIManager::instance();
+  if (session.offlineMode || !session.currentBetting) return;
+  if (session.coinsCount < session.currentBetAmount) {
+    engine::debugLog("The coins do not cover the entry fee; the match is played without it");
+    return;
+  }
+  APIManager* api = online != nullptr ? online->apiManager : nullptr;
+  if (api == nullptr) {
+    engine::debugLog("No REST client on this device: the entry fee is not taken");
+    return;
+  }
+  api->DeductCoins(session.currentBetAmount, session.currentBetting->id);
 }
 
 }  // namespace ludo

@@ -4,22 +4,16 @@
 #include <algorithm>
 
 #include "engine/Device.h"
-#include "match/rules/BotScript.h"
-#include "online/RoomEventCodes.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
+#include "room/RoomEventCodes.h"
+#include "rules/BotScript.h"
 
 namespace ludo {
 
 // [SECTION] Lookups
-
-platform::RoomClient* RoomManagerBase::room() { return engine::Device::current().services().room.get(); }
-
-const protocol::RoomSnapshot* RoomManagerBase::currentRoom() {
-  auto* client = room();
-  return client != nullptr && client->inRoom() ? client->room() : nullptr;
-}
 
 std::string RoomManagerBase::matchPropertyOf(const SessionFields& session) {
   return std::string(toString(session.mode)) + std::string(toString(session.type)) +
@@ -37,7 +31,7 @@ int RoomManagerBase::firstFreeSlot(const SessionFields& session) {
 
 void RoomManagerBase::subscribe() {
   if (subscribed_ != nullptr) subscribed_->removeListener(*this);
-  subscribed_ = room();
+  subscribed_ = roomClient();
   if (subscribed_ != nullptr) subscribed_->addListener(*this);
 }
 
@@ -72,7 +66,7 @@ void RoomManagerBase::createPublicRoom(const SessionFields& session) {
   options.lobbyProperties = {"m", "v"};
   whenInLobby("CreateRoom", [this, options] {
     requestedName_.clear();
-    if (room() != nullptr) platform::sentOrLogged(room()->createRoom("", options), "The room creation");
+    if (roomClient() != nullptr) platform::sentOrLogged(roomClient()->createRoom("", options), "The room creation");
   });
 }
 
@@ -111,7 +105,7 @@ void RoomManagerBase::settleInJoinedRoom(SessionFields& session, const protocol:
 void RoomManagerBase::hideRoomWhenFull(const SessionFields& session) {
   if (const auto* snapshot = currentRoom())
     if (static_cast<int>(snapshot->players.size()) >= session.requiredPlayers)
-      platform::sentOrLogged(room()->setRoomVisible(false), "Hiding the full room");
+      platform::sentOrLogged(roomClient()->setRoomVisible(false), "Hiding the full room");
 }
 
 std::optional<int> RoomManagerBase::noteDeparture(SessionFields& session, const std::string& nickname) {

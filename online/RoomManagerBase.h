@@ -41,17 +41,17 @@ class RoomManagerBase : public engine::Component, public platform::RoomListener 
   bool isInLobby = false;
   bool roomOwner = false;
 
-  // The current device's room client (one of its services), or null when it has none.
-  static platform::RoomClient* room();
-  // The room that client is in, or null when there is none or it is not in one.
-  static const protocol::RoomSnapshot* currentRoom();
   // "m" of the session's table: mode name, type name and payoutCoins.
   static std::string matchPropertyOf(const SessionFields& session);
   // The lowest opponent slot of `session` without an id; 0 when all are taken.
   static int firstFreeSlot(const SessionFields& session);
 
-  // Starts the waits for more players on the master client: each manager's own.
+  // What the waiting room asks of its manager, each manager its own way:
+  // the waits for more players on the master client, the match start, and
+  // the end of a lonely wait.
   virtual void WaitForNewPlayer() = 0;
+  virtual void StartGame() = 0;
+  virtual void CancelWaitingForPlayer() = 0;
 
  protected:
   // Listens to the device's current room client instead of the one before.

@@ -95,6 +95,11 @@ template <class Json, class Model>
 [[nodiscard]] bool fromJson(const Json& object, Model& model, ReadRules rules,
                             std::initializer_list<const void*> only = {});
 
+// parseJson and fromJson in one: the model `body` holds, or nothing when it
+// is not JSON, nests deeper than `maxDepth` or breaks `rules`.
+template <class Json, class Model>
+[[nodiscard]] std::optional<Model> readModel(std::string_view body, int maxDepth, ReadRules rules);
+
 // [SECTION] Implementation
 namespace detail {
 
@@ -278,6 +283,14 @@ std::optional<Json> parseJson(std::string_view body, int maxDepth) {
   Json json = Json::parse(body.begin(), body.end(), watchDepth, /*allow_exceptions=*/false);
   if (tooDeep || json.is_discarded()) return std::nullopt;
   return json;
+}
+
+template <class Json, class Model>
+std::optional<Model> readModel(std::string_view body, int maxDepth, ReadRules rules) {
+  auto json = parseJson<Json>(body, maxDepth);
+  Model model;
+  if (!json || !fromJson(*json, model, rules)) return std::nullopt;
+  return model;
 }
 
 template <class Json, class Model>

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "core/NumberText.h"
 #include "core/StaticGameVariablesController.h"
 #include "core/StaticStrings.h"
 #include "core/TextChecks.h"
@@ -21,12 +22,13 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
-#include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 #include "rest/BettingTables.h"
 #include "rest/CoinBalance.h"
+#include "rest/OnlineSwitch.h"
 #include "rest/RestClient.h"
 #include "rest/optApiResponse.h"
+#include "room/CurrentRoom.h"
 
 namespace ludo {
 
@@ -49,7 +51,7 @@ void setInput(engine::InputField* input, const std::string& value) {
 bool offersRetry(const RestFailure& failure) { return failure.kind != RestFailureKind::Unreadable; }
 
 void switchOnlineManager(bool on) {
-  if (PlayFabManager* manager = GameManager::Instance().playfabManager) manager->setEnabled(on);
+  if (OnlineSwitch* online = OnlineSwitch::current()) online->switchOnlineManager(on);
 }
 
 std::string upper(std::string text) {
@@ -333,7 +335,7 @@ void APIManager::GetPlayerData() {
             session.avatarMy = statics->avatars[static_cast<size_t>(session.avatarMyIndex)];
           }
 
-          if (platform::RoomClient* room = PlayFabManager::room()) {
+          if (platform::RoomClient* room = roomClient()) {
             room->setPlayerProperties({{"name", session.nameMy}, {"avatarId", session.avatarMyIndex}});
             if (const auto* me = room->localPlayer()) {
               auto it = me->properties.find("name");

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Betting.h"
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
-#include "rest/Betting.h"
 
 namespace ludo {
 

@@ -5,16 +5,18 @@
 
 #include "core/GameManager.h"
 #include "core/GameManager_RMG.h"
+#include "core/NumberText.h"
 #include "engine/Device.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
-#include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 #include "rest/BettingTables.h"
+#include "rest/OnlineSwitch.h"
 #include "rest/RestClient.h"
 #include "rest/optApiResponse.h"
+#include "room/CurrentRoom.h"
 
 namespace ludo {
 
@@ -160,8 +162,8 @@ void APIManager_RMG::ResendOtp() {
                                  if (answer.sinup.rs == kSuccess) {
                                    show(otpPanel, false);
                                    setInput(Otp, "");
-                                   if (PlayFabManager* manager = GameManager::Instance().playfabManager)
-                                     manager->setEnabled(true);
+                                   if (OnlineSwitch* online = OnlineSwitch::current())
+                                     online->switchOnlineManager(true);
                                    show(SignupPanel, false);
                                  } else {
                                    setText(errorMsg_Otp, "Invalid Otp");
@@ -192,7 +194,7 @@ void APIManager_RMG::OnPlayerProfileData() {
           show(SignupPanel, false);
           // "fb" has no number: the index stays 0 rather than the answer stopping here.
           session.avatarMyIndex = parseInt(session.myPlayerData.GetAvatarIndex()).value_or(0);
-          if (platform::RoomClient* room = PlayFabManager::room()) {
+          if (platform::RoomClient* room = roomClient()) {
             room->setPlayerProperties({{"name", session.nameMy}, {"avatarId", session.avatarMyIndex}});
             if (const auto* me = room->localPlayer()) {
               auto it = me->properties.find("name");

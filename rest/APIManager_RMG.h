@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Betting.h"
 #include "engine/Component.h"
-#include "rest/Betting.h"
 
 namespace ludo {
 

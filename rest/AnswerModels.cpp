@@ -1,7 +1,5 @@
 #include "rest/AnswerModels.h"
 
-#include <charconv>
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace ludo {
@@ -18,10 +16,7 @@ constexpr protocol::ReadRules kAnswerRules{protocol::KeyMatch::AnyCase, protocol
 
 template <class Model>
 std::optional<Model> readAnswer(std::string_view body) {
-  auto json = protocol::parseJson<Json>(body, kMaxDepth);
-  Model model;
-  if (!json || !protocol::fromJson(*json, model, kAnswerRules)) return std::nullopt;
-  return model;
+  return protocol::readModel<Json, Model>(body, kMaxDepth, kAnswerRules);
 }
 
 }  // namespace
@@ -36,32 +31,5 @@ std::optional<Info> readInfo(std::string_view body) { return readAnswer<Info>(bo
 std::optional<UpdateData> readUpdateData(std::string_view body) { return readAnswer<UpdateData>(body); }
 std::optional<AppVersion> readAppVersion(std::string_view body) { return readAnswer<AppVersion>(body); }
 std::optional<SpinWheelData> readSpinWheelData(std::string_view body) { return readAnswer<SpinWheelData>(body); }
-
-// [SECTION] Numbers
-
-std::string numberText(double value) {
-  if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
-  if (value == std::floor(value) && std::fabs(value) < 1e15) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
-    return std::string(buffer, end);
-  }
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, end);
-}
-
-std::optional<int> parseInt(std::string_view text) {
-  int value = 0;
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;  // from_chars refuses a plus sign
-  if (begin == end) return std::nullopt;
-  auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
-std::optional<int> numberToInt(double value) { return parseInt(numberText(value)); }
 
 }  // namespace ludo

@@ -1,5 +1,7 @@
 #include "rest/BettingTables.h"
 
+#include "core/NumberText.h"
+
 namespace ludo {
 
 BettingTables readBettingTables(const Bet& answer) {

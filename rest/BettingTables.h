@@ -1,13 +1,13 @@
 // Turns the betting-table answer into the menu's two table lists and the table
 // that becomes the current bet. Used by APIManager and APIManager_RMG.
-// Depends on rest/AnswerModels and rest/Betting.
+// Depends on rest/AnswerModels and core/Betting.
 #pragma once
 
 #include <optional>
 #include <vector>
 
+#include "core/Betting.h"
 #include "rest/AnswerModels.h"
-#include "rest/Betting.h"
 
 namespace ludo {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/NumberText.h"
 #include "core/StaticStrings.h"
 #include "engine/AudioSource.h"
 #include "engine/Device.h"

@@ -1,5 +1,6 @@
 #include "rewards/GoogleMobileAdsDemoScript.h"
 
+#include "core/NumberText.h"
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Log.h"

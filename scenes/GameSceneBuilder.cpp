@@ -24,9 +24,10 @@
 #include "match/PlayerObject.h"
 #include "match/UIManagerGame.h"
 #include "match/UpdatePlayerTimer.h"
-#include "match/rules/BoardLayout.h"
 #include "menus/PlayerInfoController.h"
 #include "menus/SettingsWindowController.h"
+#include "online/PlayFabManager.h"
+#include "rules/BoardLayout.h"
 #include "scenes/ArtLibrary.h"
 #include "scenes/FriendsScreen.h"
 #include "scenes/GameSceneLayout.h"
@@ -371,6 +372,17 @@ GameSceneLayout GameSceneBuilder::build() {
 void GameSceneBuilder::registerOn(engine::Device& device, std::function<void(GameSceneLayout&)> afterBuild) {
   device.scenes().registerScene(kSceneName, [afterBuild = std::move(afterBuild)] {
     GameSceneLayout layout = build();
+    if (afterBuild) afterBuild(layout);
+  });
+}
+
+void GameSceneBuilder::registerRealMoneyOn(engine::Device& device, std::function<void(GameSceneLayout&)> afterBuild) {
+  device.scenes().registerScene(kRealMoneySceneName, [afterBuild = std::move(afterBuild)] {
+    GameSceneLayout layout = build();
+    // Asked while the scene is built, before the match components start: they
+    // take a match without a room (the bots' after the lonely wait) for an
+    // offline one, and that match pays its fee as a standard one does.
+    PlayFabManager::takeEntryFee(GameManager::Instance().playfabManager);
     if (afterBuild) afterBuild(layout);
   });
 }

@@ -17,6 +17,7 @@
 #include "scenes/SharedImages.h"
 #include "scenes/Spin.h"
 #include "scenes/UiKit.h"
+#include "social/FriendsChat.h"
 
 namespace ludo::scenes {
 
@@ -71,6 +72,9 @@ void unhook(APIManager& rest) {
 
 void LoginSplashBuilder::registerOn(engine::Device& device) {
   device.scenes().registerScene(kSceneName, [] { build(); });
+  // The online managers made from these screens get their friends side.
+  engine::Device::Scope scope(device);
+  FriendsChat::installOnOnlineManagers();
 }
 
 LoginSplashLayout LoginSplashBuilder::build() {

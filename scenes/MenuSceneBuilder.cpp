@@ -41,6 +41,7 @@
 #include "scenes/SharedImages.h"
 #include "scenes/UiKit.h"
 #include "scenes/WaitingRoom.h"
+#include "social/FriendsChat.h"
 
 namespace ludo::scenes {
 
@@ -517,6 +518,9 @@ void buildSmallWindows(Object* root, InitMenuScript& menu) {
 
 void MenuSceneBuilder::registerOn(engine::Device& device) {
   device.scenes().registerScene(kSceneName, [] { build(); });
+  // The online managers made from these screens get their friends side.
+  engine::Device::Scope scope(device);
+  FriendsChat::installOnOnlineManagers();
 }
 
 MenuSceneLayout MenuSceneBuilder::build() {

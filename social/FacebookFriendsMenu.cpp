@@ -17,8 +17,8 @@
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "online/DownloadPicture.h"
-#include "online/PlayFabManager.h"
 #include "platform/services/Services.h"
+#include "platform/social/SocialAnswers.h"
 #include "social/FriendsChat.h"
 
 namespace ludo {
@@ -173,6 +173,19 @@ void FacebookFriendsMenu::showScreen() {
 }
 
 // [SECTION] Pictures
+
+void FacebookFriendsMenu::getFacebookInvitableFriends() {
+  device().services().social->graphGet(
+      "/me/invitable_friends?limit=5000&fields=id,name,picture.width(100).height(100)",
+      guarded([](const std::string& text) {
+        if (platform::readSocialErrorMessage(text)) return;
+        FacebookFriendsMenu* menu = FacebookFriendsMenu::current();
+        if (menu == nullptr) return;
+        for (const auto& person : platform::readSocialPeople(text))
+          menu->AddFacebookFriend(person.name.value_or(""), *person.id, person.pictureUrl.value_or(""));
+      }),
+      [](const std::string& error) { engine::debugLog("Invitable friends read failed: " + error); });
+}
 
 void FacebookFriendsMenu::getFriendImageUrl(const std::string& id, engine::Object* row) {
   auto* accounts = device().services().accounts.get();

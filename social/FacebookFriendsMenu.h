@@ -57,6 +57,9 @@ class FacebookFriendsMenu : public engine::Component {
   void updateName(int index, const std::string& name);
   void updateStatus(const std::string& id, int32_t status);
   void AddFacebookFriend(const std::string& name, const std::string& id, const std::string& pictureUrl);
+  // Asks the social network for the friends who do not play yet and adds a
+  // row for each to the screen that is current when the answer arrives.
+  void getFacebookInvitableFriends();
   void getFriendImageUrl(const std::string& id, engine::Object* row);
   void showScreen();
 

@@ -13,13 +13,13 @@
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
-#include "online/FacebookManager.h"
 #include "online/PlayFabManager.h"
 #include "online/SetMyData.h"
 #include "platform/rooms/ChatClient.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
 #include "social/ChatMessages.h"
 #include "social/FacebookFriendsMenu.h"
 #include "social/PhotonChatListener.h"
@@ -49,6 +49,12 @@ FriendsChat* FriendsChat::instance() {
   return manager != nullptr ? manager->gameObject().getComponent<FriendsChat>() : nullptr;
 }
 
+void FriendsChat::installOnOnlineManagers() {
+  OnlineFriends::maker() = [](engine::Object& manager) {
+    if (manager.getComponent<FriendsChat>() == nullptr) manager.addComponent<FriendsChat>();
+  };
+}
+
 platform::ChatClient* FriendsChat::chat() const { return device().services().chat.get(); }
 
 // [SECTION] Connection and status
@@ -60,7 +66,10 @@ void FriendsChat::listen() {
   if (listening_ != nullptr) listening_->addListener(*this);
 }
 
+void FriendsChat::awake() { OnlineFriends::current() = this; }
+
 void FriendsChat::onDestroy() {
+  if (OnlineFriends::current() == this) OnlineFriends::current() = nullptr;
   if (listening_ != nullptr) listening_->removeListener(*this);
   listening_ = nullptr;
   auto& session = GameManager::Instance();
@@ -196,8 +205,7 @@ void FriendsChat::loadFriends(bool show) {
                                 {});
         }
         if (device().prefs().getString("LoggedType", "") == "Facebook")
-          if (FacebookManager* facebook = GameManager::Instance().facebookManager)
-            facebook->getFacebookInvitableFriends();
+          if (GameManager::Instance().facebookManager != nullptr) menu->getFacebookInvitableFriends();
         if (show) menu->showScreen();
       }),
       [](const platform::AccountError& error) { engine::debugLogError("Playfab Error: " + error.errorMessage); });
@@ -254,7 +262,7 @@ void FriendsChat::challengeToPrivateRoom(const std::string& id, const std::strin
     return;
   }
   auto* manager = PlayFabManager::instance();
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   if (manager == nullptr || room == nullptr) return;
   session.type = MyGameType::Private;
   session.requiredPlayers = 2;
@@ -280,7 +288,7 @@ void FriendsChat::challengeToPrivateRoom(const std::string& id, const std::strin
 
 void FriendsChat::sendPendingChallenge() {
   auto* manager = PlayFabManager::instance();
-  auto* room = PlayFabManager::room();
+  auto* room = roomClient();
   auto& session = GameManager::Instance();
   if (manager == nullptr || room == nullptr) return;
   if (!room->inRoom()) {
@@ -324,7 +332,7 @@ void FriendsChat::challengeTimedOut() {
 // The friend who accepted joins the room; once its record is read the match starts.
 void FriendsChat::startAcceptedMatch() {
   auto& session = GameManager::Instance();
-  const auto* snapshot = PlayFabManager::currentRoom();
+  const auto* snapshot = currentRoom();
   auto* manager = PlayFabManager::instance();
   if (session.gameSceneStarted || snapshot == nullptr || manager == nullptr) {
     if (session.gameSceneStarted) acceptedBy_.clear();

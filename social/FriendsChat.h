@@ -4,9 +4,11 @@
 // (online in the menus, in a match in the match scene, away while the app is
 // paused), loads the friends list for the friends screen, sends challenges
 // and their answers and hands received ones to the invitation dialog.
-// PlayFabManager's connectToChat, GetPlayfabFriends and challengeFriend run
-// through it. Depends on the engine, the session state, the online manager,
-// the device's chat and account clients and the friends screen's components.
+// It is the online manager's friends side (OnlineFriends): PlayFabManager's
+// connectToChat, GetPlayfabFriends and challengeFriend run through it, and
+// every online manager makes one once installOnOnlineManagers() ran on the
+// device. Depends on the engine, the session state, the online manager, the
+// device's chat and account clients and the friends screen's components.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "online/OnlineFriends.h"
 #include "platform/accounts/AccountTypes.h"
 #include "platform/rooms/ChatListener.h"
 
@@ -26,7 +29,7 @@ class ChatClient;
 
 class PlayFabManager;
 
-class FriendsChat : public engine::Component, public platform::ChatListener {
+class FriendsChat : public engine::Component, public platform::ChatListener, public OnlineFriends {
  public:
   // Status numbers this game sends; 0 (offline) is the service's own.
   static constexpr int32_t kStatusOnline = 2;
@@ -39,16 +42,19 @@ class FriendsChat : public engine::Component, public platform::ChatListener {
 
   // The component on the current device's online manager, or null.
   static FriendsChat* instance();
+  // From now on every online manager that awakes on the current device
+  // gets its FriendsChat (OnlineFriends::maker).
+  static void installOnOnlineManagers();
 
   // [SECTION] Operations
-  void connectToChat();
+  void connectToChat() override;
   // Reads the friends list, follows their statuses and shows the friends screen.
-  void GetPlayfabFriends();
+  void GetPlayfabFriends() override;
   // The same without opening the screen: rows are made again only when it is open.
   void refreshFriends();
   // Sends "INVITE_TO_PLAY_PRIVATE;nameMy;message" to `id`. Refused (false,
   // with a log line) while another challenge waits for its answer.
-  bool challengeFriend(const std::string& id, const std::string& message);
+  bool challengeFriend(const std::string& id, const std::string& message) override;
   // Challenges `id` to this player's private room, creating that room first
   // when the player is not in it yet.
   void challengeToPrivateRoom(const std::string& id, const std::string& name);
@@ -62,6 +68,7 @@ class FriendsChat : public engine::Component, public platform::ChatListener {
   int32_t statusOf(const std::string& id) const;
 
   // [SECTION] Engine and chat callbacks
+  void awake() override;  // registers as the device's OnlineFriends
   void update() override;
   void onDestroy() override;
   void onApplicationPause(bool paused) override;

@@ -12,6 +12,7 @@
 #include "online/SetMyData.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/rooms/SentOrLogged.h"
+#include "room/CurrentRoom.h"
 #include "social/ChatMessages.h"
 #include "social/FriendsChat.h"
 
@@ -86,7 +87,7 @@ void PhotonChatListener::hideDialog(const std::string& a) {
     session.type = MyGameType::Private;
     session.JoinedByID = true;
     session.requiredPlayers = 2;
-    if (auto* room = PlayFabManager::room(); room != nullptr && room->inRoom()) {
+    if (auto* room = roomClient(); room != nullptr && room->inRoom()) {
       leftRoom = true;
       platform::sentOrLogged(room->leaveRoom(), "Leaving the room");
     }
@@ -125,7 +126,7 @@ void PhotonChatListener::joinWhenInLobby(double waited) {
     if (SetMyData* waiting = SetMyData::current()) waiting->MatchPlayer();
     return;
   }
-  if (auto* room = PlayFabManager::room();
+  if (auto* room = roomClient();
       room != nullptr && room->state() == platform::RoomClientState::Disconnected && !isInvoking("Reconnect")) {
     // A match ends by leaving the service; the join needs it back.
     manager->Login();

@@ -7,7 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "match/rules/KernelMatch.h"
+#include "rules/KernelMatch.h"
 
 namespace ludo {
 

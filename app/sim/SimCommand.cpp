@@ -9,7 +9,7 @@
 
 #include "app/sim/MatchReplay.h"
 #include "app/sim/Simulation.h"
-#include "match/rules/MatchLog.h"
+#include "rules/MatchLog.h"
 
 namespace ludo {
 

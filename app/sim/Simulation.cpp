@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "match/rules/SeededRandom.h"
+#include "rules/SeededRandom.h"
 
 namespace ludo {
 

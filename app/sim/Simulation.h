@@ -1,7 +1,7 @@
 // Simulation: plays many all-bot matches on the rules kernel, in parallel, and sums up
 // rolls, moves, captures, wins per seat and matches that stalled. The result depends
 // only on the options and the seed, never on the number of jobs.
-// Used by `ludo sim` and the kernel benchmarks. Depends on match/rules only.
+// Used by `ludo sim` and the kernel benchmarks. Depends on rules/ only.
 #pragma once
 
 #include <array>
@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "match/rules/KernelMatch.h"
-#include "match/rules/SeededRandom.h"
+#include "rules/KernelMatch.h"
+#include "rules/SeededRandom.h"
 
 namespace ludo {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/sim/Simulation.h"
-#include "match/rules/TurnRules.h"
+#include "rules/TurnRules.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/backend/BackendServices.h"
 #include "server/net/HttpExchange.h"
-#include "server/rest/BackendServices.h"
 
 namespace ludo::server::fuzzing {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "server/rest/RequestTarget.h"
+#include "server/net/RequestTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   using namespace ludo::server;

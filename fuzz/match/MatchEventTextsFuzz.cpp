@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "match/rules/EventTexts.h"
+#include "rules/EventTexts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ludo::rules;

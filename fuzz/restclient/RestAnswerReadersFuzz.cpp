@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/NumberText.h"
 #include "rest/AnswerModels.h"
 #include "rest/BettingTables.h"
 

@@ -17,10 +17,7 @@ constexpr protocol::ReadRules kAnswerRules{protocol::KeyMatch::Exact, protocol::
 
 template <class Model>
 std::optional<Model> read(std::string_view body) {
-  auto json = protocol::parseJson<Json>(body, kMaxDepth);
-  Model model;
-  if (!json || !protocol::fromJson(*json, model, kAnswerRules)) return std::nullopt;
-  return model;
+  return protocol::readModel<Json, Model>(body, kMaxDepth, kAnswerRules);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Plain values exchanged with the account backend: sign-in results, user-data
 // records, friends and errors. Used by AccountClient, its implementations and
-// the player record (accounts/MyPlayerData). Depends on the standard library.
+// the player record (core/MyPlayerData). Depends on the standard library.
 #pragma once
 
 #include <map>

@@ -10,11 +10,11 @@
 #include <set>
 
 #include "protocol/EmailCheck.h"
-#include "server/accounts/DisplayName.h"
-#include "server/accounts/MailOutbox.h"
-#include "server/accounts/Secrets.h"
 #include "server/config/BackendConfig.h"
 #include "server/net/Trimmed.h"
+#include "server/secrets/DisplayName.h"
+#include "server/secrets/MailOutbox.h"
+#include "server/secrets/Secrets.h"
 #include "server/social/SocialProvider.h"
 #include "server/store/Store.h"
 

@@ -10,6 +10,8 @@
 #include "server/app/ReloadableBackend.h"
 #include "server/app/ServerApp.h"
 
+#include "server/backend/BackendServices.h"
+
 namespace ludo::server {
 
 bool installHttpServices(ServerApp& app, std::string& error) {

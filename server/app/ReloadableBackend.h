@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "server/rest/BackendServices.h"
+#include "server/backend/BackendServices.h"
 
 namespace ludo::server {
 

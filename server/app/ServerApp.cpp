@@ -14,10 +14,10 @@
 #include "server/cluster/ClusterHeartbeat.h"
 #include "server/cluster/PresenceBridge.h"
 #include "server/cluster/RedisRateCounters.h"
-#include "server/net/CoreService.h"
 #include "server/net/Metrics.h"
 #include "server/net/ProcessMetrics.h"
 #include "server/net/StaticFiles.h"
+#include "server/rooms/CoreService.h"
 #include "server/rooms/RoomServer.h"
 #include "server/store/WorkerPool.h"
 

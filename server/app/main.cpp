@@ -28,7 +28,7 @@
 #include "protocol/BuildInfo.h"
 #include "server/app/ServerApp.h"
 #include "server/app/ServerLog.h"
-#include "server/rest/SuspiciousClaims.h"
+#include "server/backend/SuspiciousClaims.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 
 #include "protocol/RestModels.h"
 #include "protocol/WheelSlices.h"
-#include "server/accounts/DisplayName.h"
-#include "server/accounts/MailOutbox.h"
-#include "server/accounts/Secrets.h"
 #include "server/config/BackendConfig.h"
 #include "server/net/JsonExchange.h"
 #include "server/net/Trimmed.h"
 #include "server/rest/WheelLives.h"
+#include "server/secrets/DisplayName.h"
+#include "server/secrets/MailOutbox.h"
+#include "server/secrets/Secrets.h"
 #include "server/store/Store.h"
 
 namespace ludo::server {

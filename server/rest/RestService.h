@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "server/net/HttpExchange.h"
+#include "server/net/RequestTarget.h"
 #include "server/rest/RateLimiter.h"
-#include "server/rest/RequestTarget.h"
 
 namespace ludo::server {
 

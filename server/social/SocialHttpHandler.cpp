@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "server/net/JsonExchange.h"
-#include "server/rest/RequestTarget.h"
+#include "server/net/RequestTarget.h"
 
 namespace ludo::server {
 

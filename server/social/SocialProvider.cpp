@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "server/accounts/Secrets.h"
+#include "server/secrets/Secrets.h"
 
 namespace ludo::server {
 

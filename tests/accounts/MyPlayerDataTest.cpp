@@ -5,11 +5,11 @@
 #include <set>
 
 #include "accounts/AccountBackend.h"
-#include "accounts/MyPlayerData.h"
 #include "accounts/PlayerRecordOperations.h"
-#include "accounts/Ticks.h"
 #include "core/GameManager.h"
+#include "core/MyPlayerData.h"
 #include "core/StaticGameVariablesController.h"
+#include "core/Ticks.h"
 #include "engine/Object.h"
 #include "engine/Sprite.h"
 #include "tests/accounts/support/ServerPhoneTest.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "accounts/MyPlayerData.h"
 #include "core/GameManager.h"
+#include "core/MyPlayerData.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Input.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "accounts/MyPlayerData.h"
 #include "core/GameManager.h"
+#include "core/MyPlayerData.h"
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Input.h"

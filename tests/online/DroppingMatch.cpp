@@ -42,7 +42,7 @@ void startSearch(World& world, size_t index, int payout) {
     engine::Object::create("ReferenceHolder")->addComponent<ReferenceHolder>();
     auto* manager = engine::Object::create("PlayFabManager")->addComponent<PlayFabManager>();
     auto* screen = engine::Object::create("MatchPlayers")->addComponent<ControlAvatars>();
-    screen->NumberOfPlayers = static_cast<int>(kDevices);
+    GameManager::Instance().NumberOfPlayers = static_cast<int>(kDevices);
     manager->continueWhenConnected = [manager, screen] {
       screen->reset();
       manager->JoinRoomAndStartGame();

@@ -34,7 +34,7 @@ void startSearch(test::World& world, size_t index) {
     scenes::GameSceneBuilder::registerOn(engine::Device::current());
     auto* manager = engine::Object::create("PlayFabManager")->addComponent<PlayFabManager>();
     auto* screen = engine::Object::create("MatchPlayers")->addComponent<ControlAvatars>();
-    screen->NumberOfPlayers = 2;
+    session.NumberOfPlayers = 2;
     manager->continueWhenConnected = [manager, screen] {
       screen->reset();
       manager->JoinRoomAndStartGame();

@@ -20,7 +20,8 @@
 #include "online/PlayFabManager.h"
 #include "platform/rooms/RoomClient.h"
 #include "rest/APIManager.h"
-#include "scenes/GameSceneBuilder_RMG.h"
+#include "room/CurrentRoom.h"
+#include "scenes/GameSceneBuilder.h"
 #include "scenes/MenuSceneBuilder_RMG.h"
 #include "tests/online/InProcessBackend.h"
 #include "tests/support/World.h"
@@ -42,7 +43,7 @@ void openRealMoneyMenu(World& world, size_t index, MatchScene scene = MatchScene
     auto& device = engine::Device::current();
     scenes::MenuSceneBuilder_RMG::registerOn(device);
     if (scene == MatchScene::Real)
-      scenes::GameSceneBuilder_RMG::registerOn(device);
+      scenes::GameSceneBuilder::registerRealMoneyOn(device);
     else
       device.scenes().registerScene("GameScene_RMG", [] {});
     auto& session = GameManager_RMG::Instance();
@@ -105,8 +106,7 @@ std::string meetAtPrivateTable(InProcessBackend& backend, World& world) {
     GameManager_RMG::Instance().type = MyGameType::Private;
     GameManager_RMG::Instance().photonNetworkManager_RMG->CreatePrivateRoom();
   });
-  EXPECT_TRUE(
-      backend.runUntil([&] { return on(world, 0, [] { return PlayFabManager::currentRoom() != nullptr; }); }, 5));
+  EXPECT_TRUE(backend.runUntil([&] { return on(world, 0, [] { return currentRoom() != nullptr; }); }, 5));
   const std::string code = on(world, 0, [] { return GameManager_RMG::Instance().privateRoomID; });
   world.on(1, [&] {
     GameManager_RMG::Instance().type = MyGameType::Private;
@@ -131,17 +131,15 @@ TEST(RealMoneyMatchmaking, ConnectsWithAppVersion11OnTheOnlineManagersSignInAndR
   Fixture f;
   // Device 1 was already online for the standard menu, with its version.
   f.world.on(1, [] { engine::Object::create("PlayFabManager")->addComponent<PlayFabManager>()->Login(); });
-  ASSERT_TRUE(
-      f.backend.runUntil([&] { return on(f.world, 1, [] { return PlayFabManager::room()->isConnected(); }); }, 10));
-  EXPECT_EQ(on(f.world, 1, [] { return PlayFabManager::room()->settings().appVersion; }),
-            PlayFabManager::kReleaseVersion);
+  ASSERT_TRUE(f.backend.runUntil([&] { return on(f.world, 1, [] { return roomClient()->isConnected(); }); }, 10));
+  EXPECT_EQ(on(f.world, 1, [] { return roomClient()->settings().appVersion; }), PlayFabManager::kReleaseVersion);
   openRealMoneyMenu(f.world, 0);
   openRealMoneyMenu(f.world, 1);
   ASSERT_TRUE(f.backend.runUntil([&] { return inLobby(f.world, 0) && inLobby(f.world, 1); }, 10));
   for (size_t d = 0; d < 2; ++d) {
-    EXPECT_EQ(on(f.world, d, [] { return PlayFabManager::room()->settings().appVersion; }), "11") << d;
+    EXPECT_EQ(on(f.world, d, [] { return roomClient()->settings().appVersion; }), "11") << d;
     // The account the online manager signed in is the one in the rooms.
-    EXPECT_EQ(on(f.world, d, [] { return PlayFabManager::localNickname(*PlayFabManager::room()); }),
+    EXPECT_EQ(on(f.world, d, [] { return localNickname(*roomClient()); }),
               on(f.world, d, [] { return PlayFabManager::instance()->PlayFabId; }));
   }
 }
@@ -155,8 +153,8 @@ TEST(RealMoneyMatchmaking, PrivateTableCodesAreEightDigitsAndTheTableSeatsFour) 
   Fixture f;
   const std::string code = meetAtPrivateTable(f.backend, f.world);
   EXPECT_TRUE(std::regex_match(code, std::regex("[0-9]{8}"))) << code;
-  EXPECT_EQ(on(f.world, 1, [] { return PlayFabManager::currentRoom()->name; }), code);
-  EXPECT_EQ(on(f.world, 0, [] { return PlayFabManager::currentRoom()->options.maxPlayers; }), 4u);
+  EXPECT_EQ(on(f.world, 1, [] { return currentRoom()->name; }), code);
+  EXPECT_EQ(on(f.world, 0, [] { return currentRoom()->options.maxPlayers; }), 4u);
   // Each side seats the other from the room, under the name its menu showed.
   EXPECT_EQ(on(f.world, 1, [] { return GameManager_RMG::Instance().opponentsNames[0]; }), "Player 0");
   EXPECT_EQ(on(f.world, 0, [] { return GameManager_RMG::Instance().opponentsNames[0]; }), "Player 1");
@@ -174,8 +172,8 @@ TEST(RealMoneyMatchmaking, AloneTheDeviceLeavesTheRoomButNotTheServiceAndSeatsGu
   auto slot0 = [&] { return on(f.world, 0, [] { return GameManager_RMG::Instance().opponentsIDs[0]; }); };
 
   f.backend.runUntil([] { return false; }, 10.5);
-  EXPECT_FALSE(on(f.world, 0, [] { return PlayFabManager::room()->inRoom(); })) << "the lonely wait left the room";
-  EXPECT_TRUE(on(f.world, 0, [] { return PlayFabManager::room()->isConnected(); })) << "but not the service";
+  EXPECT_FALSE(on(f.world, 0, [] { return roomClient()->inRoom(); })) << "the lonely wait left the room";
+  EXPECT_TRUE(on(f.world, 0, [] { return roomClient()->isConnected(); })) << "but not the service";
   EXPECT_TRUE(slot0().empty());
   // The check fired 7 s after the join; the bot comes 10 s later (and within 0.9 s).
   ASSERT_TRUE(f.backend.runUntil([&] { return !slot0().empty(); }, 8));
@@ -196,7 +194,7 @@ TEST(RealMoneyMatchmaking, TheMastersBotStartWaitsTenSecondsAndAnnouncesItselfWh
   f.backend.runUntil([] { return false; }, 9.8);
   EXPECT_FALSE(f.world.logContains("The master seats bots", 1));
   ASSERT_TRUE(f.backend.runUntil([&] { return f.world.logContains("The master seats bots", 1); }, 0.5));
-  EXPECT_TRUE(on(f.world, 0, [] { return PlayFabManager::room()->inRoom(); }));
+  EXPECT_TRUE(on(f.world, 0, [] { return roomClient()->inRoom(); }));
   ASSERT_TRUE(f.backend.runUntil(
       [&] { return on(f.world, 0, [] { return GameManager_RMG::Instance().opponentsIDs[2] == "_BOT2"; }); }, 3));
   EXPECT_EQ(on(f.world, 0, [] { return GameManager_RMG::Instance().opponentsIDs[1]; }), "_BOT1");

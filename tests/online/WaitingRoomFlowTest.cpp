@@ -22,6 +22,7 @@
 #include "platform/device/RecordingShareSheet.h"
 #include "platform/http/HttpClient.h"
 #include "platform/rooms/RoomClient.h"
+#include "room/CurrentRoom.h"
 #include "scenes/ArtLibrary.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/MenuSceneBuilder.h"
@@ -74,7 +75,7 @@ class WaitingRoomFlow : public ::testing::Test {
   std::string scene(size_t d) { return world.device(d).scenes().activeScene(); }
   bool inRoom(size_t d) {
     bool in = false;
-    world.on(d, [&] { in = PlayFabManager::currentRoom() != nullptr; });
+    world.on(d, [&] { in = currentRoom() != nullptr; });
     return in;
   }
   // Signs device `d` in by its device id and then writes `record` over what the sign-in wrote.

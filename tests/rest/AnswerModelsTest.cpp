@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "core/NumberText.h"
 #include "rest/AnswerModels.h"
 
 namespace ludo {

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "core/NumberText.h"
 #include "rest/RestClient.h"
 #include "tests/accounts/support/ServerPhoneTest.h"
 

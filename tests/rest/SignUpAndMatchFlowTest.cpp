@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "accounts/MyPlayerData.h"
 #include "core/GameManager.h"
+#include "core/MyPlayerData.h"
 #include "engine/CredentialStore.h"
 #include "engine/Device.h"
 #include "engine/Prefs.h"

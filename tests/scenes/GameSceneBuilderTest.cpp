@@ -12,7 +12,7 @@
 #include "match/LudoGameController.h"
 #include "match/LudoPathObjectController.h"
 #include "match/LudoPawnController.h"
-#include "match/rules/BoardLayout.h"
+#include "rules/BoardLayout.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/art/BoardGeometry.h"

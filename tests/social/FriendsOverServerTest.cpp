@@ -25,6 +25,7 @@
 #include "platform/rooms/NetworkChatClient.h"
 #include "platform/rooms/NetworkRoomClient.h"
 #include "platform/services/Services.h"
+#include "room/CurrentRoom.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/MenuSceneBuilder.h"
@@ -102,7 +103,7 @@ class Phone {
   }
   std::string roomName() {
     return on([] {
-      const auto* room = PlayFabManager::currentRoom();
+      const auto* room = currentRoom();
       return room != nullptr ? room->name : std::string();
     });
   }

@@ -2,8 +2,8 @@
 // window, leaving to the menu, and the result report to the REST backend.
 #include <gtest/gtest.h>
 
-#include "accounts/Ticks.h"
 #include "core/GameManager.h"
+#include "core/Ticks.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "online/PlayFabManager.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "match/rules/Arrival.h"
+#include "rules/Arrival.h"
 #include "tests/match/rules/BoardFixture.h"
 
 namespace ludo::rules::test {

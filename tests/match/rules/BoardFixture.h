@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "match/rules/BoardState.h"
+#include "rules/BoardState.h"
 
 namespace ludo::rules::test {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "match/rules/BotScript.h"
-#include "match/rules/SeededRandom.h"
+#include "rules/BotScript.h"
+#include "rules/SeededRandom.h"
 
 namespace ludo::rules::test {
 namespace {

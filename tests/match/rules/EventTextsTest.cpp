@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "match/rules/EventTexts.h"
+#include "rules/EventTexts.h"
 
 namespace ludo::rules::test {
 namespace {

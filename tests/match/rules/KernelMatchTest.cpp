@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "match/rules/KernelMatch.h"
-#include "match/rules/SeededRandom.h"
+#include "rules/KernelMatch.h"
+#include "rules/SeededRandom.h"
 #include "tests/match/rules/LogSummary.h"
 
 namespace ludo::rules::test {

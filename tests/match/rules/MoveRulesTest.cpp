@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "match/rules/MoveRules.h"
+#include "rules/MoveRules.h"
 #include "tests/match/rules/BoardFixture.h"
 
 namespace ludo::rules::test {

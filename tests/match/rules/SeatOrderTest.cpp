@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "match/rules/SeatOrder.h"
+#include "rules/SeatOrder.h"
 
 namespace ludo::rules::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "match/rules/KernelMatch.h"
+#include "rules/KernelMatch.h"
 #include "tests/match/rules/BoardFixture.h"
 #include "tests/match/rules/LogSummary.h"
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "server/accounts/AccountService.h"
-#include "server/accounts/MailOutbox.h"
 #include "server/config/BackendConfig.h"
 #include "server/inprocess/InProcessAccountClient.h"
+#include "server/secrets/MailOutbox.h"
 #include "server/social/SocialProvider.h"
 #include "server/store/SqliteStore.h"
 #include "tests/platform/accounts/AccountBackendUnderTest.h"

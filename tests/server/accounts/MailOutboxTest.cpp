@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "server/accounts/MailOutbox.h"
+#include "server/secrets/MailOutbox.h"
 
 namespace ludo::server::testing {
 namespace {

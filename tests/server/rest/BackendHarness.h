@@ -16,9 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/accounts/MailOutbox.h"
+#include "server/backend/BackendServices.h"
 #include "server/config/BackendConfig.h"
-#include "server/rest/BackendServices.h"
+#include "server/secrets/MailOutbox.h"
 
 namespace ludo::server {
 class HttpServer;

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "server/rest/RequestTarget.h"
+#include "server/net/RequestTarget.h"
 
 namespace ludo::server {
 namespace {

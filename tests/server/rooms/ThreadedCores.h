@@ -18,7 +18,7 @@
 
 #include "protocol/FrameCodec.h"
 #include "protocol/RealtimeToken.h"
-#include "server/net/CoreService.h"
+#include "server/rooms/CoreService.h"
 #include "tests/server/support/ReplyInboxes.h"
 
 namespace ludo::server::testing {

@@ -1,0 +1,4 @@
+// An engine header with nothing but the standard library.
+#pragma once
+
+#include <chrono>
