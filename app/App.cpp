@@ -7,11 +7,16 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <random>
 #include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <filesystem>
 
@@ -176,6 +181,28 @@ int App::run(const std::string& firstScene) {
   device.scenes().loadScene(firstScene);
   if (exitCode_ != 0) return exitCode_;
 
+#ifdef __EMSCRIPTEN__
+  // The page owns the loop: the browser calls one frame at a time, and this
+  // call never comes back (the stack is left as it is), so what the frames
+  // use lives on the heap for the life of the page.
+  struct BrowserLoop {
+    App* app;
+    engine::FrameClock clock{engine::FrameClock::Kind::Real};
+  };
+  emscripten_set_main_loop_arg(
+      [](void* state) {
+        auto* loop = static_cast<BrowserLoop*>(state);
+        App& app = *loop->app;
+        app.pollWindowEvents();
+        // --speed runs the page's clock faster (tests against fast desktop peers).
+        app.device().tick(loop->clock.nextDelta() * app.options_.speed);
+        if (!app.finished()) return;
+        emscripten_cancel_main_loop();
+        std::printf("run over, exit code %d\n", app.exitCode_ != 0 ? app.exitCode_ : app.device().exitCode());
+        std::fflush(stdout);
+      },
+      new BrowserLoop{this}, 60, 1);
+#endif
   engine::FrameClock clock(options_.headless ? engine::FrameClock::Kind::Virtual : engine::FrameClock::Kind::Real);
   const auto started = std::chrono::steady_clock::now();
   double virtualElapsed = 0;

@@ -16,6 +16,7 @@
 #include "server/cluster/RedisRateCounters.h"
 #include "server/net/Metrics.h"
 #include "server/net/ProcessMetrics.h"
+#include "server/net/StaticFiles.h"
 #include "server/rooms/CoreService.h"
 #include "server/rooms/RoomServer.h"
 #include "server/store/WorkerPool.h"
@@ -223,6 +224,11 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
     parts.healthWorker->post([&parts, respond = std::move(respond)] { respond(healthAnswer(parts)); });
   });
   if (!installHttpServices(*app, error)) return nullptr;
+  if (!config.webRoot.empty()) {
+    auto files = StaticFiles::open(config.webRoot, error);
+    if (!files) return nullptr;
+    parts.http->addHandler("/", files->handler());
+  }
   if (!config.admin.empty()) {
     adminOptions.countInMetrics = false;
     parts.admin = std::make_unique<HttpServer>(adminOptions);

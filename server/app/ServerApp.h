@@ -28,8 +28,9 @@ struct ServerConfig {
   // Network threads, each with its own connections, rooms and presences
   // (ludo-server's --threads defaults to the number of cores; the embedded server keeps 1).
   unsigned threads = 1;
-  std::string cluster;    // redis://HOST:PORT joins a cluster; empty: one process on its own
-  std::string advertise;  // HOST:PORT other nodes send clients to; empty: the bound address
+  std::string cluster;            // redis://HOST:PORT joins a cluster; empty: one process on its own
+  std::string advertise;          // HOST:PORT other nodes send clients to; empty: the bound address
+  std::filesystem::path webRoot;  // the browser game's folder, served at "/"; empty: no page
 };
 
 class SharedRateCounters;

@@ -10,7 +10,7 @@
 //               [--settings backend.toml] [--store postgresql://USER@HOST:PORT/DATABASE]
 //               [--admin 127.0.0.1:PORT] [--threads N]
 //               [--cluster redis://HOST:PORT [--advertise HOST:PORT]]
-//               [--config ludo-server.toml] [--log-level info]
+//               [--config ludo-server.toml] [--log-level info] [--web-root DIR]
 //   ludo-server --data DIR [--store URL] --suspicious-claims     (lists flagged players)
 // Prints one line "listening on HOST:PORT" on standard output once it accepts
 // connections (and "admin on HOST:PORT" for the metrics page); its log goes to
@@ -29,6 +29,24 @@
 #include "server/app/ServerApp.h"
 #include "server/app/ServerLog.h"
 #include "server/backend/SuspiciousClaims.h"
+
+namespace {
+
+// The browser game beside an installed server (PREFIX/share/ludo/web), else
+// the web build of the source tree this server was built from; empty: none.
+std::filesystem::path defaultWebRoot(const char* program) {
+  std::error_code ec;
+  const auto exe = std::filesystem::canonical(program, ec);
+  if (!ec) {
+    const auto installed = exe.parent_path().parent_path() / "share" / "ludo" / "web";
+    if (std::filesystem::exists(installed / "index.html", ec)) return installed;
+  }
+  const std::filesystem::path built = LUDO_WEB_BUILD_DIR;
+  if (std::filesystem::exists(built / "index.html", ec)) return built;
+  return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace ludo::server;
@@ -63,6 +81,10 @@ int main(int argc, char** argv) {
                  "that Redis (give every node the same --store postgresql://... and --secret-file)");
   cli.add_option("--advertise", config.advertise,
                  "HOST:PORT the other nodes send clients to for this node's rooms; default: the bound address");
+  std::string webRoot;
+  cli.add_option("--web-root", webRoot,
+                 "the browser game's folder (scripts/web builds it), served at http(s)://HOST:PORT/; default: the "
+                 "installed one or this source tree's build-web/web when built");
   std::string logLevel = "info";
   cli.add_option("--log-level", logLevel, "the least severe messages logged: debug, info, warning, error or off")
       ->capture_default_str()
@@ -95,6 +117,8 @@ int main(int argc, char** argv) {
     std::fputs(report->c_str(), stdout);
     return 0;
   }
+
+  config.webRoot = webRoot.empty() ? defaultWebRoot(argv[0]) : std::filesystem::path(webRoot);
 
   if (certificate.empty() != key.empty()) {
     std::fprintf(stderr, "ludo-server: give both --tls-cert and --tls-key, or neither\n");
