@@ -3,6 +3,7 @@
 #include "accounts/PlayerRecordOperations.h"
 #include "core/GameManager.h"
 #include "core/MyPlayerData.h"
+#include "core/NumberText.h"
 #include "core/StaticGameVariablesController.h"
 #include "core/StaticStrings.h"
 #include "engine/Button.h"
