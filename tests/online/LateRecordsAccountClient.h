@@ -39,8 +39,8 @@ class LateRecordsAccountClient : public platform::AccountClient {
                              Failure f) override {
     inner_->loginWithEmailAddress(email, password, std::move(s), std::move(f));
   }
-  void loginWithSocialToken(const std::string& token, platform::AccountCreation creation, Success<platform::LoginResult> s,
-                         Failure f) override {
+  void loginWithSocialToken(const std::string& token, platform::AccountCreation creation,
+                            Success<platform::LoginResult> s, Failure f) override {
     inner_->loginWithSocialToken(token, creation, std::move(s), std::move(f));
   }
   void registerUser(const std::string& email, const std::string& password, Success<platform::LoginResult> s,
