@@ -34,9 +34,10 @@ class RoomManagerBase : public engine::Component, public platform::RoomListener 
   // A public room whose players are all away at once (a fault on the service's
   // side) keeps their places as long as each would be kept alone.
   static constexpr uint32_t kPublicEmptyRoomTtlMs = kPlayerTtlMs;
-  // So does a private room: friends whose network drops at once (a shared
-  // router) come back to their match instead of finding it gone.
-  static constexpr uint32_t kPrivateEmptyRoomTtlMs = kPlayerTtlMs;
+  // A private room goes with its last active player (the service's default),
+  // so its owner can open the room of the same name again as soon as a match
+  // is over (a match ends by leaving the service, which holds a place).
+  static constexpr uint32_t kPrivateEmptyRoomTtlMs = 0;
   // A random join that found no room looks once more after a pause drawn
   // from this range (seconds) before it makes a room of its own.
   static constexpr float kLookAgainMin = 0.3f;

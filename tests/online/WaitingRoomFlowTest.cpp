@@ -244,7 +244,7 @@ TEST_F(WaitingRoomFlow, APrivateRoomIsCreatedFromTheMenuAndJoinedByItsCodeThroug
 // re-join the service then refuses (here: a room that does not exist) ends
 // the retries and says so on the board, instead of trying every half second
 // behind a silent overlay.
-TEST_F(WaitingRoomFlow, APrivateMatchOutlivesEveryDeviceDroppingAtOnceAndARefusedRejoinSaysSo) {
+TEST_F(WaitingRoomFlow, APrivateMatchWhoseDevicesAllDropAtOnceSaysPlainlyThatItIsOver) {
   openSetup(0, "PrivateRoom");
   ASSERT_TRUE(tap(kSetup + "startbutton", 0));
   ASSERT_TRUE(backend.runUntil([&] { return inRoom(0) && text(kScreen + "RoomID/RoomIDText", 0) == "asha2345"; }, 10));
@@ -266,17 +266,18 @@ TEST_F(WaitingRoomFlow, APrivateMatchOutlivesEveryDeviceDroppingAtOnceAndARefuse
       client->simulateConnectionLoss();
     });
   };
+  // A private room goes with its last active player: every rejoin is refused,
+  // and each device says plainly that the match is over instead of waiting.
   cut(0);
   cut(1);
-  ASSERT_TRUE(backend.runUntil([&] { return inRoom(0) && inRoom(1); }, 10)) << "both are back in their match";
-
-  world.on(1, [] { GameGUIController::RoomName() = "gone0000"; });
-  cut(1);
-  ASSERT_TRUE(backend.runUntil([&] { return world.logContains("will not take this device back", 1); }, 10));
+  for (size_t d : {size_t{0}, size_t{1}})
+    ASSERT_TRUE(backend.runUntil([&] { return world.logContains("will not take this device back", d); }, 10)) << d;
   backend.runUntil([] { return false; }, 5.0);
-  EXPECT_FALSE(inRoom(1));
-  EXPECT_TRUE(shown("Canvas/WaitingCanvas", 1));
-  EXPECT_EQ(text("Canvas/WaitingCanvas/Text", 1), Pause::kRoomGoneText);
+  for (size_t d : {size_t{0}, size_t{1}}) {
+    EXPECT_FALSE(inRoom(d));
+    EXPECT_TRUE(shown("Canvas/WaitingCanvas", d));
+    EXPECT_EQ(text("Canvas/WaitingCanvas/Text", d), Pause::kRoomGoneText);
+  }
   size_t refusals = 0;
   for (const auto& line : world.logLines(1))
     if (line.find("will not take this device back") != std::string::npos) ++refusals;

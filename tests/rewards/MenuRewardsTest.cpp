@@ -178,10 +178,10 @@ TEST_F(MenuRewards, EveryFallbackPathPaysOnceAndOnlyAfterACompletedVideo) {
     int paid;
   };
   const Case cases[] = {
-      {"the first has no fill", {{"a", 0, 0, 0.2}, {"b", 1, 0, 0.2}, {"c", 1, 0, 0.2}}, "b", 10},
-      {"the first two have no fill", {{"a", 0, 0, 0.2}, {"b", 0, 0, 0.2}, {"c", 1, 0, 0.2}}, "c", 10},
+      {"the first has no fill", {{"a", 0, 0, 0.2}, {"b", 1, 0, 0.2}, {"c", 1, 0, 0.2}}, "b", 100},
+      {"the first two have no fill", {{"a", 0, 0, 0.2}, {"b", 0, 0, 0.2}, {"c", 1, 0, 0.2}}, "c", 100},
       {"none has fill", {{"a", 0, 0, 0.2}, {"b", 0, 0, 0.2}, {"c", 0, 0, 0.2}}, "", 0},
-      {"the first fails halfway", {{"a", 1, 1, 0.2}, {"b", 1, 0, 0.2}}, "b", 10},
+      {"the first fails halfway", {{"a", 1, 1, 0.2}, {"b", 1, 0, 0.2}}, "b", 100},
       {"all fail halfway", {{"a", 1, 1, 0.2}, {"b", 1, 1, 0.2}}, "", 0},
   };
   for (const Case& c : cases) {

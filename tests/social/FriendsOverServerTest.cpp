@@ -242,7 +242,8 @@ TEST_F(FriendsOverServer, FriendsFromAMatchSeeEachOtherChallengeAcceptAndPlayThe
   ann->tap(row + "InviteFriendButton");
   const std::string dialog = "Canvas/InvitationDialog/Window/Panel/";
   ASSERT_TRUE(runUntil([&] { return bea->shown(dialog + "AcceptButton"); }))
-      << "Ann's dialog: " << ann->text(dialog + "Text") << "; Bea's: " << bea->text(dialog + "Text");
+      << "Ann's dialog: " << ann->text(dialog + "Text") << "; Bea's: " << bea->text(dialog + "Text") << lastLines(*ann)
+      << lastLines(*bea);
   EXPECT_EQ(bea->text(dialog + "Text"), "Ann invite you to private room.");
   bea->tap(dialog + "AcceptButton");
   ASSERT_TRUE(runUntil([&] { return ann->scene() == "GameScene" && bea->scene() == "GameScene"; }));

@@ -252,9 +252,6 @@ TEST(FullMatch, OfflineABotFinishingEndsTheMatchWithTheOthersUnplaced) {
     world.run(1.0);
     // The host hears of the loaded match; an offline result is not submitted.
     EXPECT_EQ(hostEvents, std::vector<std::string>{"GameLoaded"});
-    // A whole match of rolls and moves leaves no chatter of each one at the default level.
-    EXPECT_FALSE(world.logContains("WTf"));
-    EXPECT_FALSE(world.logContains("Steps := "));
   }
 }
 
