@@ -7,13 +7,10 @@
 #include <charconv>
 #include <thread>
 
+#include "server/app/ClusterMembership.h"
 #include "server/app/ReloadableBackend.h"
 #include "server/app/SecretFile.h"
 #include "server/chat/ChatServer.h"
-#include "server/cluster/ClusterDirectory.h"
-#include "server/cluster/ClusterHeartbeat.h"
-#include "server/cluster/PresenceBridge.h"
-#include "server/cluster/RedisRateCounters.h"
 #include "server/net/Metrics.h"
 #include "server/net/ProcessMetrics.h"
 #include "server/net/StaticFiles.h"
@@ -46,7 +43,11 @@ bool isLoopbackAddress(const std::string& host) {
   return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
+ClusterJoin clusterJoin = nullptr;
+
 }  // namespace
+
+void registerClusterJoin(ClusterJoin join) { clusterJoin = join; }
 
 struct ServerApp::Parts {
   std::filesystem::path dataDir;
@@ -54,17 +55,11 @@ struct ServerApp::Parts {
   std::filesystem::path settingsFile;
   std::string secret;
   std::unique_ptr<HttpServer> http;
-  // [Cluster] All null outside one.
-  std::optional<ClusterNode> node;
-  std::string advertise;
-  std::vector<std::shared_ptr<ClusterDirectory>> directories;  // one per network thread: no lock between them
-  std::shared_ptr<RedisRateCounters> rateCounters;
   std::unique_ptr<CoreThreads<RoomServer>> rooms;
   std::unique_ptr<CoreThreads<ChatServer>> chat;
-  // After the services, so they go first: the bridge hands news to `http` only (its tasks
-  // find `chat` on the I/O threads), and the heartbeat's call-back names `rooms`.
-  std::shared_ptr<PresenceBridge> presence;
-  std::unique_ptr<ClusterHeartbeat> heartbeat;
+  // Null outside a cluster. After the services, so it goes first: its presence news goes
+  // to `http` only (its tasks find `chat` on the I/O threads), and its heartbeat's call-back names `rooms`.
+  std::unique_ptr<ClusterMembership> cluster;
   ReloadableBackend* backend = nullptr;  // owned by the app (installHttpServices)
   // /health asks the store and Redis here, off the network threads, one check at a time.
   std::unique_ptr<WorkerPool> healthWorker = std::make_unique<WorkerPool>(1);
@@ -74,13 +69,8 @@ struct ServerApp::Parts {
 };
 
 bool ServerApp::joinCluster(Parts& parts, const ServerConfig& config, std::string& error) {
-  auto redis = parseRedisUrl(config.cluster);
-  if (!redis) {
-    error = "--cluster wants redis://HOST:PORT, not \"" + config.cluster + "\"";
-    return false;
-  }
-  if (const auto pong = RedisConnection(*redis).command({"PING"}); !pong.ok()) {
-    error = "--cluster: " + pong.text;
+  if (!clusterJoin) {
+    error = "--cluster: this program runs on its own; cluster nodes are ludo-server's";
     return false;
   }
   if (!config.advertise.empty()) {
@@ -91,37 +81,33 @@ bool ServerApp::joinCluster(Parts& parts, const ServerConfig& config, std::strin
       return false;
     }
   }
-  ClusterNode node;
-  node.id = ClusterNode::freshId();
-  node.redis = *redis;
-  parts.node = node;
-  parts.advertise = config.advertise;
-  parts.rateCounters = std::make_shared<RedisRateCounters>(*redis);
   // News goes to the first network thread, which passes it to the thread whose chat core keeps the user.
-  parts.presence = std::make_shared<PresenceBridge>(node, [&parts](RemotePresence news) {
-    parts.http->post(0, [&parts, news = std::move(news)]() mutable {
-      const auto* status = std::get_if<protocol::StatusUpdate>(&news);
-      const std::string key = status ? status->userId : std::get<protocol::PrivateMessage>(news).target;
-      const unsigned home = parts.chat->core(0).homeOf(key);
-      parts.http->post(home, [&parts, home, news = std::move(news)] {
-        parts.chat->apply(home, [&](ChatServer& chat) {
-          if (const auto* status = std::get_if<protocol::StatusUpdate>(&news))
-            chat.remoteStatus(status->userId, status->status);
-          else if (const auto* message = std::get_if<protocol::PrivateMessage>(&news))
-            chat.remotePrivateMessage(message->target, *message);
+  parts.cluster = clusterJoin(
+      config,
+      [&parts](RemotePresence news) {
+        parts.http->post(0, [&parts, news = std::move(news)]() mutable {
+          const auto* status = std::get_if<protocol::StatusUpdate>(&news);
+          const std::string key = status ? status->userId : std::get<protocol::PrivateMessage>(news).target;
+          const unsigned home = parts.chat->core(0).homeOf(key);
+          parts.http->post(home, [&parts, home, news = std::move(news)] {
+            parts.chat->apply(home, [&](ChatServer& chat) {
+              if (const auto* status = std::get_if<protocol::StatusUpdate>(&news))
+                chat.remoteStatus(status->userId, status->status);
+              else if (const auto* message = std::get_if<protocol::PrivateMessage>(&news))
+                chat.remotePrivateMessage(message->target, *message);
+            });
+          });
         });
-      });
-    });
-  });
-  spdlog::info("cluster: node {} on Redis {}:{}", node.id, redis->host, redis->port);
-  return true;
+      },
+      error);
+  return parts.cluster != nullptr;
 }
 
 // Ready when the store and (in a cluster) Redis answer now: 200, else 503 naming what is down.
 HttpResponse ServerApp::healthAnswer(Parts& parts) {
   const bool store = parts.backend && parts.backend->storeAnswers();
   std::optional<bool> redis;
-  if (parts.node) redis = RedisConnection(parts.node->redis, std::chrono::milliseconds(1'000)).command({"PING"}).ok();
+  if (parts.cluster) redis = parts.cluster->redisAnswers();
   std::string down;
   if (!store) down += R"("store")";
   if (redis == false) down += std::string(down.empty() ? "" : ",") + R"("redis")";
@@ -205,14 +191,13 @@ std::unique_ptr<ServerApp> ServerApp::create(const ServerConfig& config, std::st
   chatConfig.accounts = std::make_shared<AccountConnections>();
   if (!config.cluster.empty()) {
     if (!joinCluster(parts, config, error)) return nullptr;
-    chatConfig.relay = parts.presence;
+    chatConfig.relay = parts.cluster->presence();
   }
   parts.rooms = std::make_unique<CoreThreads<RoomServer>>(
       config.threads,
       [&](unsigned) {
         RoomServerConfig coreConfig = roomConfig;
-        if (parts.node)
-          coreConfig.directory = parts.directories.emplace_back(std::make_shared<ClusterDirectory>(*parts.node));
+        if (parts.cluster) coreConfig.directory = parts.cluster->newDirectory();
         return coreConfig;
       },
       post);
@@ -288,15 +273,13 @@ const std::string& ServerApp::realtimeSecret() const { return parts_->secret; }
 const std::filesystem::path& ServerApp::dataDir() const { return parts_->dataDir; }
 const std::string& ServerApp::storeLocation() const { return parts_->store; }
 const std::filesystem::path& ServerApp::settingsFile() const { return parts_->settingsFile; }
-std::shared_ptr<SharedRateCounters> ServerApp::sharedRateCounters() const { return parts_->rateCounters; }
+std::shared_ptr<SharedRateCounters> ServerApp::sharedRateCounters() const {
+  return parts_->cluster ? parts_->cluster->rateCounters() : nullptr;
+}
 ListenResult ServerApp::start() {
   auto listening = parts_->http->start();
-  if (listening.ok && parts_->node) {
-    // Clients of other nodes are sent here; the heartbeat keeps this node's rooms listed.
-    parts_->node->address = parts_->advertise.empty() ? parts_->http->boundAddress() : parts_->advertise;
-    for (auto& directory : parts_->directories) directory->setAddress(parts_->node->address);
-    parts_->heartbeat = std::make_unique<ClusterHeartbeat>(*parts_->node, [parts = parts_.get()] {
-      spdlog::warn("cluster: Redis had forgotten this node; writing its rooms again");
+  if (listening.ok && parts_->cluster) {
+    parts_->cluster->start(parts_->http->boundAddress(), [parts = parts_.get()] {
       for (unsigned t = 0; t < parts->rooms->threadCount(); ++t)
         parts->http->post(t, [parts, t] { parts->rooms->apply(t, [](RoomServer& rooms) { rooms.republishRooms(); }); });
     });

@@ -1,7 +1,9 @@
 // One running ludo-server: the realtime secret, the data directory, the
 // HTTP(S)/WebSocket front, the room and chat services, and whatever HTTP
 // services installHttpServices() adds. Used by the ludo-server main and by
-// EmbeddedServer (the game's in-process server). Depends on server/net, rooms, chat.
+// EmbeddedServer (the game's in-process server). Depends on server/net, rooms,
+// chat; the cluster and the PostgreSQL store come in only where ludo-server
+// registers them (ClusterMembership.h, store/OpenStore.h).
 #pragma once
 
 #include <filesystem>
@@ -24,11 +26,11 @@ struct ServerConfig {
   ConnectionLimits connectionLimits;
   RoomLimits roomLimits;
   std::filesystem::path settingsFile;  // empty: <dataDir>/backend.toml (optional either way)
-  std::string store;                   // empty: SQLite in dataDir; else a postgresql:// URL
+  std::string store;                   // empty: SQLite in dataDir; else a postgresql:// URL (once registered)
   // Network threads, each with its own connections, rooms and presences
   // (ludo-server's --threads defaults to the number of cores; the embedded server keeps 1).
   unsigned threads = 1;
-  std::string cluster;            // redis://HOST:PORT joins a cluster; empty: one process on its own
+  std::string cluster;            // redis://HOST:PORT joins a cluster (once registered); empty: on its own
   std::string advertise;          // HOST:PORT other nodes send clients to; empty: the bound address
   std::filesystem::path webRoot;  // the browser game's folder, served at "/"; empty: no page
 };
@@ -77,7 +79,7 @@ class ServerApp {
  private:
   ServerApp();
   struct Parts;
-  // Checks Redis answers, then makes this node's directory, presence bridge and shared counters.
+  // Joins through the registered ClusterJoin (ludo-server's); refused without one.
   static bool joinCluster(Parts& parts, const ServerConfig& config, std::string& error);
   static HttpResponse healthAnswer(Parts& parts);
   std::unique_ptr<Parts> parts_;

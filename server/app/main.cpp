@@ -26,9 +26,12 @@
 #include <spdlog/spdlog.h>
 
 #include "protocol/BuildInfo.h"
+#include "server/app/RedisCluster.h"
 #include "server/app/ServerApp.h"
 #include "server/app/ServerLog.h"
 #include "server/backend/SuspiciousClaims.h"
+#include "server/store/OpenStore.h"
+#include "server/store/PostgresStore.h"
 
 namespace {
 
@@ -50,6 +53,11 @@ std::filesystem::path defaultWebRoot(const char* program) {
 
 int main(int argc, char** argv) {
   using namespace ludo::server;
+  // Only this program links the cluster and the PostgreSQL store; the game's embedded server has neither.
+  registerClusterJoin(&joinRedisCluster);
+  registerPostgresStore([](const std::string& url, std::string& error, int connections) -> std::unique_ptr<Store> {
+    return PostgresStore::open(url, error, connections);
+  });
   CLI::App cli{"ludo-server: realtime rooms, chat presence and the game's HTTP services", "ludo-server"};
   cli.set_version_flag("--version", ludo::protocol::versionLine("ludo-server"));
   cli.failure_message([](const CLI::App*, const CLI::Error& e) {

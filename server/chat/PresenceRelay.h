@@ -8,11 +8,16 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "protocol/ChatFrames.h"
 
 namespace ludo::server {
+
+// One message from another node: a user's status (StatusUpdate with the
+// user key as id) or a private message (with the target's user key as target).
+using RemotePresence = std::variant<protocol::StatusUpdate, protocol::PrivateMessage>;
 
 class PresenceRelay {
  public:

@@ -21,10 +21,6 @@
 
 namespace ludo::server {
 
-// One message from another node: a user's status (StatusUpdate with the
-// user key as id) or a private message (with the target's user key as target).
-using RemotePresence = std::variant<protocol::StatusUpdate, protocol::PrivateMessage>;
-
 class PresenceBridge final : public PresenceRelay {
  public:
   PresenceBridge(ClusterNode node, std::function<void(RemotePresence)> deliver);

@@ -1,5 +1,7 @@
 // Picks and opens the Store a node was told to use: PostgreSQL for a
 // postgresql:// (or postgres://) URL, the embedded SQLite file otherwise.
+// The PostgreSQL backend (and libpq with it) links into ludo-server only,
+// which registers it at start; the game's embedded server never does.
 #pragma once
 
 #include <filesystem>
@@ -19,8 +21,16 @@ struct StoreOptions {
 
 bool isPostgresUrl(const std::string& location);
 
+// Opens a PostgreSQL store (PostgresStore::open). Register before any store opens.
+using PostgresOpener = std::unique_ptr<Store> (*)(const std::string& url, std::string& error, int connections);
+void registerPostgresStore(PostgresOpener open);
+
 // Null with a reason in `error` when the store cannot be used; a location
-// that is neither empty nor a PostgreSQL URL is refused.
+// that is neither empty nor a PostgreSQL URL is refused, and so is a
+// PostgreSQL URL when no opener was registered.
 [[nodiscard]] std::unique_ptr<Store> openStore(const StoreOptions& options, std::string& error);
+
+// `url` with its password, if any, replaced by "***", for messages and logs.
+std::string redactedStoreUrl(const std::string& url);
 
 }  // namespace ludo::server

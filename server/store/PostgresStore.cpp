@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "server/net/Metrics.h"
+#include "server/store/OpenStore.h"
 #include "server/store/SqlTx.h"
 #include "server/store/StoreSchema.h"
 
@@ -103,26 +104,6 @@ struct PostgresConnection {
   pqxx::connection connection;
   StatementNames statements;
 };
-
-std::string redactedStoreUrl(const std::string& url) {
-  std::string shown = url;
-  // postgresql://user:password@host/...: the password sits between the first
-  // ':' after the scheme and the '@' that ends the user part.
-  const auto scheme = shown.find("://");
-  if (scheme != std::string::npos) {
-    const auto authorityEnd = shown.find_first_of("/?", scheme + 3);
-    const auto at = shown.rfind('@', authorityEnd == std::string::npos ? shown.size() : authorityEnd);
-    const auto colon = shown.find(':', scheme + 3);
-    if (at != std::string::npos && at >= scheme + 3 && colon != std::string::npos && colon < at)
-      shown = shown.substr(0, colon + 1) + "***" + shown.substr(at);
-  }
-  // ...?password=secret&...
-  for (auto key = shown.find("password="); key != std::string::npos; key = shown.find("password=", key + 1)) {
-    const auto value = key + 9, end = shown.find('&', value);
-    shown.replace(value, (end == std::string::npos ? shown.size() : end) - value, "***");
-  }
-  return shown;
-}
 
 std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& url, std::string& error, int connections) {
   std::unique_ptr<PostgresStore> store(new PostgresStore());

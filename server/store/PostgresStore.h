@@ -46,7 +46,4 @@ class PostgresStore final : public Store {
   std::vector<std::unique_ptr<PostgresConnection>> idle_;
 };
 
-// `url` with its password, if any, replaced by "***", for messages and logs.
-std::string redactedStoreUrl(const std::string& url);
-
 }  // namespace ludo::server

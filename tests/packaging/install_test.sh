@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Stages `cmake --install BUILD` into a temporary root, checks that the files
-# the packages carry are there, then runs the unit's ExecStart line (with the
-# staged binary, a temporary data folder and settings folder, and a free
-# port) and waits for "listening on"; SIGTERM must stop it cleanly.
+# the packages carry are there and that the game links neither hiredis nor
+# libpq, then runs the unit's ExecStart line (with the staged binary, a
+# temporary data folder and settings folder, and a free port) and waits for
+# "listening on"; SIGTERM must stop it cleanly.
 set -euo pipefail
 build=$1
 root=$(mktemp -d /tmp/ludo-install-XXXXXX)
@@ -36,6 +37,13 @@ conf=$(find "$root/stage" -path '*/ludo-server/ludo-server.conf')
 toml=$(find "$root/stage" -path '*/ludo-server/ludo-server.toml')
 [[ -n $toml ]] || { echo "missing after install: ludo-server.toml"; exit 1; }
 grep -q '^Exec=ludo$' "$stage/share/applications/ludo.desktop"
+# The cluster (hiredis) and the PostgreSQL store (libpq) are the server's alone.
+if ldd "$stage/games/ludo" | grep -E 'libpq|libhiredis'; then
+  echo "the game needs the server's cluster libraries"
+  exit 1
+fi
+ldd "$stage/bin/ludo-server" | grep -q libpq || { echo "ludo-server lost its PostgreSQL store"; exit 1; }
+ldd "$stage/bin/ludo-server" | grep -q libhiredis || { echo "ludo-server lost its cluster"; exit 1; }
 grep -q '^User=ludo-server$' "$stage/lib/systemd/system/ludo-server.service"
 
 # The unit's command line, as systemd would run it, pointed at the stage.

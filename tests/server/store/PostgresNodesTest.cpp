@@ -8,7 +8,7 @@
 
 #include <pqxx/pqxx>
 
-#include "server/store/OpenStore.h"
+#include "server/store/PostgresStore.h"
 #include "tests/server/rest/BackendHarness.h"
 #include "tests/server/store/CoinLoadThroughAKill.h"
 #include "tests/server/store/PostgresServer.h"
@@ -57,7 +57,7 @@ TEST_F(PostgresNodes, ANodeRefusesADatabaseFromANewerServer) {
 
 TEST_F(PostgresNodes, TheOperatorListsFlaggedPlayersFromTheNodesDatabase) {
   std::string error;
-  auto store = openStore({url, {}, Durability::Normal, 1}, error);
+  auto store = PostgresStore::open(url, error, 1);
   ASSERT_TRUE(store) << error;
   ASSERT_EQ(store->transact(TxKind::Write,
                             [&](StoreTx& tx) {

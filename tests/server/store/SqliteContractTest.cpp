@@ -5,7 +5,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "server/store/OpenStore.h"
-#include "server/store/PostgresStore.h"
 #include "tests/server/rest/BackendHarness.h"
 #include "tests/server/store/StoreContract.h"
 
@@ -52,6 +51,11 @@ TEST(StoreLocation, PicksTheBackendAndNeverShowsAPassword) {
   std::string error;
   EXPECT_FALSE(openStore(options, error));
   EXPECT_NE(error.find("--store"), std::string::npos) << error;
+  EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
+  // This program never registered the PostgreSQL backend (only ludo-server does).
+  options.location = "postgresql://ludo:hunter2@db/ludo";
+  EXPECT_FALSE(openStore(options, error));
+  EXPECT_NE(error.find("PostgreSQL stores are ludo-server's"), std::string::npos) << error;
   EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
 
   const std::pair<const char*, const char*> cases[] = {
