@@ -16,6 +16,7 @@
 
 #include "app/App.h"
 #include "app/MatchOptions.h"
+#include "app/StartFlowAutoplayer.h"
 #include "app/StartFlowRun.h"
 #include "platform/services/Services.h"
 #include "platform/web/BrowserDevice.h"
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
   auto* options = new ludo::AppOptions;
   options->addTo(cli);
   auto* match = new ludo::MatchOptions;
-  match->addTo(cli);
+  match->addTo(cli, ludo::StartFlowAutoplayer::screens());
   std::string referralCode;
   cli.add_option("--referral-code", referralCode, "The referral code the start walker signs up with");
   CLI11_PARSE(cli, argc, argv);

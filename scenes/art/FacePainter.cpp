@@ -5,15 +5,12 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "scenes/art/Palette.h"
 
 namespace ludo::scenes {
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 int wrap(int index, int count) { return ((index % count) + count) % count; }
 
