@@ -9,7 +9,6 @@
 //     the result, both match logs agreeing move by move.
 // Prints timings as "figure NAME VALUE" lines, then "1 passed, 0 failed" or
 // "0 passed, 1 failed" (a missing web build is a skip, exit code 77).
-import { chromium } from 'playwright-core';
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -34,6 +33,15 @@ function findChromium() {
     } catch {}
   }
   skip('no chromium on PATH (set LUDO_CHROMIUM)');
+}
+
+// Loaded only once there is a page to test: a machine without the web build
+// needs no browser driver either.
+let chromium;
+try {
+  ({ chromium } = await import('playwright-core'));
+} catch {
+  skip('playwright-core is not installed (npm ci in tests/web)');
 }
 
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'ludo-web-'));
