@@ -130,14 +130,14 @@ TEST_F(StartFlowWindow, TheLoginByKeyboardTheTablesByWheelTheMenuByKeysAMatchAnd
         [] { return shownObject("Canvas/SignupPanel") && !shownObject("Canvas/splashCanvas"); });
   w.typeInto(signup + "MobileNumber", number);
   w.key(SDLK_RETURN, "Return sends the number", holds(signup + "MobileNumber", number));
-  w.key(SDLK_TAB, "Tab to the filled-in number",
-        [] { return shownObject("Canvas/ResetPanel") && !shownObject("Canvas/splashCanvas"); });
-  w.key(SDLK_TAB, "Tab to the name", [&w, profile] { return w.focusedOn(profile + "ProfileMobileNumber"); });
+  // The profile panel opens with the typing in its name field, the code panel in its code field.
+  w.waitFor("the profile panel",
+            [] { return shownObject("Canvas/ResetPanel") && !shownObject("Canvas/splashCanvas"); });
   w.typeInto(profile + "ProfileName", "Asha");
   w.key(SDLK_TAB, "Tab to the referral code", holds(profile + "ProfileName", "Asha"));
   w.typeInto(profile + "RefferalCode", referral);
   w.key(SDLK_RETURN, "Return sends the profile", holds(profile + "RefferalCode", referral));
-  w.key(SDLK_TAB, "Tab to the code", [&] {
+  w.waitFor("the code panel with the code", [&] {
     code = firstMatch(newestMessage(outbox, "otp"), "code is (\\d+)");
     return !code.empty() && shownObject("Canvas/otpPanel") && !shownObject("Canvas/splashCanvas");
   });
